@@ -28,6 +28,12 @@
 #if __has_include("win/gdi.h")
 #include "win/gdi.h"
 #endif
+#if __has_include("win/heap.h")
+#include "win/heap.h"
+#endif
+#if __has_include("win/handles.h")
+#include "win/handles.h"
+#endif
 #if __has_include("win/shell_folders.h")
 #include "win/shell_folders.h"
 #endif

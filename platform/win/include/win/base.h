@@ -81,6 +81,10 @@ typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
 typedef uintptr_t DWORD_PTR;
 typedef ULONG_PTR SIZE_T;
+typedef SIZE_T* PSIZE_T;
+typedef DWORD_PTR* PDWORD_PTR;
+typedef ULONG_PTR* PULONG_PTR;
+typedef LONG_PTR* PLONG_PTR;
 typedef LONG_PTR SSIZE_T;
 typedef DWORD LCID;
 typedef WORD LANGID;
@@ -263,6 +267,7 @@ typedef GUID IID;
 typedef GUID CLSID;
 typedef GUID FMTID;
 typedef GUID* LPGUID;
+typedef const GUID* LPCGUID;
 typedef IID* LPIID;
 typedef CLSID* LPCLSID;
 #define REFGUID const GUID&

@@ -1,0 +1,5 @@
+// Process status: module file names of a process.
+#pragma once
+
+#include "win/modules.h"
+#include "win/process.h"

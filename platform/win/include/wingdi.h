@@ -1,0 +1,4 @@
+// GDI: comes with windows.h here.
+#pragma once
+
+#include "windows.h"
