@@ -3,13 +3,13 @@
 #include <new>
 
 #include "comutil.h"
-#include "win/com_ansi.h"
+#include "win/text.h"
 
 namespace _com_util {
 
 BSTR ConvertStringToBSTR(const char* pSrc) {
     if (!pSrc) return nullptr;
-    std::u16string wide = win::com::ansi_to_utf16(pSrc);
+    std::u16string wide = win::from_ansi(pSrc);
     BSTR out = SysAllocStringLen(wide.data(), UINT(wide.size()));
     if (!out) _com_issue_error(E_OUTOFMEMORY);
     return out;
@@ -17,7 +17,7 @@ BSTR ConvertStringToBSTR(const char* pSrc) {
 
 char* ConvertBSTRToString(BSTR pSrc) {
     if (!pSrc) return nullptr;
-    std::string narrow = win::com::utf16_to_ansi(std::u16string_view(pSrc, SysStringLen(pSrc)));
+    std::string narrow = win::to_ansi(std::u16string_view(pSrc, SysStringLen(pSrc)));
     char* out = new char[narrow.size() + 1];
     std::memcpy(out, narrow.c_str(), narrow.size() + 1);
     return out;

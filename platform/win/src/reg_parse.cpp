@@ -16,6 +16,7 @@
 #include <string>
 
 #include "win/reg_file.h"
+#include "win/text.h"
 #include "win/unicode.h"
 
 namespace win::reg {
@@ -172,7 +173,7 @@ Operation parse_value_line(std::string_view line, bool regedit4) {
         // REGEDIT4 wrote the strings of hex(2) and hex(7) in the ANSI code page.
         if (regedit4 && is_string_type(type)) {
             std::string ansi(op.value.data.begin(), op.value.data.end());
-            op.value.data = utf16_bytes(ansi_to_utf16(ansi));
+            op.value.data = utf16_bytes(win::from_ansi(ansi));
         }
         return op;
     }

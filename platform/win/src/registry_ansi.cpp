@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "win/reg_file.h"
+#include "win/text.h"
 #include "win/registry.h"
 
-using win::reg::ansi_to_utf16;
-using win::reg::utf16_to_ansi;
+using win::from_ansi;
+using win::to_ansi;
 
 namespace {
 
 std::optional<std::u16string> wide(LPCSTR s) {
     if (!s) return std::nullopt;
-    return ansi_to_utf16(s);
+    return from_ansi(s);
 }
 
 LPCWSTR ptr(const std::optional<std::u16string>& s) { return s ? s->c_str() : nullptr; }
@@ -25,7 +26,7 @@ bool is_string_type(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ
 std::vector<BYTE> to_ansi_bytes(const std::vector<BYTE>& data) {
     std::u16string units;
     for (size_t i = 0; i + 1 < data.size(); i += 2) units += char16_t(data[i] | (data[i + 1] << 8));
-    std::string ansi = utf16_to_ansi(units);
+    std::string ansi = to_ansi(units);
     return std::vector<BYTE>(ansi.begin(), ansi.end());
 }
 
@@ -98,7 +99,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWO
     if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
     auto name = wide(lpValueName);
     if (!is_string_type(dwType)) return RegSetValueExW(hKey, ptr(name), Reserved, dwType, lpData, cbData);
-    std::u16string text = ansi_to_utf16(std::string_view(reinterpret_cast<const char*>(lpData), cbData));
+    std::u16string text = from_ansi(std::string_view(reinterpret_cast<const char*>(lpData), cbData));
     return RegSetValueExW(hKey, ptr(name), Reserved, dwType, reinterpret_cast<const BYTE*>(text.data()),
                           DWORD(text.size() * sizeof(char16_t)));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win/reg_file.h"
+#include "win/text.h"
 #include "win/registry.h"
 #include "win/unicode.h"
 
@@ -195,10 +196,10 @@ TEST_F(RegFileTest, WindowsCodePageTable) {
         {"\x81\x8d\xa0\xe9\xff", u"\u0081\u008d\u00a0\u00e9\u00ff"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(win::reg::ansi_to_utf16(c.ansi), c.wide);
-        EXPECT_EQ(win::reg::utf16_to_ansi(c.wide), c.ansi);
+        EXPECT_EQ(win::from_ansi(c.ansi), c.wide);
+        EXPECT_EQ(win::to_ansi(c.wide), c.ansi);
     }
-    EXPECT_EQ(win::reg::utf16_to_ansi(u"\u4e2d\u0100"), "??");
+    EXPECT_EQ(win::to_ansi(u"\u4e2d\u0100"), "??");
 }
 
 }  // namespace

@@ -163,7 +163,9 @@ typedef HANDLE HACTCTX;
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
-typedef INT_PTR(WINAPI* FARPROC)();
+// void(*)() rather than INT_PTR(*)(): the one function type g++ lets a caller
+// cast to any other without -Wcast-function-type, as MSVC does for FARPROC.
+typedef void(WINAPI* FARPROC)();
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))

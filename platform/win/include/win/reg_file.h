@@ -39,14 +39,6 @@ inline constexpr std::string_view reg_header = "Windows Registry Editor Version 
 // when it holds values.
 void write_reg_tree(std::string& out, const std::u16string& path, const Key& key);
 
-// Windows-1252, the ANSI code page. Bytes without a character (0x81, 0x8D,
-// 0x8F, 0x90, 0x9D) map to the C1 control of the same number, as Windows
-// does; characters outside the page become '?'.
-// (Duplicates the code-page table of the text functions, kept here so the
-// registry stands alone.)
-std::u16string ansi_to_utf16(std::string_view s);
-std::string utf16_to_ansi(std::u16string_view s);
-
 // Identity of a store file as last seen: a rename over it changes the inode,
 // a rewrite in place changes size or times.
 struct FileStamp {
