@@ -394,7 +394,7 @@ errno_t put_part(char16_t* dest, size_t size, std::u16string_view part) {
         dest[0] = 0;
         return ERANGE;
     }
-    std::memcpy(dest, part.data(), part.size() * sizeof(char16_t));
+    if (!part.empty()) std::memcpy(dest, part.data(), part.size() * sizeof(char16_t));
     dest[part.size()] = 0;
     return 0;
 }

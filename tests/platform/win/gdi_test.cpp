@@ -92,7 +92,7 @@ struct LoadImageTest : ::testing::Test {
     HANDLE load(const std::vector<uint8_t>& file, UINT flags = LR_LOADFROMFILE | LR_CREATEDIBSECTION) {
         std::filesystem::path p = dir / "image.bmp";
         FILE* f = std::fopen(p.c_str(), "wb");
-        std::fwrite(file.data(), 1, file.size(), f);
+        if (!file.empty()) std::fwrite(file.data(), 1, file.size(), f);
         std::fclose(f);
         std::u16string windows = win::to_windows_path(p.string());
         return LoadImageW(nullptr, windows.c_str(), IMAGE_BITMAP, 0, 0, flags);
