@@ -342,11 +342,16 @@ size_t mbstowcs(char16_t* dest, const char* src, size_t max) {
     return n;
 }
 
-errno_t wcstombs_s(size_t* converted, char* dest, size_t size, const char16_t* src, size_t max) {
+namespace {
+// The _s conversions share their argument checks and their truncation rule:
+// a result that does not fit fails with ERANGE unless max is _TRUNCATE.
+template <class Out, class In, class Convert>
+errno_t convert_s(size_t* converted, Out* dest, size_t size, const In* src, size_t max, size_t length,
+                  Convert convert) {
     if (converted) *converted = 0;
     if (!src || (dest && size == 0) || (!dest && size)) return EINVAL;
-    std::u16string_view view(src, wcsnlen(src, max));
-    std::string s = win::to_ansi(view);
+    std::basic_string_view<In> view(src, length);
+    std::basic_string<Out> s = convert(view);
     if (!dest) {
         if (converted) *converted = s.size() + 1;
         return 0;
@@ -358,32 +363,21 @@ errno_t wcstombs_s(size_t* converted, char* dest, size_t size, const char16_t* s
         }
         s.resize(size - 1);
     }
-    std::memcpy(dest, s.data(), s.size());
+    if (!s.empty()) std::memcpy(dest, s.data(), s.size() * sizeof(Out));
     dest[s.size()] = 0;
     if (converted) *converted = s.size() + 1;
     return max == _TRUNCATE && s.size() < view.size() ? STRUNCATE : 0;
 }
+}  // namespace
+
+errno_t wcstombs_s(size_t* converted, char* dest, size_t size, const char16_t* src, size_t max) {
+    return convert_s(converted, dest, size, src, max, src ? wcsnlen(src, max) : 0,
+                     [](std::u16string_view v) { return win::to_ansi(v); });
+}
 
 errno_t mbstowcs_s(size_t* converted, char16_t* dest, size_t size, const char* src, size_t max) {
-    if (converted) *converted = 0;
-    if (!src || (dest && size == 0) || (!dest && size)) return EINVAL;
-    std::string_view view(src, strnlen(src, max));
-    std::u16string s = win::from_ansi(view);
-    if (!dest) {
-        if (converted) *converted = s.size() + 1;
-        return 0;
-    }
-    if (s.size() >= size) {
-        if (max != _TRUNCATE) {
-            dest[0] = 0;
-            return ERANGE;
-        }
-        s.resize(size - 1);
-    }
-    std::memcpy(dest, s.data(), s.size() * sizeof(char16_t));
-    dest[s.size()] = 0;
-    if (converted) *converted = s.size() + 1;
-    return max == _TRUNCATE && s.size() < view.size() ? STRUNCATE : 0;
+    return convert_s(converted, dest, size, src, max, src ? strnlen(src, max) : 0,
+                     [](std::string_view v) { return win::from_ansi(v); });
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 namespace win {
 
-namespace {
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
@@ -20,7 +19,6 @@ void append_utf8(std::string& out, char32_t c) {
         out += char(0x80 | (c & 0x3F));
     }
 }
-}  // namespace
 
 std::string to_utf8(std::u16string_view s) {
     std::string out;

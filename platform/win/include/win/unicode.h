@@ -10,6 +10,9 @@ namespace win {
 std::string to_utf8(std::u16string_view s);
 std::u16string to_utf16(std::string_view s);
 
+// Appends one code point (at most U+10FFFF) as UTF-8.
+void append_utf8(std::string& out, char32_t c);
+
 // Simple case folding: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic,
 // enough for the names the registry and the file system compare without case.
 char16_t fold_case(char16_t c);
