@@ -1,0 +1,24 @@
+// Writing elements back as a content stream and its resources.
+//
+// Each element is written inside q ... Q: its clip in content space, its
+// graphics state, then the transform it was drawn under and the element in
+// that space, so each draws as it was read whatever surrounds it. Marked
+// content wraps its elements without q ... Q. Resources keep the names of
+// base_resources for the objects already named there and get new names
+// for the others.
+#pragma once
+
+#include <string>
+
+#include "pde_object.h"
+
+namespace folio {
+
+struct WrittenContent {
+    std::string data;
+    QPDFObjectHandle resources;  // a direct dictionary
+};
+
+WrittenContent write_content(const PDEContentRec& content, QPDFObjectHandle base_resources);
+
+}  // namespace folio

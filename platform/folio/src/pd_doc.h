@@ -1,0 +1,52 @@
+// PDF documents and pages over a Cos document.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "cos_store.h"
+
+struct PDPageRec {
+    PDDocRec* doc;
+    QPDFObjectHandle page;
+};
+
+// The editable content of a page, shared by the clients that acquired it.
+struct PageContentSlot {
+    PDEObjectRec* content = nullptr;  // one reference held here
+    int32_t clients = 0;
+    uint32_t flags = 0;
+    bool kept = false;  // the structure tree handed out its containers
+};
+
+struct PDDocRec {
+    CosDocRec* cos = nullptr;
+    std::string source;  // the file the document was opened from, or empty
+    uint32_t flags = 0;
+    int16_t major = 1, minor = 7;
+    FolioAtom crypt_handler = FOLIO_NULL_ATOM;
+    std::unique_ptr<StdSecurityData> new_security;
+    bool remove_security = false;
+    std::set<PDPageRec*> pages;
+    std::map<QPDFObjGen, PageContentSlot> page_contents;
+    std::set<QPDFObjGen> open_bookmarks;  // open items that have no kids yet
+    std::string memory_source;            // the bytes a document opened from memory reads
+    std::string memory_image;             // the last save to memory, kept for the copying call
+};
+
+namespace folio {
+PDDocRec* pd_checked(PDDoc d);
+PDDocRec* new_pd_doc(std::shared_ptr<QPDF> q, std::string source);
+PDPageRec* page_checked(PDPage p);
+void doc_save_entry(PDDoc doc, PDDocSaveParams* params);
+void release_page_contents(PDDocRec* d);
+// The page's shared content, read on first use.
+struct PDEContentRec;
+PDEContentRec* page_content_for(PDDocRec* d, QPDFObjectHandle page);
+// The parts of PDModel that live in their own files.
+void fill_pd_model_fonts(PDModelHFTRec& t);
+void fill_pd_model_navigation(PDModelHFTRec& t);
+void fill_pd_model_optional_content(PDModelHFTRec& t);
+}  // namespace folio
