@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 
 #include "comutil.h"
@@ -70,7 +71,7 @@ public:
 
     _com_ptr_t& operator=(const _com_ptr_t& cp) noexcept { return operator=(cp.m_pInterface); }
     _com_ptr_t& operator=(_com_ptr_t&& cp) noexcept {
-        if (this != &cp) {
+        if (this != std::addressof(cp)) {
             _Release();
             m_pInterface = cp.m_pInterface;
             cp.m_pInterface = nullptr;
