@@ -8,24 +8,24 @@
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = -1, precision = -1;
     enum Size { none, hh, h, l32, l64, ptr, longdouble, wide } size = none;
 };
 
-void pad_to(std::u16string& out, const std::u16string& body, const Spec& spec, bool zero_pad_ok = false,
+void pad_to(std::u16string& out, const std::u16string& body, const Conversion& conv, bool zero_pad_ok = false,
             size_t sign_len = 0) {
-    size_t width = spec.width < 0 ? 0 : size_t(spec.width);
+    size_t width = conv.width < 0 ? 0 : size_t(conv.width);
     if (body.size() >= width) {
         out += body;
         return;
     }
     size_t fill = width - body.size();
-    if (spec.left) {
+    if (conv.left) {
         out += body;
         out.append(fill, u' ');
-    } else if (spec.zero && zero_pad_ok) {
+    } else if (conv.zero && zero_pad_ok) {
         out.append(body, 0, sign_len);
         out.append(fill, u'0');
         out.append(body, sign_len, std::u16string::npos);
@@ -35,7 +35,7 @@ void pad_to(std::u16string& out, const std::u16string& body, const Spec& spec, b
     }
 }
 
-void format_integer(std::u16string& out, const Spec& spec, char type, unsigned long long magnitude, bool negative) {
+void format_integer(std::u16string& out, const Conversion& conv, char type, unsigned long long magnitude, bool negative) {
     int base = 10;
     const char* digits = "0123456789abcdef";
     if (type == 'x' || type == 'p') base = 16;
@@ -44,39 +44,39 @@ void format_integer(std::u16string& out, const Spec& spec, char type, unsigned l
 
     std::u16string number;
     for (unsigned long long v = magnitude; v; v /= unsigned(base)) number.insert(number.begin(), char16_t(digits[v % unsigned(base)]));
-    if (spec.precision >= 0) {
-        if (number.size() < size_t(spec.precision)) number.insert(0, size_t(spec.precision) - number.size(), u'0');
+    if (conv.precision >= 0) {
+        if (number.size() < size_t(conv.precision)) number.insert(0, size_t(conv.precision) - number.size(), u'0');
     } else if (number.empty()) {
         number = u"0";
     }
-    if (spec.alt && type == 'o' && (number.empty() || number[0] != u'0')) number.insert(number.begin(), u'0');
+    if (conv.alt && type == 'o' && (number.empty() || number[0] != u'0')) number.insert(number.begin(), u'0');
 
     std::u16string prefix;
     if (negative)
         prefix = u"-";
-    else if ((type == 'd' || type == 'i') && spec.plus)
+    else if ((type == 'd' || type == 'i') && conv.plus)
         prefix = u"+";
-    else if ((type == 'd' || type == 'i') && spec.space)
+    else if ((type == 'd' || type == 'i') && conv.space)
         prefix = u" ";
-    if (spec.alt && magnitude && type == 'x') prefix += u"0x";
-    if (spec.alt && magnitude && type == 'X') prefix += u"0X";
-    pad_to(out, prefix + number, spec, spec.precision < 0, prefix.size());
+    if (conv.alt && magnitude && type == 'x') prefix += u"0x";
+    if (conv.alt && magnitude && type == 'X') prefix += u"0X";
+    pad_to(out, prefix + number, conv, conv.precision < 0, prefix.size());
 }
 
-void format_text(std::u16string& out, const Spec& spec, std::u16string text) {
-    if (spec.precision >= 0 && text.size() > size_t(spec.precision)) text.resize(size_t(spec.precision));
-    pad_to(out, text, spec);
+void format_text(std::u16string& out, const Conversion& conv, std::u16string text) {
+    if (conv.precision >= 0 && text.size() > size_t(conv.precision)) text.resize(size_t(conv.precision));
+    pad_to(out, text, conv);
 }
 
-void format_float(std::u16string& out, const Spec& spec, char type, double value) {
+void format_float(std::u16string& out, const Conversion& conv, char type, double value) {
     std::string f = "%";
-    if (spec.left) f += '-';
-    if (spec.plus) f += '+';
-    if (spec.space) f += ' ';
-    if (spec.alt) f += '#';
-    if (spec.zero) f += '0';
-    if (spec.width >= 0) f += std::to_string(spec.width);
-    if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+    if (conv.left) f += '-';
+    if (conv.plus) f += '+';
+    if (conv.space) f += ' ';
+    if (conv.alt) f += '#';
+    if (conv.zero) f += '0';
+    if (conv.width >= 0) f += std::to_string(conv.width);
+    if (conv.precision >= 0) f += "." + std::to_string(conv.precision);
     f += type;
     char buf[512];
     int n = std::snprintf(buf, sizeof buf, f.c_str(), value);
@@ -110,54 +110,54 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
             out += u'%';
             continue;
         }
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
-            if (*p == u'-') spec.left = true;
-            else if (*p == u'+') spec.plus = true;
-            else if (*p == u' ') spec.space = true;
-            else if (*p == u'#') spec.alt = true;
-            else if (*p == u'0') spec.zero = true;
+            if (*p == u'-') conv.left = true;
+            else if (*p == u'+') conv.plus = true;
+            else if (*p == u' ') conv.space = true;
+            else if (*p == u'#') conv.alt = true;
+            else if (*p == u'0') conv.zero = true;
             else break;
         }
         if (*p == u'*') {
-            spec.width = va_arg(args, int);
-            if (spec.width < 0) spec.left = true, spec.width = -spec.width;
+            conv.width = va_arg(args, int);
+            if (conv.width < 0) conv.left = true, conv.width = -conv.width;
             ++p;
         } else {
-            while (*p >= u'0' && *p <= u'9') spec.width = (spec.width < 0 ? 0 : spec.width * 10) + (*p++ - u'0');
+            while (*p >= u'0' && *p <= u'9') conv.width = (conv.width < 0 ? 0 : conv.width * 10) + (*p++ - u'0');
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = 0;
+            conv.precision = 0;
             if (*p == u'*') {
-                spec.precision = va_arg(args, int);
-                if (spec.precision < 0) spec.precision = -1;
+                conv.precision = va_arg(args, int);
+                if (conv.precision < 0) conv.precision = -1;
                 ++p;
             } else {
-                while (*p >= u'0' && *p <= u'9') spec.precision = spec.precision * 10 + (*p++ - u'0');
+                while (*p >= u'0' && *p <= u'9') conv.precision = conv.precision * 10 + (*p++ - u'0');
             }
         }
-        if (p[0] == u'h' && p[1] == u'h') spec.size = Spec::hh, p += 2;
-        else if (*p == u'h') spec.size = Spec::h, ++p;
-        else if (p[0] == u'l' && p[1] == u'l') spec.size = Spec::l64, p += 2;
-        else if (*p == u'l') spec.size = Spec::l32, ++p;
-        else if (*p == u'w') spec.size = Spec::wide, ++p;
-        else if (*p == u'L') spec.size = Spec::longdouble, ++p;
-        else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') spec.size = Spec::l64, p += 3;
-        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') spec.size = Spec::l32, p += 3;
-        else if (*p == u'I' || *p == u'z' || *p == u't' || *p == u'j') spec.size = Spec::ptr, ++p;
+        if (p[0] == u'h' && p[1] == u'h') conv.size = Conversion::hh, p += 2;
+        else if (*p == u'h') conv.size = Conversion::h, ++p;
+        else if (p[0] == u'l' && p[1] == u'l') conv.size = Conversion::l64, p += 2;
+        else if (*p == u'l') conv.size = Conversion::l32, ++p;
+        else if (*p == u'w') conv.size = Conversion::wide, ++p;
+        else if (*p == u'L') conv.size = Conversion::longdouble, ++p;
+        else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') conv.size = Conversion::l64, p += 3;
+        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') conv.size = Conversion::l32, p += 3;
+        else if (*p == u'I' || *p == u'z' || *p == u't' || *p == u'j') conv.size = Conversion::ptr, ++p;
 
         char type = *p < 0x80 ? char(*p) : '\0';
         switch (type) {
             case 'd':
             case 'i': {
                 long long v;
-                if (spec.size == Spec::l64 || spec.size == Spec::ptr) v = va_arg(args, long long);
+                if (conv.size == Conversion::l64 || conv.size == Conversion::ptr) v = va_arg(args, long long);
                 else v = va_arg(args, int);
-                if (spec.size == Spec::h) v = short(v);
-                if (spec.size == Spec::hh) v = static_cast<signed char>(v);
+                if (conv.size == Conversion::h) v = short(v);
+                if (conv.size == Conversion::hh) v = static_cast<signed char>(v);
                 unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-                format_integer(out, spec, type, mag, v < 0);
+                format_integer(out, conv, type, mag, v < 0);
                 break;
             }
             case 'u':
@@ -165,15 +165,15 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
             case 'X':
             case 'o': {
                 unsigned long long v;
-                if (spec.size == Spec::l64 || spec.size == Spec::ptr) v = va_arg(args, unsigned long long);
+                if (conv.size == Conversion::l64 || conv.size == Conversion::ptr) v = va_arg(args, unsigned long long);
                 else v = va_arg(args, unsigned int);
-                if (spec.size == Spec::h) v = static_cast<unsigned short>(v);
-                if (spec.size == Spec::hh) v = static_cast<unsigned char>(v);
-                format_integer(out, spec, type, v, false);
+                if (conv.size == Conversion::h) v = static_cast<unsigned short>(v);
+                if (conv.size == Conversion::hh) v = static_cast<unsigned char>(v);
+                format_integer(out, conv, type, v, false);
                 break;
             }
             case 'p': {
-                Spec ps = spec;
+                Conversion ps = conv;
                 ps.precision = 16;
                 format_integer(out, ps, 'X', reinterpret_cast<uintptr_t>(va_arg(args, void*)), false);
                 break;
@@ -181,22 +181,22 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
             case 'c':
             case 'C': {
                 int v = va_arg(args, int);
-                bool narrow = spec.size == Spec::h || (type == 'C' && spec.size != Spec::l32 && spec.size != Spec::wide);
+                bool narrow = conv.size == Conversion::h || (type == 'C' && conv.size != Conversion::l32 && conv.size != Conversion::wide);
                 char16_t c = narrow ? win::from_ansi(std::string(1, char(v)))[0] : char16_t(v);
-                format_text(out, Spec{spec.left, false, false, false, spec.zero, spec.width, -1, Spec::none},
+                format_text(out, Conversion{conv.left, false, false, false, conv.zero, conv.width, -1, Conversion::none},
                             std::u16string(1, c));
                 break;
             }
             case 's':
             case 'S':
             case 'Z': {
-                bool narrow = spec.size == Spec::h || (type == 'S' && spec.size != Spec::l32 && spec.size != Spec::wide);
+                bool narrow = conv.size == Conversion::h || (type == 'S' && conv.size != Conversion::l32 && conv.size != Conversion::wide);
                 if (narrow) {
                     const char* s = va_arg(args, const char*);
-                    format_text(out, spec, s ? win::from_ansi(s) : u"(null)");
+                    format_text(out, conv, s ? win::from_ansi(s) : u"(null)");
                 } else {
                     const char16_t* s = va_arg(args, const char16_t*);
-                    format_text(out, spec, s ? std::u16string(s) : u"(null)");
+                    format_text(out, conv, s ? std::u16string(s) : u"(null)");
                 }
                 break;
             }
@@ -208,8 +208,8 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
             case 'G':
             case 'a':
             case 'A': {
-                double v = spec.size == Spec::longdouble ? double(va_arg(args, long double)) : va_arg(args, double);
-                format_float(out, spec, type, v);
+                double v = conv.size == Conversion::longdouble ? double(va_arg(args, long double)) : va_arg(args, double);
+                format_float(out, conv, type, v);
                 break;
             }
             case 'n':
