@@ -38,6 +38,7 @@ CoreToolHFTRec make() {
     t.CosStreamReplaceData = &replace_data;
     t.CosDocSetMinorVersion = &set_minor_version;
     t.CosStreamTakeOwnership = &take_ownership;
+    t.PDPageDrawToMemory = &page_draw_to_memory;
     return t;
 }
 

@@ -34,6 +34,7 @@ struct PDDocRec {
     std::set<QPDFObjGen> open_bookmarks;  // open items that have no kids yet
     std::string memory_source;            // the bytes a document opened from memory reads
     std::string memory_image;             // the last save to memory, kept for the copying call
+    std::string draw_image;               // the document as the last sizing draw wrote it
 };
 
 namespace folio {
@@ -48,5 +49,6 @@ PDEContentRec* page_content_for(PDDocRec* d, QPDFObjectHandle page);
 // The parts of PDModel that live in their own files.
 void fill_pd_model_fonts(PDModelHFTRec& t);
 void fill_pd_model_navigation(PDModelHFTRec& t);
+int32_t page_draw_to_memory(PDPage page, CosObj options, PDPageDrawParams* params, int32_t flags);
 void fill_pd_model_optional_content(PDModelHFTRec& t);
 }  // namespace folio
