@@ -193,3 +193,6 @@ public:
     void ChangeType(VARTYPE vartype, const _variant_t* pSrc = nullptr);
     void SetString(const char* pSrc);
 };
+
+// The "argument not given" value of optional parameters.
+inline const _variant_t vtMissing(long(DISP_E_PARAMNOTFOUND), VT_ERROR);

@@ -1,0 +1,361 @@
+#include "powerpoint/layout/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "powerpoint/layout/font_cache.h"
+
+namespace powerpoint::layout {
+
+using namespace powerpoint::model;
+
+namespace {
+
+struct Glyph {
+  char16_t unit = 0;
+  std::uint32_t glyph = 0;
+  const Face* face = nullptr;
+  ResolvedRun style;
+  std::string font_name;
+  double advance = 0;   // points
+  bool space = false;
+  bool hard_break = false;
+};
+
+std::u16string autonumber(const std::string& scheme, int n) {
+  auto roman = [](int v, bool upper) {
+    static const std::pair<int, const char*> t[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                                                   {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                                                   {5, "v"},    {4, "iv"},   {1, "i"}};
+    std::string s;
+    for (auto [k, r] : t)
+      while (v >= k) s += r, v -= k;
+    if (upper)
+      for (auto& c : s) c = static_cast<char>(std::toupper(c));
+    return s;
+  };
+  std::string body;
+  if (scheme.rfind("alphaLc", 0) == 0) body = std::string(1, static_cast<char>('a' + (n - 1) % 26));
+  else if (scheme.rfind("alphaUc", 0) == 0) body = std::string(1, static_cast<char>('A' + (n - 1) % 26));
+  else if (scheme.rfind("romanLc", 0) == 0) body = roman(n, false);
+  else if (scheme.rfind("romanUc", 0) == 0) body = roman(n, true);
+  else body = std::to_string(n);
+  std::string s;
+  if (scheme.find("ParenBoth") != std::string::npos) s = "(" + body + ")";
+  else if (scheme.find("ParenR") != std::string::npos) s = body + ")";
+  else if (scheme.find("Plain") != std::string::npos) s = body;
+  else s = body + ".";
+  return std::u16string(s.begin(), s.end());
+}
+
+void shape_glyphs(std::vector<Glyph>& out, const std::u16string& text, const ResolvedRun& style,
+                  std::set<std::string>& warnings) {
+  FaceMatch m = FontCache::instance().find(style.font, style.bold, style.italic);
+  if (m.fell_back) warnings.insert(style.font);
+  for (char16_t c : text) {
+    Glyph g;
+    g.unit = c;
+    g.face = m.face;
+    g.style = style;
+    g.font_name = style.font;
+    g.space = c == u' ' || c == u'\t';
+    g.hard_break = c == u'\v';
+    if (!g.hard_break && m.face) {
+      char32_t cp = c == u'\t' ? U' ' : c;
+      g.glyph = m.face->glyph(cp);
+      g.advance = m.face->advance(g.glyph) * style.size + style.spacing;
+      if (c == u'\t') g.advance *= 4;
+    }
+    out.push_back(std::move(g));
+  }
+}
+
+double line_height_of(const Glyph& g) {
+  if (!g.face) return g.style.size * 1.2;
+  FontMetrics fm = g.face->metrics();
+  return (fm.ascent + fm.descent + fm.line_gap) * g.style.size;
+}
+
+}  // namespace
+
+BoxPt TextLayout::bounds(int first, int length) const {
+  BoxPt out;
+  bool any = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int i = std::max(0, first); i < first + length && i < static_cast<int>(chars.size()); ++i) {
+    const BoxPt& b = chars[i].box;
+    if (!any) x0 = b.left, y0 = b.top, x1 = b.right(), y1 = b.bottom(), any = true;
+    x0 = std::min(x0, b.left), y0 = std::min(y0, b.top), x1 = std::max(x1, b.right()), y1 = std::max(y1, b.bottom());
+  }
+  if (any) out = {x0, y0, x1 - x0, y1 - y0};
+  return out;
+}
+
+BoxPt TextLayout::bounds_all() const { return bounds(0, static_cast<int>(chars.size())); }
+
+TextLayout layout_text(const TextBody& body, const TextStyleResolver& style, const BoxPt& frame,
+                       const LayoutOptions& options) {
+  TextLayout out;
+  out.frame = frame;
+  ResolvedBody rb = style.body();
+  out.font_scale = rb.font_scale;
+  out.text_area = {frame.left + rb.inset_left, frame.top + rb.inset_top,
+                   std::max(0.0, frame.width - rb.inset_left - rb.inset_right),
+                   std::max(0.0, frame.height - rb.inset_top - rb.inset_bottom)};
+  const double area_w = rb.wrap ? out.text_area.width : 1e9;
+  std::set<std::string> warnings;
+  double y = 0;  // relative to the text area top, before anchoring
+  int char_index = 0;
+  std::map<int, int> autonum_counter;
+  for (size_t pi = 0; pi < body.paragraphs.size(); ++pi) {
+    const Paragraph& para = body.paragraphs[pi];
+    ResolvedParagraph rp = style.paragraph(para);
+    std::vector<Glyph> glyphs;
+    for (const auto& run : para.runs) {
+      ResolvedRun rr = style.run(para, run.props);
+      std::u16string text = run.text;
+      if (run.kind == TextRun::Kind::Field && run.field_type == "slidenum") {
+        std::string n = std::to_string(options.slide_number);
+        text.assign(n.begin(), n.end());
+      }
+      if (rr.caps == "all")
+        for (auto& c : text)
+          if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+      shape_glyphs(glyphs, text, rr, warnings);
+    }
+    ResolvedRun end_style = style.run(para, para.end_props);
+    ParagraphBox pbox;
+    pbox.first_char = char_index;
+    pbox.level = rp.level;
+    pbox.first_line = static_cast<int>(out.lines.size());
+
+    // The bullet sits at marL + indent; text starts at marL (or after the bullet when it is wider).
+    std::vector<Glyph> bullet;
+    if (!glyphs.empty() && rp.bullet.kind != Bullet::Kind::None && rp.bullet.kind != Bullet::Kind::Picture) {
+      ResolvedRun bs = rp.default_run;
+      bs.font = rp.bullet_font.empty() ? rp.default_run.font : rp.bullet_font;
+      bs.size = rp.bullet_size_points > 0 ? rp.bullet_size_points : rp.default_run.size * rp.bullet_size_percent;
+      bs.color = rp.bullet_color;
+      bs.bold = bs.italic = false;
+      std::u16string btext;
+      if (rp.bullet.kind == Bullet::Kind::Char) {
+        btext = rp.bullet.character;
+      } else {
+        int& n = autonum_counter[rp.level];
+        n = n ? n + 1 : rp.bullet.start_at;
+        btext = autonumber(rp.bullet.autonumber_scheme, n);
+      }
+      shape_glyphs(bullet, btext, bs, warnings);
+    } else if (rp.bullet.kind != Bullet::Kind::AutoNumber) {
+      autonum_counter.erase(rp.level);
+    }
+    double bullet_w = 0;
+    for (const auto& g : bullet) bullet_w += g.advance;
+
+    const double first_start = rp.margin_left + rp.indent;
+    double text_start_first = bullet.empty() ? first_start : std::max(rp.margin_left, first_start + bullet_w);
+    if (rp.indent >= 0 && !bullet.empty()) text_start_first = first_start + bullet_w;
+
+    double first_font = glyphs.empty() ? end_style.size : glyphs.front().style.size;
+    auto spacing = [&](double pts, double pct) { return pts + pct * first_font * 1.2; };
+    // PowerPoint ignores the space before the first paragraph of a body.
+    if (pi > 0) y += spacing(rp.space_before_points, rp.space_before_percent);
+
+    // Greedy line breaking at spaces; a word wider than the line breaks between characters.
+    size_t i = 0;
+    bool first_line = true;
+    do {
+      double start = first_line ? text_start_first : rp.margin_left;
+      double avail = std::max(1.0, area_w - start - rp.margin_right);
+      size_t line_begin = i, last_break = std::string::npos;
+      double w = 0, w_at_break = 0;
+      while (i < glyphs.size()) {
+        const Glyph& g = glyphs[i];
+        if (g.hard_break) {
+          ++i;
+          break;
+        }
+        if (w + g.advance > avail && !g.space && i > line_begin) {
+          if (last_break != std::string::npos) {
+            i = last_break;
+            w = w_at_break;
+          }
+          break;
+        }
+        w += g.advance;
+        ++i;
+        if (g.space) last_break = i, w_at_break = w;
+      }
+      // Line metrics from the glyphs on it (the end mark's font for an empty line).
+      double lh = 0, asc = 0, desc = 0;
+      auto take = [&](const Glyph& g) {
+        lh = std::max(lh, line_height_of(g));
+        FontMetrics fm = g.face ? g.face->metrics() : FontMetrics{0.8, 0.2, 0};
+        asc = std::max(asc, fm.ascent * g.style.size);
+        desc = std::max(desc, fm.descent * g.style.size);
+      };
+      for (size_t k = line_begin; k < i; ++k) take(glyphs[k]);
+      if (i == line_begin) {
+        Glyph e;
+        e.style = end_style;
+        e.face = FontCache::instance().find(end_style.font, end_style.bold, end_style.italic).face;
+        take(e);
+      }
+      double height = rp.line_spacing_points > 0 ? rp.line_spacing_points : lh * rp.line_spacing_percent;
+      double visible_w = w;
+      for (size_t k = i; k > line_begin && glyphs[k - 1].space; --k) visible_w -= glyphs[k - 1].advance;
+      double x = start;
+      if (rp.align == "ctr") x = start + (avail - visible_w) / 2;
+      else if (rp.align == "r") x = start + avail - visible_w;
+      LineBox lb;
+      lb.paragraph = static_cast<int>(pi);
+      lb.first_char = char_index + static_cast<int>(line_begin);
+      lb.ascent = asc;
+      lb.descent = desc;
+      lb.box = {x, y, visible_w, height};
+      lb.baseline = y + height - desc;
+      if (first_line && !bullet.empty()) {
+        double bx = first_start;
+        pbox.bullet = {bx, y, bullet_w, height};
+        GlyphRun br;
+        br.is_bullet = true;
+        br.paragraph = static_cast<int>(pi);
+        for (const auto& g : bullet) {
+          br.glyphs.push_back(g.glyph);
+          br.x.push_back(bx);
+          br.y.push_back(lb.baseline);
+          br.text += g.unit;
+          bx += g.advance;
+        }
+        if (!bullet.empty() && bullet[0].face) {
+          br.font_file = bullet[0].face->file();
+          br.face_index = bullet[0].face->index();
+          br.font_name = bullet[0].font_name;
+          br.size = bullet[0].style.size;
+          br.color = bullet[0].style.color;
+          br.baseline_y = lb.baseline;
+          br.width = bullet_w;
+        }
+        out.runs.push_back(std::move(br));
+      }
+      // Glyph runs and character boxes.
+      double pen = x;
+      GlyphRun* cur = nullptr;
+      for (size_t k = line_begin; k < i; ++k) {
+        const Glyph& g = glyphs[k];
+        CharBox cb;
+        cb.box = {pen, y, g.advance, height};
+        cb.line = static_cast<int>(out.lines.size());
+        cb.paragraph = static_cast<int>(pi);
+        out.chars.push_back(cb);
+        if (g.face && !g.hard_break) {
+          if (!cur || cur->font_file != g.face->file() || cur->size != g.style.size || cur->color != g.style.color ||
+              cur->bold != g.style.bold || cur->italic != g.style.italic) {
+            GlyphRun r;
+            r.font_file = g.face->file();
+            r.face_index = g.face->index();
+            r.font_name = g.font_name;
+            r.size = g.style.size;
+            r.color = g.style.color;
+            r.alpha = g.style.alpha;
+            r.bold = g.style.bold;
+            r.italic = g.style.italic;
+            r.synthetic_bold = g.style.bold && !g.face->is_bold();
+            r.synthetic_italic = g.style.italic && !g.face->is_italic();
+            r.underline = g.style.underline;
+            r.strike = g.style.strike;
+            r.baseline_y = lb.baseline - g.style.baseline / 100000.0 * g.style.size;
+            r.paragraph = static_cast<int>(pi);
+            out.runs.push_back(std::move(r));
+            cur = &out.runs.back();
+          }
+          cur->glyphs.push_back(g.glyph);
+          cur->x.push_back(pen);
+          cur->y.push_back(cur->baseline_y);
+          cur->text += g.unit;
+          cur->width += g.advance;
+        }
+        pen += g.advance;
+      }
+      lb.length = static_cast<int>(i - line_begin);
+      out.lines.push_back(lb);
+      y += height;
+      first_line = false;
+    } while (i < glyphs.size());
+    char_index += static_cast<int>(glyphs.size());
+    // The paragraph mark: '\r' between paragraphs, as TextRange counts it.
+    if (pi + 1 < body.paragraphs.size()) {
+      LineBox& last = out.lines.back();
+      CharBox cb;
+      cb.box = {last.box.right(), last.box.top, 0, last.box.height};
+      cb.line = static_cast<int>(out.lines.size()) - 1;
+      cb.paragraph = static_cast<int>(pi);
+      out.chars.push_back(cb);
+      ++last.length;
+      ++char_index;
+    }
+    y += spacing(rp.space_after_points, rp.space_after_percent);
+    pbox.line_count = static_cast<int>(out.lines.size()) - pbox.first_line;
+    pbox.length = char_index - pbox.first_char;
+    double top = out.lines[pbox.first_line].box.top, bottom = out.lines.back().box.bottom();
+    double left = 1e18, right = -1e18;
+    for (int l = pbox.first_line; l < static_cast<int>(out.lines.size()); ++l)
+      left = std::min(left, out.lines[l].box.left), right = std::max(right, out.lines[l].box.right());
+    if (pbox.bullet.width > 0) left = std::min(left, pbox.bullet.left);
+    pbox.box = {left, top, std::max(0.0, right - left), bottom - top};
+    out.paragraphs.push_back(pbox);
+  }
+  out.text_height = y;
+  // Vertical anchoring, then everything moves into slide space.
+  double dy = 0;
+  if (rb.anchor == "ctr") dy = (out.text_area.height - y) / 2;
+  else if (rb.anchor == "b") dy = out.text_area.height - y;
+  double ox = out.text_area.left, oy = out.text_area.top + dy;
+  auto move = [&](BoxPt& b) { b.left += ox, b.top += oy; };
+  for (auto& l : out.lines) move(l.box), l.baseline += oy;
+  for (auto& p : out.paragraphs) {
+    move(p.box);
+    if (p.bullet.width > 0) move(p.bullet);
+  }
+  for (auto& c : out.chars) move(c.box);
+  for (auto& r : out.runs) {
+    r.baseline_y += oy;
+    for (auto& x : r.x) x += ox;
+    for (auto& yy : r.y) yy += oy;
+  }
+  out.warnings.assign(warnings.begin(), warnings.end());
+  return out;
+}
+
+TextLayout layout_shape_text(const Shape& shape, const LayoutOptions& options) {
+  static const TextBody empty;
+  RectPt r = to_points(shape.bounds());
+  TextStyleResolver style(shape);
+  return layout_text(shape.text ? *shape.text : empty, style, {r.left, r.top, r.width, r.height}, options);
+}
+
+TextLayout layout_cell_text(const Shape& frame, int row, int col, const LayoutOptions& options) {
+  const Table& t = frame.table;
+  const TableCell* cell = t.cell(row, col);
+  if (!cell) return {};
+  Rect b = frame.bounds();
+  Emu x = b.x, y = b.y;
+  for (int c = 0; c < col && c < t.column_count(); ++c) x += t.columns[c];
+  for (int r = 0; r < row; ++r) y += t.rows[r].height;
+  Emu w = 0, h = 0;
+  for (int c = col; c < col + cell->grid_span && c < t.column_count(); ++c) w += t.columns[c];
+  for (int r = row; r < row + cell->row_span && r < t.row_count(); ++r) h += t.rows[r].height;
+  TextBody body = cell->text;
+  body.body.inset_left = cell->margin_left;
+  body.body.inset_right = cell->margin_right;
+  body.body.inset_top = cell->margin_top;
+  body.body.inset_bottom = cell->margin_bottom;
+  body.body.anchor = cell->anchor;
+  TextStyleResolver style(frame, body);
+  RectPt r = to_points({x, y, w, h});
+  return layout_text(body, style, {r.left, r.top, r.width, r.height}, options);
+}
+
+}  // namespace powerpoint::layout

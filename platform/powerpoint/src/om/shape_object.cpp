@@ -1,0 +1,421 @@
+// Shape: geometry, identity, z-order, editing, and the format, text, table
+// and media objects a shape hands out. A table cell's shape answers the
+// members that make sense for a cell (bounds from the grid, text, fill).
+#include "shape_object.h"
+
+#include <cmath>
+
+#include "objects.h"
+#include "powerpoint/model/edits.h"
+#include "powerpoint/model/slide.h"
+#include "win/com_apartment.h"
+
+namespace powerpoint::om {
+
+std::vector<std::unique_ptr<model::Shape>>& shape_clipboard() {
+    static std::vector<std::unique_ptr<model::Shape>> shapes;
+    return shapes;
+}
+
+ShapeObject::ShapeObject(DocRef doc, CacheKey key, model::Shape* shape, int row, int col)
+    : DocBound(std::move(doc), key), shape_(shape), row_(row), col_(col) {}
+
+ShapeObject::~ShapeObject() { leave_cache(dispatch()); }
+
+model::Shape& ShapeObject::shape() {
+    deck();
+    model::SlideBase* owner = shape_->owner;
+    if (!owner || owner->find_shape(shape_->id) != shape_)
+        fail(E_FAIL, u"Shape (unknown member) : Invalid request.  The shape has been deleted.");
+    return *shape_;
+}
+
+namespace {
+
+// The cell rectangle of a merge anchored at (row, col), in EMU.
+model::Rect cell_rect(const model::Shape& frame, int row, int col) {
+    const model::Table& t = frame.table;
+    model::Rect b = frame.bounds();
+    const model::TableCell* c = t.cell(row, col);
+    int rows = c ? std::max(1, c->row_span) : 1, cols = c ? std::max(1, c->grid_span) : 1;
+    model::Rect r{b.x, b.y, 0, 0};
+    for (int i = 0; i < col && i < t.column_count(); ++i) r.x += t.columns[size_t(i)];
+    for (int i = 0; i < row && i < t.row_count(); ++i) r.y += t.rows[size_t(i)].height;
+    for (int i = col; i < col + cols && i < t.column_count(); ++i) r.cx += t.columns[size_t(i)];
+    for (int i = row; i < row + rows && i < t.row_count(); ++i) r.cy += t.rows[size_t(i)].height;
+    return r;
+}
+
+long auto_shape_type(const model::Shape& s) {
+    if (s.kind == model::ShapeKind::Group) return Office::msoShapeMixed;
+    if (s.custom_geometry) return Office::msoShapeNotPrimitive;
+    static const std::pair<const char*, long> kPresets[] = {
+        {"rect", 1},      {"parallelogram", 2}, {"trapezoid", 3}, {"diamond", 4},  {"roundRect", 5},
+        {"octagon", 6},   {"triangle", 7},      {"rtTriangle", 8}, {"ellipse", 9}, {"hexagon", 10},
+        {"plus", 11},     {"pentagon", 12},     {"can", 13},      {"cube", 14},    {"bevel", 15},
+        {"foldedCorner", 16}, {"smileyFace", 17}, {"donut", 18},  {"noSmoking", 19}, {"blockArc", 20},
+        {"heart", 21},    {"lightningBolt", 22}, {"sun", 23},     {"moon", 24},    {"arc", 25},
+        {"rightArrow", 33}, {"leftArrow", 34},  {"upArrow", 35},  {"downArrow", 36}, {"star5", 92},
+    };
+    if (s.preset_geometry.empty()) return s.kind == model::ShapeKind::Picture || s.kind == model::ShapeKind::GraphicFrame
+                                              ? Office::msoShapeRectangle
+                                              : Office::msoShapeNotPrimitive;
+    for (auto [name, value] : kPresets)
+        if (s.preset_geometry == name) return value;
+    return Office::msoShapeNotPrimitive;
+}
+
+long shape_type(const model::Shape& s) {
+    long t = long(s.mso_type());
+    // Versions before 14 know SmartArt as a diagram.
+    if (t == Office::msoSmartArt && major_version() < 14) return Office::msoDiagram;
+    return t;
+}
+
+bool is_linked(const model::Shape& s) {
+    return (s.kind == model::ShapeKind::Picture && s.picture.linked) ||
+           (s.graphic == model::GraphicKind::Ole && s.ole.linked) || s.media.linked;
+}
+
+// ---- OLEFormat, LinkFormat, MediaFormat, PlaceholderFormat ----
+
+class OleFormatObject : public Automation<OleFormatObject, PowerPoint::OLEFormat> {
+public:
+    OleFormatObject(DocRef doc, model::Shape* shape) : doc_(std::move(doc)), shape_(shape) {}
+    static const win::DispatchTable<OleFormatObject>& dispatch_table() {
+        using S = OleFormatObject;
+        static const win::DispatchTable<S> table{
+            {u"ProgID", 1, win::getter([](S& s) { return u16(s.shape_->ole.prog_id); })},
+            {u"Object", 2, win::getter(&S::object)},
+            {u"DoVerb", 3, win::method([](S&, std::optional<long>) {}), win::params(u"Index")},
+            {u"Activate", 4, win::method([](S&) {})},
+        };
+        return table;
+    }
+    // The running object: the class the ProgID names, created through COM as
+    // PowerPoint's OLE container would start it.
+    IDispatchPtr object() {
+        if (object_) return object_;
+        CLSID clsid;
+        std::u16string prog = u16(shape_->ole.prog_id);
+        HRESULT hr = CLSIDFromProgID(prog.c_str(), &clsid);
+        if (SUCCEEDED(hr))
+            hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&object_));
+        if (FAILED(hr)) fail(hr, u"OLEFormat.Object : the object's server (" + prog + u") cannot be started.");
+        return object_;
+    }
+
+private:
+    DocRef doc_;
+    model::Shape* shape_;
+    IDispatchPtr object_;
+};
+
+class LinkFormatObject : public Automation<LinkFormatObject, PowerPoint::LinkFormat> {
+public:
+    LinkFormatObject(DocRef doc, model::Shape* shape) : doc_(std::move(doc)), shape_(shape) {}
+    static const win::DispatchTable<LinkFormatObject>& dispatch_table() {
+        using S = LinkFormatObject;
+        static const win::DispatchTable<S> table{
+            {u"SourceFullName", 1, win::getter(&S::source), win::setter([](S& s, std::u16string v) {
+                 std::string target = u8(v);
+                 model::modify_shape(s.doc_->model(), *s.shape_, [&](model::Shape& sh) {
+                     if (sh.graphic == model::GraphicKind::Ole) sh.ole.target = target;
+                     else if (sh.media.linked) sh.media.link_target = target;
+                     else sh.picture.target = target;
+                 });
+             })},
+            {u"Update", 2, win::method([](S&) {})},
+            {u"AutoUpdate", 3, win::getter([](S& s) { return long(s.shape_->ole.update_automatic ? 2 : 1); })},
+        };
+        return table;
+    }
+    std::u16string source() const {
+        const model::Shape& s = *shape_;
+        const std::string& t = s.graphic == model::GraphicKind::Ole ? s.ole.target
+                               : s.media.linked                      ? s.media.link_target
+                                                                     : s.picture.target;
+        // Relationship targets of links are file URLs or paths as written.
+        std::string path = t.rfind("file:///", 0) == 0 ? t.substr(8) : t;
+        std::u16string out = u16(path);
+        for (char16_t& c : out)
+            if (c == u'/') c = u'\\';
+        return out;
+    }
+
+private:
+    DocRef doc_;
+    model::Shape* shape_;
+};
+
+class MediaFormatObject : public Automation<MediaFormatObject> {
+public:
+    explicit MediaFormatObject(model::Shape* shape) : shape_(shape) {}
+    static const win::DispatchTable<MediaFormatObject>& dispatch_table() {
+        using S = MediaFormatObject;
+        static const win::DispatchTable<S> table{
+            {u"IsEmbedded", 1, win::getter([](S& s) { return !s.shape_->media.linked && !s.shape_->media.embed_target.empty(); })},
+            {u"IsLinked", 2, win::getter([](S& s) { return s.shape_->media.linked; })},
+            {u"StartPoint", 3, win::getter([](S& s) { return long(s.shape_->media.trim_start_ms); })},
+            {u"EndPoint", 4, win::getter([](S& s) { return long(s.shape_->media.trim_end_ms); })},
+            {u"Volume", 5, win::getter([](S&) { return 1.0f; })},
+            {u"Muted", 6, win::getter([](S&) { return false; })},
+        };
+        return table;
+    }
+
+private:
+    model::Shape* shape_;
+};
+
+class PlaceholderFormatObject : public Automation<PlaceholderFormatObject, PowerPoint::PlaceholderFormat> {
+public:
+    explicit PlaceholderFormatObject(model::Shape* shape) : shape_(shape) {}
+    static const win::DispatchTable<PlaceholderFormatObject>& dispatch_table() {
+        using S = PlaceholderFormatObject;
+        static const win::DispatchTable<S> table{
+            {u"Type", 1, win::getter([](S& s) { return long(s.shape_->placeholder->pp_type()); })},
+            {u"ContainedType", 2, win::getter(&S::contained_type)},
+            {u"Name", 3, win::getter([](S& s) { return s.shape_->name; })},
+        };
+        return table;
+    }
+    // What an object placeholder holds: a picture, table, chart or SmartArt
+    // put into it, or an auto shape while it holds text or nothing.
+    long contained_type() const {
+        const model::Shape& s = *shape_;
+        switch (s.kind) {
+            case model::ShapeKind::Picture: return Office::msoPicture;
+            case model::ShapeKind::GraphicFrame:
+                switch (s.graphic) {
+                    case model::GraphicKind::Table: return Office::msoTable;
+                    case model::GraphicKind::Chart: return Office::msoChart;
+                    case model::GraphicKind::Diagram: return Office::msoSmartArt;
+                    case model::GraphicKind::Ole: return Office::msoEmbeddedOLEObject;
+                    default: return Office::msoGraphic;
+                }
+            default: return Office::msoAutoShape;
+        }
+    }
+
+protected:
+    std::span<const VersionGate> gates() const override {
+        static const VersionGate gates[] = {{u"ContainedType", 14}};
+        return gates;
+    }
+
+private:
+    model::Shape* shape_;
+};
+
+model::Shape& require_group(model::Shape& s, std::u16string_view member) {
+    if (!s.is_group()) fail(E_FAIL, std::u16string(member) + u" : This member can only be accessed for a group.");
+    return s;
+}
+
+}  // namespace
+
+model::RectPt ShapeObject::bounds_pt() {
+    model::Shape& s = shape();
+    return model::to_points(is_cell() ? cell_rect(s, row_, col_) : s.bounds());
+}
+
+void ShapeObject::set_bounds_pt(const model::RectPt& r) {
+    model::Shape& s = shape();
+    if (is_cell()) fail(E_FAIL, u"Shape : the bounds of a table cell follow its row and column.");
+    model::set_bounds(deck(), s, {pt_emu(r.left), pt_emu(r.top), pt_emu(r.width), pt_emu(r.height)});
+}
+
+void ShapeObject::select(bool replace) {
+    model::Shape& s = shape();
+    WindowState& w = doc().window();
+    if (s.owner && s.owner->kind == model::SheetKind::Slide) w.current = static_cast<model::Slide*>(s.owner);
+    if (replace || w.selection != PowerPoint::ppSelectionShapes) w.selected_shapes.clear();
+    if (std::find(w.selected_shapes.begin(), w.selected_shapes.end(), &s) == w.selected_shapes.end())
+        w.selected_shapes.push_back(&s);
+    w.selection = PowerPoint::ppSelectionShapes;
+    w.selected_slides.clear();
+}
+
+std::span<const VersionGate> ShapeObject::gates() const {
+    static const VersionGate gates[] = {{u"TextFrame2", 12}, {u"SoftEdge", 12},   {u"Glow", 12},
+                                        {u"Reflection", 12}, {u"MediaFormat", 14}, {u"HasSmartArt", 14},
+                                        {u"HasChart", 12},   {u"Title", 14},       {u"ParentGroup", 10}};
+    return gates;
+}
+
+const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
+    using S = ShapeObject;
+    auto modify = [](S& s, const std::function<void(model::Shape&)>& change) {
+        model::modify_shape(s.deck(), s.shape(), change);
+    };
+    static const win::DispatchTable<S> table{
+        {u"Type", 1, win::getter([](S& s) { return s.is_cell() ? long(Office::msoAutoShape) : shape_type(s.shape()); })},
+        {u"Name", 2, win::getter([](S& s) { return s.is_cell() ? std::u16string() : s.shape().name; }),
+         win::setter([modify](S& s, std::u16string v) { modify(s, [&](model::Shape& sh) { sh.name = v; }); })},
+        {u"Id", 3, win::getter([](S& s) { return s.is_cell() ? 0L : long(s.shape().id); })},
+        {u"Visible", 4, win::getter([](S& s) { return tri(s.is_cell() || !s.shape().hidden); }),
+         win::setter([modify](S& s, long v) { modify(s, [&](model::Shape& sh) { sh.hidden = !from_tri(v); }); })},
+        {u"Left", 5, win::getter([](S& s) { return float(s.bounds_pt().left); }), win::setter([](S& s, float v) {
+             auto r = s.bounds_pt();
+             r.left = v;
+             s.set_bounds_pt(r);
+         })},
+        {u"Top", 6, win::getter([](S& s) { return float(s.bounds_pt().top); }), win::setter([](S& s, float v) {
+             auto r = s.bounds_pt();
+             r.top = v;
+             s.set_bounds_pt(r);
+         })},
+        {u"Width", 7, win::getter([](S& s) { return float(s.bounds_pt().width); }), win::setter([](S& s, float v) {
+             auto r = s.bounds_pt();
+             r.width = v;
+             s.set_bounds_pt(r);
+         })},
+        {u"Height", 8, win::getter([](S& s) { return float(s.bounds_pt().height); }), win::setter([](S& s, float v) {
+             auto r = s.bounds_pt();
+             r.height = v;
+             s.set_bounds_pt(r);
+         })},
+        {u"Rotation", 9, win::getter([](S& s) {
+             if (s.is_cell()) return 0.0f;
+             auto t = s.shape().effective_xfrm();
+             return t ? float(t->rotation / 60000.0) : 0.0f;
+         }), win::setter([modify](S& s, float v) {
+             modify(s, [&](model::Shape& sh) {
+                 double deg = std::fmod(double(v), 360.0);
+                 if (deg < 0) deg += 360.0;
+                 if (!sh.xfrm) sh.xfrm = sh.effective_xfrm().value_or(model::Transform{});
+                 sh.xfrm->rotation = int(std::lround(deg * 60000.0));
+             });
+         })},
+        {u"ZOrderPosition", 10, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             return long(sh.owner->z_order_position(sh));
+         })},
+        {u"ZOrder", 11, win::method([](S& s, long cmd) {
+             if (cmd < 0 || cmd > 5) fail(E_INVALIDARG, u"Shape.ZOrder : Invalid enumeration value.");
+             model::z_order(s.deck(), s.shape(), model::ZOrderCmd(cmd));
+         }), win::params(u"ZOrderCmd")},
+        {u"Duplicate", 12, win::method([](S& s) {
+             model::Shape& copy = model::duplicate_shape(s.deck(), s.shape(), 0, 0);
+             return shape_range_object(s.doc_ref(), {&copy});
+         })},
+        {u"Copy", 13, win::method([](S& s) {
+             model::Shape& sh = s.shape();
+             auto& clip = shape_clipboard();
+             clip.clear();
+             clip.push_back(sh.clone());
+             if (const CopyHandler& handler = copy_handler()) handler(sh);
+         })},
+        {u"Delete", 14, win::method([](S& s) {
+             model::Shape& sh = s.shape();
+             std::erase(s.doc().window().selected_shapes, &sh);
+             model::delete_shape(s.deck(), sh);
+         })},
+        {u"Ungroup", 15, win::method([](S& s) {
+             std::vector<model::Shape*> parts = model::ungroup(s.deck(), require_group(s.shape(), u"Shape.Ungroup"));
+             return shape_range_object(s.doc_ref(), parts);
+         })},
+        {u"GroupItems", 16, win::getter([](S& s) {
+             return group_shapes_object(s.doc_ref(), &require_group(s.shape(), u"Shape.GroupItems"));
+         })},
+        {u"ParentGroup", 17, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             if (!sh.parent) fail(E_FAIL, u"Shape.ParentGroup : This member can only be accessed for a group item.");
+             return shape_object(s.doc_ref(), sh.parent);
+         })},
+        {u"AutoShapeType", 18, win::getter([](S& s) { return s.is_cell() ? 1L : auto_shape_type(s.shape()); }),
+         win::setter([](S&, long) {})},
+        {u"AlternativeText", 19, win::getter([](S& s) { return s.is_cell() ? std::u16string() : s.shape().description; }),
+         win::setter([modify](S& s, std::u16string v) { modify(s, [&](model::Shape& sh) { sh.description = v; }); })},
+        {u"Title", 20, win::getter([](S& s) { return s.is_cell() ? std::u16string() : s.shape().title; }),
+         win::setter([modify](S& s, std::u16string v) { modify(s, [&](model::Shape& sh) { sh.title = v; }); })},
+        {u"Tags", 21, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             return tags_object(s.doc_ref(), &sh.tags, sh.owner);
+         })},
+        {u"PlaceholderFormat", 22, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             if (s.is_cell() || !sh.placeholder)
+                 fail(E_FAIL, u"Shape.PlaceholderFormat : This property applies only to placeholders.");
+             return (new PlaceholderFormatObject(&sh))->take();
+         })},
+        {u"HasTextFrame", 23, win::getter([](S& s) { return tri(s.is_cell() || s.shape().has_text_frame()); })},
+        {u"TextFrame", 24, win::getter([](S& s) {
+             if (!s.is_cell() && !s.shape().has_text_frame())
+                 fail(E_FAIL, u"Shape.TextFrame : This shape does not have a text frame.");
+             return text_frame_object(s.doc_ref(), s.text_host());
+         })},
+        {u"HasTable", 25, win::getter([](S& s) { return tri(!s.is_cell() && s.shape().has_table()); })},
+        {u"Table", 26, win::getter([](S& s) {
+             if (s.is_cell() || !s.shape().has_table()) fail(E_FAIL, u"Shape.Table : This shape does not have a table.");
+             return table_object(s.doc_ref(), &s.shape());
+         })},
+        {u"Fill", 27, win::getter([](S& s) {
+             s.shape();
+             return fill_object(s.doc_ref(), s.text_host());
+         })},
+        {u"Line", 28, win::getter([](S& s) { return line_object(s.doc_ref(), &s.shape()); })},
+        {u"Shadow", 29, win::getter([](S& s) { return shadow_object(s.doc_ref(), &s.shape()); })},
+        {u"ThreeD", 30, win::getter([](S& s) { return effect_format_object(s.doc_ref(), &s.shape(), 0); })},
+        {u"SoftEdge", 31, win::getter([](S& s) { return effect_format_object(s.doc_ref(), &s.shape(), 1); })},
+        {u"Glow", 32, win::getter([](S& s) { return effect_format_object(s.doc_ref(), &s.shape(), 2); })},
+        {u"Reflection", 33, win::getter([](S& s) { return effect_format_object(s.doc_ref(), &s.shape(), 3); })},
+        {u"PictureFormat", 34, win::getter([](S& s) { return picture_format_object(s.doc_ref(), &s.shape()); })},
+        {u"TextEffect", 35, win::getter([](S& s) { return effect_format_object(s.doc_ref(), &s.shape(), 4); })},
+        {u"OLEFormat", 36, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             if (sh.graphic != model::GraphicKind::Ole)
+                 fail(E_FAIL, u"Shape.OLEFormat : This member can only be accessed for an OLE object.");
+             return (new OleFormatObject(s.doc_ref(), &sh))->take();
+         })},
+        {u"LinkFormat", 37, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             if (!is_linked(sh)) fail(E_FAIL, u"Shape.LinkFormat : This member can only be accessed for a linked object.");
+             return (new LinkFormatObject(s.doc_ref(), &sh))->take();
+         })},
+        {u"MediaType", 38, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             if (sh.mso_type() != model::MsoShapeType::Media)
+                 fail(E_FAIL, u"Shape.MediaType : This member can only be accessed for a media object.");
+             return sh.media.kind == model::Media::Kind::Audio   ? long(PowerPoint::ppMediaTypeSound)
+                    : sh.media.kind == model::Media::Kind::Video ? long(PowerPoint::ppMediaTypeMovie)
+                                                                 : long(PowerPoint::ppMediaTypeOther);
+         })},
+        {u"MediaFormat", 39, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             if (sh.mso_type() != model::MsoShapeType::Media)
+                 fail(E_FAIL, u"Shape.MediaFormat : This member can only be accessed for a media object.");
+             return (new MediaFormatObject(&sh))->take();
+         })},
+        {u"ActionSettings", 40, win::getter([](S& s) {
+             model::Shape& sh = s.shape();
+             return action_settings_object(s.doc_ref(), &sh.click, &sh.hover, &sh);
+         })},
+        {u"AnimationSettings", 41, win::getter([](S& s) { return animation_settings_object(s.doc_ref(), &s.shape()); })},
+        {u"Select", 42, win::method([](S& s, std::optional<long> replace) { s.select(replace.value_or(-1) != 0); }),
+         win::params(u"Replace")},
+        {u"Parent", 43, win::getter([](S& s) { return sheet_object(s.doc_ref(), s.shape().owner); })},
+        {u"TextFrame2", 44, win::getter([](S& s) {
+             if (!s.is_cell() && !s.shape().has_text_frame())
+                 fail(E_FAIL, u"Shape.TextFrame2 : This shape does not have a text frame.");
+             return text_frame2_object(s.doc_ref(), s.text_host());
+         })},
+        {u"HasChart", 45, win::getter([](S& s) { return tri(s.shape().graphic == model::GraphicKind::Chart); })},
+        {u"HasSmartArt", 46, win::getter([](S& s) { return tri(s.shape().graphic == model::GraphicKind::Diagram); })},
+        {u"Application", 47, win::getter([](S&) { return IDispatchPtr(application()); })},
+        {u"Child", 48, win::getter([](S& s) { return tri(s.shape().parent != nullptr); })},
+    };
+    return table;
+}
+
+IDispatchPtr shape_object(const DocRef& doc, model::Shape* shape) {
+    return cached<ShapeObject>(doc, CacheKey{kShapeObject, shape, -1}, shape);
+}
+
+IDispatchPtr cell_shape_object(const DocRef& doc, model::Shape* frame, int row, int col) {
+    auto [r, c] = frame->table.merge_anchor(row, col);
+    return cached<ShapeObject>(doc, CacheKey{kCellShapeObject, frame, (r << 16) | c}, frame, r, c);
+}
+
+}  // namespace powerpoint::om
