@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::vector<char> block(1 << 16);
         unsigned long long total = 0;
         pkg::IteratorPtr it;
-        package->CreateIterator(it, pkg::DirectoryPtr(), "");
+        package->CreateIterator(it, pkg::DirectoryPtr(), u"");
         for (; it->IsValid(); it->Next()) {
             if (it->Current()->GetKind() != pkg::kEntryFile) continue;
             pkg::StreamPtr stream;

@@ -15,15 +15,15 @@ void BasePackage::SaveAsPath(const std::u16string& path, OpenMode mode) {
     SaveAs(name, mode);
 }
 
-int BasePackage::GetEntryKindAt(const std::string& path, const DirectoryPtr& base) {
+int BasePackage::GetEntryKindAt(const std::u16string& path, const DirectoryPtr& base) {
     return GetEntryKind(MakeAbsolutePath(path, base));
 }
 
-FilePtr BasePackage::GetFileAt(const std::string& path, const DirectoryPtr& base, bool must_exist) {
+FilePtr BasePackage::GetFileAt(const std::u16string& path, const DirectoryPtr& base, bool must_exist) {
     return GetFile(MakeAbsolutePath(path, base), must_exist);
 }
 
-DirectoryPtr BasePackage::GetDirectoryAt(const std::string& path, const DirectoryPtr& base, bool must_exist) {
+DirectoryPtr BasePackage::GetDirectoryAt(const std::u16string& path, const DirectoryPtr& base, bool must_exist) {
     return GetDirectory(MakeAbsolutePath(path, base), must_exist);
 }
 

@@ -17,9 +17,9 @@ public:
     void SaveAs(const FSFileNamePtr& name, OpenMode mode) override;
     void SaveAsPath(const std::u16string& path, OpenMode mode) override;
     void Close() override { DoClose(); }
-    int GetEntryKindAt(const std::string& path, const DirectoryPtr& base) override;
-    FilePtr GetFileAt(const std::string& path, const DirectoryPtr& base, bool must_exist) override;
-    DirectoryPtr GetDirectoryAt(const std::string& path, const DirectoryPtr& base, bool must_exist) override;
+    int GetEntryKindAt(const std::u16string& path, const DirectoryPtr& base) override;
+    FilePtr GetFileAt(const std::u16string& path, const DirectoryPtr& base, bool must_exist) override;
+    DirectoryPtr GetDirectoryAt(const std::u16string& path, const DirectoryPtr& base, bool must_exist) override;
     std::u16string GetArchivePath() const override;
     FSFilePtr GetArchiveFile() const override { return file_; }
     void AttachTargetPath(const std::u16string& path, OpenMode mode) override;

@@ -2,6 +2,7 @@
 // paths or open files, and tells whether a file is one of its archives.
 #pragma once
 
+#include "pkg/char_conv.h"
 #include "pkg/package.h"
 
 namespace pkg {
@@ -18,11 +19,19 @@ public:
     virtual void SetDefaultFileSystem(IPkgFileSystem* fs) = 0;
     virtual ~BasePackageFactory() = default;
 
-    // The characters path handling works with.
-    const char path_separator = '/';
-    const char dot = '.';
-    const char scheme_separator = ':';
-    const char fragment_mark = '#';
+    // The characters path handling works with, as 16-bit code units of the
+    // interfaces' strings.
+    const char16_t path_separator;
+    const char16_t dot;
+    const char16_t scheme_separator;
+    const char16_t fragment_mark;
+
+protected:
+    BasePackageFactory()
+        : path_separator(CharConv::FromUtf8("/")[0]),
+          dot(CharConv::FromUtf8(".")[0]),
+          scheme_separator(CharConv::FromUtf8(":")[0]),
+          fragment_mark(CharConv::FromUtf8("#")[0]) {}
 };
 
 }  // namespace pkg

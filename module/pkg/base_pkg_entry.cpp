@@ -5,7 +5,7 @@
 
 namespace pkg {
 
-BasePkgEntry::BasePkgEntry(BasePackage* package, std::string name, int kind, int method, uint64_t reserved)
+BasePkgEntry::BasePkgEntry(BasePackage* package, std::u16string name, int kind, int method, uint64_t reserved)
     : name_(std::move(name)), kind_(kind), method_(method), reserved_(reserved), package_(package) {
     if (reserved_ != 0) throw PackageException("unimplemented");
 }

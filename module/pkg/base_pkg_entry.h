@@ -16,7 +16,7 @@ public:
     bool IsRemoved() const override { return removed_; }
     void SetMethod(int method) override;
     int GetMethod() const override { return method_; }
-    std::string GetName() const override { return name_; }
+    std::u16string GetName() const override { return name_; }
     uint64_t GetReserved() const override { return reserved_; }
     IPackage* GetPackage() const override;
     void AddRef() override { refs_.fetch_add(1, std::memory_order_relaxed); }
@@ -29,9 +29,9 @@ public:
     bool IsChangedDuring() const { return changed_during_; }
 
 protected:
-    BasePkgEntry(BasePackage* package, std::string name, int kind, int method, uint64_t reserved = 0);
+    BasePkgEntry(BasePackage* package, std::u16string name, int kind, int method, uint64_t reserved = 0);
 
-    std::string name_;
+    std::u16string name_;
     int kind_;
     int method_;
     uint64_t reserved_;

@@ -1,6 +1,7 @@
 // The package interfaces: a file-system view of an archive. A package holds
-// directories and files named by "/"-separated UTF-8 paths; file contents
-// are read and written as iostreams of bytes.
+// directories and files named by "/"-separated UTF-16 paths (their UTF-8
+// form is what the archive holds, see char_conv.h); file contents are read
+// and written as iostreams of bytes.
 //
 //   IPackage ── entry map ──> IPkgEntry (IPkgFile | IPkgDirectory)
 //                               └── OpenStream ──> IPkgStream
@@ -47,7 +48,7 @@ public:
     virtual void SetMethod(int method) = 0;
     virtual int GetMethod() const = 0;
     // The entry key: no leading "/", a directory's ends in "/".
-    virtual std::string GetName() const = 0;
+    virtual std::u16string GetName() const = 0;
     virtual uint64_t GetReserved() const = 0;
     // Null once the package is gone.
     virtual IPackage* GetPackage() const = 0;
@@ -74,7 +75,7 @@ public:
     virtual uint32_t GetCrc() const = 0;
     virtual void SetCrc(uint32_t crc) = 0;
     // A relationship-style reference made absolute against this file's key.
-    virtual std::string ResolveReference(const std::string& reference) const = 0;
+    virtual std::u16string ResolveReference(const std::u16string& reference) const = 0;
 };
 
 class IPkgDirectory : public virtual IPkgEntry {
@@ -111,12 +112,12 @@ public:
     virtual void SaveAsPath(const std::u16string& path, OpenMode mode) = 0;
     virtual void Close() = 0;
     virtual void DoClose() = 0;
-    virtual int GetEntryKindAt(const std::string& path, const DirectoryPtr& base) = 0;
-    virtual int GetEntryKind(const std::string& path) = 0;
-    virtual FilePtr GetFileAt(const std::string& path, const DirectoryPtr& base, bool must_exist) = 0;
-    virtual FilePtr GetFile(const std::string& path, bool must_exist) = 0;
-    virtual DirectoryPtr GetDirectoryAt(const std::string& path, const DirectoryPtr& base, bool must_exist) = 0;
-    virtual DirectoryPtr GetDirectory(const std::string& path, bool must_exist) = 0;
+    virtual int GetEntryKindAt(const std::u16string& path, const DirectoryPtr& base) = 0;
+    virtual int GetEntryKind(const std::u16string& path) = 0;
+    virtual FilePtr GetFileAt(const std::u16string& path, const DirectoryPtr& base, bool must_exist) = 0;
+    virtual FilePtr GetFile(const std::u16string& path, bool must_exist) = 0;
+    virtual DirectoryPtr GetDirectoryAt(const std::u16string& path, const DirectoryPtr& base, bool must_exist) = 0;
+    virtual DirectoryPtr GetDirectory(const std::u16string& path, bool must_exist) = 0;
     virtual DirectoryPtr GetRootDirectory() = 0;
     virtual std::u16string GetArchivePath() const = 0;
     virtual FSFilePtr GetArchiveFile() const = 0;
@@ -130,7 +131,7 @@ public:
     // Over the whole package when the directory is empty, else over its
     // direct children; deeper entries show as one directory each.
     virtual IteratorPtr& CreateIterator(IteratorPtr& out, const DirectoryPtr& directory,
-                                        const std::string& pattern) = 0;
+                                        const std::u16string& pattern) = 0;
 };
 
 }  // namespace pkg

@@ -17,9 +17,9 @@ enum class Scan { kSegmentStart, kOneDot, kTwoDots, kInSegment };
 
 }  // namespace
 
-std::string NormalizePath(const std::string& path, bool keep_leading_slash) {
+std::u16string NormalizePath(const std::u16string& path, bool keep_leading_slash) {
     if (path.empty()) throw PackageException("empty path");
-    if (path == "/") return "/";
+    if (path == u"/") return u"/";
 
     const size_t n = path.size();
     std::vector<Segment> segments;
@@ -36,7 +36,7 @@ std::string NormalizePath(const std::string& path, bool keep_leading_slash) {
     };
 
     for (size_t i = 0; i < n && !fragment; ++i) {
-        const char c = path[i];
+        const char16_t c = path[i];
         switch (state) {
         case Scan::kSegmentStart:
             if (c == kPathSeparator) break;
@@ -75,37 +75,37 @@ std::string NormalizePath(const std::string& path, bool keep_leading_slash) {
         else if (state == Scan::kInSegment) segments.push_back({start, n - start});
     }
 
-    std::string key;
+    std::u16string key;
     for (const Segment& s : segments) key.append(path, s.start, s.length);
-    if (key.empty()) return "/";
+    if (key.empty()) return u"/";
     if (keep_leading_slash && path[0] == kPathSeparator) key.insert(key.begin(), kPathSeparator);
     return key;
 }
 
-std::string MakeAbsolutePath(const std::string& path, const DirectoryPtr& base) {
+std::u16string MakeAbsolutePath(const std::u16string& path, const DirectoryPtr& base) {
     if (!path.empty() && path[0] == kPathSeparator) return path;
     if (!base) throw PackageException("no base directory for a relative path");
-    std::string name = base->GetName();
+    std::u16string name = base->GetName();
     if (name.empty()) return path;
     if (name.back() != kPathSeparator) name += kPathSeparator;
     return name + path;
 }
 
-std::string ResolveReferenceAgainst(const std::string& file_key, const std::string& reference) {
+std::u16string ResolveReferenceAgainst(const std::u16string& file_key, const std::u16string& reference) {
     const size_t colon = reference.find(kSchemeSeparator);
     const size_t slash = reference.find(kPathSeparator);
-    if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return reference;
-    if (reference.rfind("//", 0) == 0) return reference;
+    if (colon != std::u16string::npos && (slash == std::u16string::npos || colon < slash)) return reference;
+    if (reference.rfind(u"//", 0) == 0) return reference;
     if (!reference.empty() && reference[0] == kPathSeparator) return NormalizePath(reference, true);
 
-    std::string base;
+    std::u16string base;
     if (!reference.empty() && reference[0] == kFragmentMark) {
         base = file_key;
     } else {
         const size_t last = file_key.rfind(kPathSeparator);
-        if (last != std::string::npos) base = file_key.substr(0, last + 1);
+        if (last != std::u16string::npos) base = file_key.substr(0, last + 1);
     }
-    return NormalizePath("/" + base + reference, true);
+    return NormalizePath(kPathSeparator + base + reference, true);
 }
 
 }  // namespace pkg

@@ -1,5 +1,6 @@
 #include "pkg/zip/zip_entry_iterator.h"
 
+#include "pkg/package_path.h"
 #include "pkg/sp_ref_type.h"
 #include "pkg/zip/zip_package.h"
 #include "pkg/zip/zip_pkg_entry.h"
@@ -37,26 +38,26 @@ void ZipPkgEntryIteratorImpl::Advance() {
 }
 
 EntryPtr ZipPkgEntryIteratorImpl::Match(IPkgEntry* entry) {
-    const std::string name = entry->GetName();
+    const std::u16string name = entry->GetName();
     if (!directory_) return SPRefType<IPkgEntry>::Make(entry);
 
-    const std::string dir = directory_->GetName();
-    const bool root = dir == "/";
+    const std::u16string dir = directory_->GetName();
+    const bool root = dir == u"/";
     size_t from = 0;
     if (!root) {
         if (name.size() <= dir.size() || name.compare(0, dir.size(), dir) != 0) return {};
         from = dir.size() + 1;
     }
-    const size_t slash = name.find('/', from);
-    if (slash == std::string::npos) return SPRefType<IPkgEntry>::Make(entry);
+    const size_t slash = name.find(kPathSeparator, from);
+    if (slash == std::u16string::npos) return SPRefType<IPkgEntry>::Make(entry);
 
-    const std::string sub = name.substr(0, slash + 1);
+    const std::u16string sub = name.substr(0, slash + 1);
     if (!reported_.insert(sub).second) return {};
     DirectoryPtr subdirectory = package_->GetDirectory(sub, false);
     // Names with ".." or a leading "/" can lead back up; a directory is
     // never reported inside itself or its parents, so walks end.
-    const std::string key = subdirectory->GetName();
-    if (key == "/" || (!root && (key.size() <= dir.size() || key.compare(0, dir.size(), dir) != 0))) return {};
+    const std::u16string key = subdirectory->GetName();
+    if (key == u"/" || (!root && (key.size() <= dir.size() || key.compare(0, dir.size(), dir) != 0))) return {};
     return SPRefType<IPkgEntry>::Make(subdirectory.get());
 }
 

@@ -28,7 +28,7 @@ private:
     DirectoryPtr directory_;
     bool in_list_ = false;
     size_t position_ = 0;
-    std::set<std::string> reported_;
+    std::set<std::u16string> reported_;
     EntryPtr current_;
 };
 

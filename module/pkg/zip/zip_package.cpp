@@ -59,7 +59,7 @@ void ZipPackage::Load() {
     } else {
         read_cd_ = std::make_unique<CentralDirState>(true);
     }
-    root_ = GetDirectory("/", false);
+    root_ = GetDirectory(u"/", false);
 }
 
 void ZipPackage::DoClose() {
@@ -87,7 +87,7 @@ void ZipPackage::DoClose() {
     if (!failure.empty()) throw PackageException(failure);
 }
 
-ZipEntryPtr ZipPackage::FindEntry(const std::string& key) const {
+ZipEntryPtr ZipPackage::FindEntry(const std::u16string& key) const {
     auto it = entries_.find(key);
     return it == entries_.end() ? ZipEntryPtr() : it->second;
 }
@@ -98,23 +98,26 @@ ZipEntryPtr ZipPackage::AddEntry(ZipPkgEntry* entry) {
     return held;
 }
 
+// The record's name as it stands, unnormalised: the entry is the record's
+// even when the name would not survive NormalizePath.
 ZipEntryPtr ZipPackage::EntryForRecord(const CentralDirEntryPtr& record) {
-    if (ZipEntryPtr found = FindEntry(record->name)) return found;
-    const bool directory = !record->name.empty() && record->name.back() == '/';
-    if (directory) return AddEntry(new ZipPkgDirectory(this, record->name, false, record));
-    return AddEntry(new ZipPkgFile(this, record->name, false, record));
+    const std::u16string key = CharConv::FromUtf8(record->name);
+    if (ZipEntryPtr found = FindEntry(key)) return found;
+    const bool directory = !key.empty() && key.back() == kPathSeparator;
+    if (directory) return AddEntry(new ZipPkgDirectory(this, key, false, record));
+    return AddEntry(new ZipPkgFile(this, key, false, record));
 }
 
-int ZipPackage::GetEntryKind(const std::string& path) {
-    const std::string key = NormalizePath(path);
+int ZipPackage::GetEntryKind(const std::u16string& path) {
+    const std::u16string key = NormalizePath(path);
     if (ZipEntryPtr e = FindEntry(key)) return e->IsRemoved() ? kEntryNone : e->GetKind();
     if (!read_cd_) return kEntryNone;
-    if (!read_cd_->Find(key)) return kEntryNone;
-    return key.back() == '/' ? kEntryDirectory : kEntryFile;
+    if (!read_cd_->Find(CharConv::ToUtf8(key))) return kEntryNone;
+    return key.back() == kPathSeparator ? kEntryDirectory : kEntryFile;
 }
 
-FilePtr ZipPackage::GetFile(const std::string& path, bool must_exist) {
-    const std::string key = NormalizePath(path);
+FilePtr ZipPackage::GetFile(const std::u16string& path, bool must_exist) {
+    const std::u16string key = NormalizePath(path);
     if (ZipEntryPtr e = FindEntry(key)) {
         if (e->GetKind() != kEntryFile) throw PackageException("not a file");
         return SPRefType<IPkgFile>::Make(static_cast<ZipPkgFile*>(e.get()));
@@ -125,10 +128,10 @@ FilePtr ZipPackage::GetFile(const std::string& path, bool must_exist) {
     return SPRefType<IPkgFile>::Make(file);
 }
 
-DirectoryPtr ZipPackage::GetDirectory(const std::string& path, bool must_exist) {
-    std::string p = path;
-    if (p.empty() || p.back() != '/') p += '/';
-    const std::string key = NormalizePath(p);
+DirectoryPtr ZipPackage::GetDirectory(const std::u16string& path, bool must_exist) {
+    std::u16string p = path;
+    if (p.empty() || p.back() != kPathSeparator) p += kPathSeparator;
+    const std::u16string key = NormalizePath(p);
     if (ZipEntryPtr e = FindEntry(key)) {
         if (e->GetKind() != kEntryDirectory) throw PackageException("not a directory");
         return SPRefType<IPkgDirectory>::Make(static_cast<ZipPkgDirectory*>(e.get()));
@@ -164,13 +167,13 @@ void ZipPackage::NoteWriteFailure(const std::string& what) {
 
 void ZipPackage::WriteMimeType(const std::u16string& content) {
     IteratorPtr it;
-    CreateIterator(it, DirectoryPtr(), "");
+    CreateIterator(it, DirectoryPtr(), u"");
     FilePtr file;
     if (!it->IsValid()) {
-        file = GetFile("mimetype", false);
+        file = GetFile(u"mimetype", false);
     } else {
         EntryPtr first = it->Current();
-        if (first->GetName() != "mimetype") throw PackageException("illegal state");
+        if (first->GetName() != u"mimetype") throw PackageException("illegal state");
         file = first->AsFile();
     }
     file->SetMethod(kStored);
@@ -182,15 +185,16 @@ void ZipPackage::WriteMimeType(const std::u16string& content) {
 }
 
 std::u16string ZipPackage::ReadMimeType() {
-    if (GetEntryKind("mimetype") != kEntryFile) return {};
+    if (GetEntryKind(u"mimetype") != kEntryFile) return {};
     StreamPtr stream;
-    GetFile("mimetype", true)->OpenStream(stream, std::ios_base::in, false);
+    GetFile(u"mimetype", true)->OpenStream(stream, std::ios_base::in, false);
     std::string word;
     *stream >> word;
     return CharConv::FromUtf8(word);
 }
 
-IteratorPtr& ZipPackage::CreateIterator(IteratorPtr& out, const DirectoryPtr& directory, const std::string& pattern) {
+IteratorPtr& ZipPackage::CreateIterator(IteratorPtr& out, const DirectoryPtr& directory,
+                                        const std::u16string& pattern) {
     out.reset(new ZipPkgEntryIteratorImpl(shared_from_this(), directory));
     if (!pattern.empty()) throw PackageException("unimplemented");
     return out;

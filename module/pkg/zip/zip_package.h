@@ -30,9 +30,9 @@ public:
     void OpenOn(const FSFilePtr& file);
 
     void DoClose() override;
-    int GetEntryKind(const std::string& path) override;
-    FilePtr GetFile(const std::string& path, bool must_exist) override;
-    DirectoryPtr GetDirectory(const std::string& path, bool must_exist) override;
+    int GetEntryKind(const std::u16string& path) override;
+    FilePtr GetFile(const std::u16string& path, bool must_exist) override;
+    DirectoryPtr GetDirectory(const std::u16string& path, bool must_exist) override;
     DirectoryPtr GetRootDirectory() override { return root_; }
     void WriteMimeType(const std::u16string& content) override;
     std::u16string ReadMimeType() override;
@@ -41,7 +41,7 @@ public:
     void FinishWrite() override;
     void CancelWrite() override;
     IteratorPtr& CreateIterator(IteratorPtr& out, const DirectoryPtr& directory,
-                                const std::string& pattern) override;
+                                const std::u16string& pattern) override;
 
     // Used by entries, streams and the iterator.
     bool IsOpen() const { return file_ != nullptr; }
@@ -69,7 +69,7 @@ public:
 
 private:
     void Load();
-    ZipEntryPtr FindEntry(const std::string& key) const;
+    ZipEntryPtr FindEntry(const std::u16string& key) const;
     ZipEntryPtr AddEntry(ZipPkgEntry* entry);
     void WriteEndRecords(uint64_t cd_offset, uint64_t cd_size);
     void CompletePass();
@@ -84,7 +84,8 @@ private:
     bool target_unseekable_ = false;
     bool in_place_ = false;  // the target is a new file that will replace the archive
     std::string write_failure_;
-    std::map<std::string, ZipEntryPtr> entries_;
+    // Ordered by UTF-16 code units, as the keys compare.
+    std::map<std::u16string, ZipEntryPtr> entries_;
     std::vector<ZipEntryPtr> changed_outside_;
     std::vector<ZipEntryPtr> changed_during_;
     FSFilePtr target_;

@@ -1,6 +1,7 @@
 #include "pkg/zip/zip_pkg_directory.h"
 
 #include "pkg/package_exception.h"
+#include "pkg/package_path.h"
 #include "pkg/sp_ref_type.h"
 #include "pkg/zip/zip_package.h"
 
@@ -8,15 +9,15 @@ namespace pkg::zip {
 
 namespace {
 
-std::string CheckedDirectoryKey(std::string key) {
+std::u16string CheckedDirectoryKey(std::u16string key) {
     if (key.empty()) throw PackageException("name is empty");
-    if (key.back() != '/') throw PackageException("directory must end in \"/\"");
+    if (key.back() != kPathSeparator) throw PackageException("directory must end in \"/\"");
     return key;
 }
 
 }  // namespace
 
-ZipPkgDirectory::ZipPkgDirectory(ZipPackage* package, std::string key, bool must_exist, CentralDirEntryPtr record)
+ZipPkgDirectory::ZipPkgDirectory(ZipPackage* package, std::u16string key, bool must_exist, CentralDirEntryPtr record)
     : ZipPkgEntry(package, CheckedDirectoryKey(std::move(key)), kEntryDirectory, must_exist, std::move(record)) {
     method_ = kStored;
     absent_ = pending_ = !record_;

@@ -9,7 +9,7 @@ namespace pkg::zip {
 
 class ZipPkgDirectory final : public ZipPkgEntry, public pkg::IPkgDirectory {
 public:
-    ZipPkgDirectory(ZipPackage* package, std::string key, bool must_exist, CentralDirEntryPtr record = {});
+    ZipPkgDirectory(ZipPackage* package, std::u16string key, bool must_exist, CentralDirEntryPtr record = {});
 
     FilePtr AsFile() override;
     DirectoryPtr AsDirectory() override;

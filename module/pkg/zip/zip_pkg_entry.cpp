@@ -1,15 +1,17 @@
 #include "pkg/zip/zip_pkg_entry.h"
 
+#include "pkg/char_conv.h"
 #include "pkg/package_exception.h"
 #include "pkg/zip/dos_time.h"
 #include "pkg/zip/zip_package.h"
 
 namespace pkg::zip {
 
-ZipPkgEntry::ZipPkgEntry(ZipPackage* package, std::string key, int kind, bool must_exist, CentralDirEntryPtr record)
+ZipPkgEntry::ZipPkgEntry(ZipPackage* package, std::u16string key, int kind, bool must_exist, CentralDirEntryPtr record)
     : BasePkgEntry(package, std::move(key), kind, package->GetDefaultMethod()), record_(std::move(record)) {
     if (!package->IsOpen()) throw PackageException("Package is closed");
-    if (!record_ && package->ReadDirectory()) record_ = package->ReadDirectory()->Find(name_);
+    // The archive holds the UTF-8 form of the key, compared byte by byte.
+    if (!record_ && package->ReadDirectory()) record_ = package->ReadDirectory()->Find(CharConv::ToUtf8(name_));
     if (!record_) {
         if (must_exist) throw PackageException("Entry not found");
         return;
@@ -64,11 +66,12 @@ uint64_t ZipPkgEntry::PrepareDirectWrite(bool keep_record, bool allow_descriptor
     } else {
         new_record_ = ZpCentralDirEntry::MakeNew();
         new_record_->SetMethod(uint16_t(method_));
-        new_record_->SetName(name_);
+        const std::string utf8 = CharConv::ToUtf8(name_);
+        new_record_->SetName(utf8);
         new_record_->size = new_record_->compressed_size = size_;
         // APPNOTE 4.4.4 bit 11: the name is UTF-8. Without it readers take
         // a name beyond ASCII as code page 437.
-        for (unsigned char c : name_)
+        for (unsigned char c : utf8)
             if (c >= 0x80) {
                 new_record_->SetFlags(new_record_->Flags() | kFlagUtf8);
                 break;

@@ -44,7 +44,7 @@ public:
     void SetChangedDuring(bool on) { changed_during_ = on; }
 
 protected:
-    ZipPkgEntry(ZipPackage* package, std::string key, int kind, bool must_exist, CentralDirEntryPtr record);
+    ZipPkgEntry(ZipPackage* package, std::u16string key, int kind, bool must_exist, CentralDirEntryPtr record);
 
     std::unique_ptr<LocalHeader> local_;
     std::unique_ptr<LocalHeader> new_local_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pkg/char_conv.h"
 #include "pkg/package_exception.h"
 #include "pkg/package_path.h"
 #include "pkg/sp_ref_type.h"
@@ -15,14 +16,14 @@ namespace {
 
 constexpr size_t kCopyBlock = 16384;
 
-std::string CheckedFileKey(std::string key) {
-    if (key.empty() || key.back() == '/') throw PackageException("File name must not end in \"/\"");
+std::u16string CheckedFileKey(std::u16string key) {
+    if (key.empty() || key.back() == kPathSeparator) throw PackageException("File name must not end in \"/\"");
     return key;
 }
 
 }  // namespace
 
-ZipPkgFile::ZipPkgFile(ZipPackage* package, std::string key, bool must_exist, CentralDirEntryPtr record)
+ZipPkgFile::ZipPkgFile(ZipPackage* package, std::u16string key, bool must_exist, CentralDirEntryPtr record)
     : ZipPkgEntry(package, CheckedFileKey(std::move(key)), kEntryFile, must_exist, std::move(record)) {}
 
 FilePtr ZipPkgFile::AsFile() { return SPRefType<IPkgFile>::Make(this); }
@@ -50,7 +51,7 @@ uint32_t ZipPkgFile::GetCrc() const {
     return record_ ? record_->Crc() : 0;
 }
 
-std::string ZipPkgFile::ResolveReference(const std::string& reference) const {
+std::u16string ZipPkgFile::ResolveReference(const std::u16string& reference) const {
     return ResolveReferenceAgainst(name_, reference);
 }
 
@@ -175,7 +176,7 @@ void ZipPkgFile::Write() {
     if (in) in->Close();
     // A copy that came up short would be a broken entry in the new archive.
     if (raw && record_ && copied != record_->compressed_size)
-        throw PackageIOException("Entry data is shorter than its recorded size: " + name_);
+        throw PackageIOException("Entry data is shorter than its recorded size: " + CharConv::ToUtf8(name_));
     out->Close();
 }
 

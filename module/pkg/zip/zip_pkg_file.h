@@ -13,7 +13,7 @@ class ZipPkgStream;
 
 class ZipPkgFile final : public ZipPkgEntry, public pkg::IPkgFile {
 public:
-    ZipPkgFile(ZipPackage* package, std::string key, bool must_exist, CentralDirEntryPtr record = {});
+    ZipPkgFile(ZipPackage* package, std::u16string key, bool must_exist, CentralDirEntryPtr record = {});
 
     FilePtr AsFile() override;
     DirectoryPtr AsDirectory() override;
@@ -26,7 +26,7 @@ public:
     void SetSize(uint64_t size) override { size_ = size; }
     uint32_t GetCrc() const override;
     void SetCrc(uint32_t crc) override { crc_ = crc; }
-    std::string ResolveReference(const std::string& reference) const override;
+    std::u16string ResolveReference(const std::u16string& reference) const override;
 
     void Write() override;
     void Commit() override;

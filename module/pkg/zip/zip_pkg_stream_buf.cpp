@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "pkg/char_conv.h"
 #include "pkg/package_exception.h"
 #include "pkg/zip/zip_package.h"
 #include "pkg/zip/zip_pkg_file.h"
@@ -87,7 +88,7 @@ size_t ZipPkgStreamBuf::ReadSource(char* s, size_t n) {
     const size_t got = io_.Read(s, n);
     if (check_) {
         if (got == 0)
-            throw PackageIOException("Entry data is shorter than its recorded size: " + file_->GetName());
+            throw PackageIOException("Entry data is shorter than its recorded size: " + CharConv::ToUtf8(file_->GetName()));
         crc_ = Crc32(crc_, s, got);
         delivered_ += got;
         if (delivered_ == size_) Verify();
@@ -101,8 +102,8 @@ void ZipPkgStreamBuf::Verify() {
     // A deflate stream that would go on past the recorded size (a zip bomb
     // that claims a small size among them) is refused here, having
     // produced no more than that size.
-    if (!io_.EndsHere()) throw PackageIOException("Entry data is longer than its recorded size: " + file_->GetName());
-    if (crc_ != expected_crc_) throw PackageIOException("CRC-32 mismatch in entry " + file_->GetName());
+    if (!io_.EndsHere()) throw PackageIOException("Entry data is longer than its recorded size: " + CharConv::ToUtf8(file_->GetName()));
+    if (crc_ != expected_crc_) throw PackageIOException("CRC-32 mismatch in entry " + CharConv::ToUtf8(file_->GetName()));
 }
 
 ZipPkgStreamBuf::int_type ZipPkgStreamBuf::underflow() {

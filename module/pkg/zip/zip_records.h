@@ -10,6 +10,9 @@
 // A Zip64 extra block (tag 1) holds, in this order, the uncompressed size,
 // the compressed size and the local-header offset, each present only when
 // its 32-bit field is 0xFFFFFFFF.
+//
+// Names stay here as the archive's bytes (UTF-8 from this writer; anything
+// from others): the entry keys of the package are their UTF-16 form.
 #pragma once
 
 #include <array>

@@ -1,49 +1,51 @@
 #include <gtest/gtest.h>
 
+#include "pkg/char_conv.h"
 #include "pkg/package_exception.h"
 #include "pkg/package_path.h"
 
 namespace {
 
 struct PathCase {
-    const char* path;
-    const char* key;
+    const char16_t* path;
+    const char16_t* key;
 };
 
 TEST(NormalizePath, MakesEntryKeys) {
     const PathCase cases[] = {
-        {"/ppt/slides/", "ppt/slides/"}, {"ppt//slides/./", "ppt/slides/"}, {"a/./b/../c", "a/c"},
-        {"../x", "x"},                   {"a/b#frag/x", "a/b#frag/x"},     {"#top", "#top"},
-        {".", "/"},                      {"//", "/"},                      {"/", "/"},
-        {"_rels/.rels", "_rels/.rels"},  {"a/..", "/"},                    {"a/b/../../../c", "c"},
-        {"..a/b", "..a/b"},              {"a/..#f", "#f"},
+        {u"/ppt/slides/", u"ppt/slides/"}, {u"ppt//slides/./", u"ppt/slides/"}, {u"a/./b/../c", u"a/c"},
+        {u"../x", u"x"},                   {u"a/b#frag/x", u"a/b#frag/x"},     {u"#top", u"#top"},
+        {u".", u"/"},                      {u"//", u"/"},                      {u"/", u"/"},
+        {u"_rels/.rels", u"_rels/.rels"},  {u"a/..", u"/"},                    {u"a/b/../../../c", u"c"},
+        {u"..a/b", u"..a/b"},              {u"a/..#f", u"#f"},
+        {u"/\u00fcber/./\U0001F600/../x", u"\u00fcber/x"},
     };
-    for (const PathCase& c : cases) EXPECT_EQ(pkg::NormalizePath(c.path), c.key) << c.path;
+    for (const PathCase& c : cases) EXPECT_EQ(pkg::NormalizePath(c.path), c.key) << pkg::CharConv::ToUtf8(c.path);
 }
 
 TEST(NormalizePath, KeepsLeadingSlashOnlyWhenAsked) {
-    EXPECT_EQ(pkg::NormalizePath("/a/./b", true), "/a/b");
-    EXPECT_EQ(pkg::NormalizePath("a/b", true), "a/b");
-    EXPECT_THROW(pkg::NormalizePath(""), pkg::PackageException);
+    EXPECT_EQ(pkg::NormalizePath(u"/a/./b", true), u"/a/b");
+    EXPECT_EQ(pkg::NormalizePath(u"a/b", true), u"a/b");
+    EXPECT_THROW(pkg::NormalizePath(u""), pkg::PackageException);
 }
 
 TEST(ResolveReference, FollowsRelationshipRules) {
     const struct {
-        const char* key;
-        const char* reference;
-        const char* resolved;
+        const char16_t* key;
+        const char16_t* reference;
+        const char16_t* resolved;
     } cases[] = {
-        {"ppt/slides/slide1.xml", "../media/image1.png", "/ppt/media/image1.png"},
-        {"ppt/slides/slide1.xml", "slide2.xml", "/ppt/slides/slide2.xml"},
-        {"ppt/slides/slide1.xml", "/docProps/app.xml", "/docProps/app.xml"},
-        {"ppt/slides/slide1.xml", "#frag", "/ppt/slides/slide1.xml#frag"},
-        {"ppt/slides/slide1.xml", "http://example.com/a", "http://example.com/a"},
-        {"ppt/slides/slide1.xml", "mailto:x@y", "mailto:x@y"},
-        {"ppt/slides/slide1.xml", "//server/share", "//server/share"},
-        {"top.xml", "media/a.png", "/media/a.png"},
-        {"ppt/a.xml", "../../../../etc/passwd", "/etc/passwd"},
+        {u"ppt/slides/slide1.xml", u"../media/image1.png", u"/ppt/media/image1.png"},
+        {u"ppt/slides/slide1.xml", u"slide2.xml", u"/ppt/slides/slide2.xml"},
+        {u"ppt/slides/slide1.xml", u"/docProps/app.xml", u"/docProps/app.xml"},
+        {u"ppt/slides/slide1.xml", u"#frag", u"/ppt/slides/slide1.xml#frag"},
+        {u"ppt/slides/slide1.xml", u"http://example.com/a", u"http://example.com/a"},
+        {u"ppt/slides/slide1.xml", u"mailto:x@y", u"mailto:x@y"},
+        {u"ppt/slides/slide1.xml", u"//server/share", u"//server/share"},
+        {u"top.xml", u"media/a.png", u"/media/a.png"},
+        {u"ppt/a.xml", u"../../../../etc/passwd", u"/etc/passwd"},
     };
-    for (const auto& c : cases) EXPECT_EQ(pkg::ResolveReferenceAgainst(c.key, c.reference), c.resolved) << c.reference;
+    for (const auto& c : cases) EXPECT_EQ(pkg::ResolveReferenceAgainst(c.key, c.reference), c.resolved) << pkg::CharConv::ToUtf8(c.reference);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sys/statvfs.h>
 
+#include "pkg/char_conv.h"
 #include "pkg/package_exception.h"
 #include "pkg/zip/zip_package_factory.h"
 #include "zip_test_support.h"
@@ -36,11 +37,12 @@ void ExpectMatchesDump(const pkg::PackagePtr& package, const std::string& dump) 
     ASSERT_FALSE(names.empty());
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string expected = FileBytes(dump + "/" + std::to_string(i));
+        const std::u16string key = pkg::CharConv::FromUtf8(names[i]);
         if (names[i].back() == '/') {
-            EXPECT_EQ(package->GetEntryKind(names[i]), pkg::kEntryDirectory) << names[i];
+            EXPECT_EQ(package->GetEntryKind(key), pkg::kEntryDirectory) << names[i];
             continue;
         }
-        EXPECT_TRUE(ReadAll(package->GetFile(names[i], true)) == expected) << names[i];
+        EXPECT_TRUE(ReadAll(package->GetFile(key, true)) == expected) << names[i];
     }
 }
 
@@ -77,7 +79,7 @@ TEST_F(Interop, ReadsPythonArchives) {
     ASSERT_EQ(RunCommand(PythonScript("zip_tool.py") + " mixed '" + zip + "' '" + dir_.Linux("dump") + "'", &out), 0) << out;
     auto package = OpenDisk(dir_.Windows("mixed.zip"));
     ExpectMatchesDump(package, dir_.Linux("dump"));
-    EXPECT_EQ(package->GetFile("stored.bin", true)->GetMethod(), pkg::kStored);
+    EXPECT_EQ(package->GetFile(u"stored.bin", true)->GetMethod(), pkg::kStored);
 
     // With trailing bytes after the 65,535-byte comment.
     std::ofstream(zip, std::ios::app | std::ios::binary) << std::string(70000, 't');
@@ -91,21 +93,21 @@ TEST_F(Interop, ReadsZip64WithMoreThan65535Entries) {
     auto package = OpenDisk(dir_.Windows("many.zip"));
     size_t files = 0;
     pkg::IteratorPtr it;
-    package->CreateIterator(it, pkg::DirectoryPtr(), "");
+    package->CreateIterator(it, pkg::DirectoryPtr(), u"");
     for (; it->IsValid(); it->Next()) ++files;
     EXPECT_EQ(files, 70000u);
-    EXPECT_EQ(ReadAll(package->GetFile("e/69999.txt", true)), "69999");
-    EXPECT_EQ(ReadAll(package->GetFile("e/0.txt", true)), "0");
+    EXPECT_EQ(ReadAll(package->GetFile(u"e/69999.txt", true)), "69999");
+    EXPECT_EQ(ReadAll(package->GetFile(u"e/0.txt", true)), "0");
 
     // The Zip64 locator is found from the end record, behind trailing bytes.
     PutFile(dir_.Linux("trailing.zip"), FileBytes(zip) + std::string(3000, 'x'));
-    EXPECT_EQ(ReadAll(OpenDisk(dir_.Windows("trailing.zip"))->GetFile("e/65999.txt", true)), "65999");
+    EXPECT_EQ(ReadAll(OpenDisk(dir_.Windows("trailing.zip"))->GetFile(u"e/65999.txt", true)), "65999");
 
     // Saved again by the library: Zip64 end records that both readers take.
     package->SaveAsPath(dir_.Windows("many2.zip"), kNew);
     EXPECT_EQ(RunCommand("unzip -tq '" + dir_.Linux("many2.zip") + "'", &out), 0) << out;
     EXPECT_EQ(RunCommand(PythonScript("zip_tool.py") + " test '" + dir_.Linux("many2.zip") + "'", &out), 0) << out;
-    EXPECT_EQ(ReadAll(OpenDisk(dir_.Windows("many2.zip"))->GetFile("e/65536.txt", true)), "65536");
+    EXPECT_EQ(ReadAll(OpenDisk(dir_.Windows("many2.zip"))->GetFile(u"e/65536.txt", true)), "65536");
 }
 
 TEST_F(Interop, ReadsInfoZipArchives) {
@@ -124,20 +126,21 @@ TEST_F(Interop, ReadsInfoZipArchives) {
 
     for (const char* name : {"deflated.zip", "stored.zip", "commented.zip"}) {
         auto package = OpenDisk(dir_.Windows(name));
-        for (const auto& [file, data] : files) EXPECT_TRUE(ReadAll(package->GetFile(file, true)) == data) << name << file;
-        EXPECT_EQ(package->GetEntryKind("src/sub/"), pkg::kEntryDirectory) << name;
+        for (const auto& [file, data] : files)
+            EXPECT_TRUE(ReadAll(package->GetFile(pkg::CharConv::FromUtf8(file), true)) == data) << name << file;
+        EXPECT_EQ(package->GetEntryKind(u"src/sub/"), pkg::kEntryDirectory) << name;
     }
     // Streaming writes a Zip64 local header and a data descriptor.
     auto streamed = OpenDisk(dir_.Windows("streamed.zip"));
-    EXPECT_TRUE(ReadAll(streamed->GetFile("-", true)) == big);
+    EXPECT_TRUE(ReadAll(streamed->GetFile(u"-", true)) == big);
 
     // Trailing bytes after the end record.
     std::ofstream(dir_.Linux("stored.zip"), std::ios::app | std::ios::binary) << std::string(5000, '\0');
-    EXPECT_TRUE(ReadAll(OpenDisk(dir_.Windows("stored.zip"))->GetFile("src/sub/big.txt", true)) == big);
+    EXPECT_TRUE(ReadAll(OpenDisk(dir_.Windows("stored.zip"))->GetFile(u"src/sub/big.txt", true)) == big);
 
     // An update in place keeps everything Info-ZIP wrote.
     auto update = OpenDisk(dir_.Windows("deflated.zip"), kIn | std::ios_base::out);
-    WriteAll(update->GetFile("src/a.txt", true), "changed");
+    WriteAll(update->GetFile(u"src/a.txt", true), "changed");
     update->BeginWrite();
     update->FinishWrite();
     auto contents = std::map<std::string, std::string>{};
@@ -163,17 +166,17 @@ TEST_F(Interop, ArchivesWrittenHerePassOutsideReaders) {
     };
     for (const auto& [name, data] : contents) {
         if (name == "mimetype" || name.back() == '/') continue;
-        pkg::FilePtr file = package->GetFile(name, false);
+        pkg::FilePtr file = package->GetFile(pkg::CharConv::FromUtf8(name), false);
         if (name == "ppt/media/image1.png") file->SetMethod(pkg::kStored);
         WriteAll(file, data);
     }
-    package->GetDirectory("ppt/media", false)->Create();
+    package->GetDirectory(u"ppt/media", false)->Create();
     package->BeginWrite();
     package->FinishWrite();
     ExpectOthersRead(dir_.Linux("ours.zip"), contents);
 
     // Saved again during a second pass: raw copies keep the data intact.
-    WriteAll(package->GetFile("ppt/slides/slide2.xml", false), "second");
+    WriteAll(package->GetFile(u"ppt/slides/slide2.xml", false), "second");
     package->SaveAsPath(dir_.Windows("again.zip"), kNew);
     contents["ppt/slides/slide2.xml"] = "second";
     ExpectOthersRead(dir_.Linux("again.zip"), contents);
@@ -195,7 +198,7 @@ TEST_F(Interop, HugeEntryOver4GiB) {
         << out;
 
     auto package = OpenDisk(dir_.Windows("huge.zip"));
-    pkg::FilePtr file = package->GetFile("zeros", true);
+    pkg::FilePtr file = package->GetFile(u"zeros", true);
     EXPECT_EQ(file->GetSize(), size);
     pkg::StreamPtr stream;
     file->OpenStream(stream, kIn);
@@ -211,7 +214,7 @@ TEST_F(Interop, HugeEntryOver4GiB) {
     stream->Close();
 
     package->SaveAsPath(dir_.Windows("copy.zip"), kNew);
-    EXPECT_EQ(package->GetFile("zeros", true)->GetSize(), size);
+    EXPECT_EQ(package->GetFile(u"zeros", true)->GetSize(), size);
     EXPECT_EQ(RunCommand("unzip -tq '" + dir_.Linux("copy.zip") + "'", &out), 0) << out;
     EXPECT_EQ(RunCommand(PythonScript("zip_tool.py") + " test '" + dir_.Linux("copy.zip") + "'", &out), 0) << out;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <set>
 
+#include "pkg/char_conv.h"
 #include "pkg/package_exception.h"
 #include "pkg/zip/zip_package_factory.h"
 #include "zip_test_support.h"
@@ -27,7 +29,7 @@ std::string OpenAndReadAll(const std::string& bytes) {
     try {
         pkg::PackagePtr package = OpenBytes(fs, bytes);
         pkg::IteratorPtr it;
-        package->CreateIterator(it, pkg::DirectoryPtr(), "");
+        package->CreateIterator(it, pkg::DirectoryPtr(), u"");
         for (; it->IsValid(); it->Next())
             if (it->Current()->GetKind() == pkg::kEntryFile) ReadAll(it->Current()->AsFile());
         return "";
@@ -46,11 +48,11 @@ protected:
 TEST_F(ZipRead, ReadsStoredDeflatedAndRawData) {
     const std::string text = Text(100000);
     auto package = Open({{Stored("a.txt", "stored data"), Deflated("dir/b.txt", text), Stored("empty", "")}});
-    EXPECT_EQ(ReadAll(package->GetFile("a.txt", true)), "stored data");
-    EXPECT_TRUE(ReadAll(package->GetFile("/dir/./b.txt", true)) == text);
-    EXPECT_EQ(ReadAll(package->GetFile("empty", true)), "");
+    EXPECT_EQ(ReadAll(package->GetFile(u"a.txt", true)), "stored data");
+    EXPECT_TRUE(ReadAll(package->GetFile(u"/dir/./b.txt", true)) == text);
+    EXPECT_EQ(ReadAll(package->GetFile(u"empty", true)), "");
 
-    pkg::FilePtr b = package->GetFile("dir/b.txt", true);
+    pkg::FilePtr b = package->GetFile(u"dir/b.txt", true);
     EXPECT_TRUE(ReadAll(b, true) == RawDeflate(text));
     EXPECT_EQ(b->GetSize(), text.size());
     EXPECT_EQ(b->GetCompressedSize(), RawDeflate(text).size());
@@ -63,7 +65,7 @@ TEST_F(ZipRead, CharacterReadsSeeksAndBulkReadsAgree) {
     auto package = Open({{Deflated("d", text), Stored("s", text)}});
     for (const char* name : {"d", "s"}) {
         pkg::StreamPtr stream;
-        package->GetFile(name, true)->OpenStream(stream, std::ios_base::in);
+        package->GetFile(pkg::CharConv::FromUtf8(name), true)->OpenStream(stream, std::ios_base::in);
         std::string by_char((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
         EXPECT_TRUE(by_char == text) << name;
 
@@ -79,7 +81,7 @@ TEST_F(ZipRead, CharacterReadsSeeksAndBulkReadsAgree) {
         EXPECT_EQ(stream->get(), text[100]) << name;
     }
     // The inflated copy made for seeking serves the next stream.
-    EXPECT_TRUE(ReadAll(package->GetFile("d", true)) == text);
+    EXPECT_TRUE(ReadAll(package->GetFile(u"d", true)) == text);
 }
 
 TEST_F(ZipRead, ReadsTheMimeType) {
@@ -89,10 +91,10 @@ TEST_F(ZipRead, ReadsTheMimeType) {
     EXPECT_EQ(without->ReadMimeType(), u"");
 }
 
-std::set<std::string> Names(const pkg::PackagePtr& package, const pkg::DirectoryPtr& dir) {
-    std::set<std::string> names;
+std::set<std::u16string> Names(const pkg::PackagePtr& package, const pkg::DirectoryPtr& dir) {
+    std::set<std::u16string> names;
     pkg::IteratorPtr it;
-    package->CreateIterator(it, dir, "");
+    package->CreateIterator(it, dir, u"");
     for (; it->IsValid(); it->Next()) names.insert(it->Current()->GetName());
     return names;
 }
@@ -100,13 +102,13 @@ std::set<std::string> Names(const pkg::PackagePtr& package, const pkg::Directory
 TEST_F(ZipRead, IteratesDirectoriesWithoutTheirRecords) {
     auto package = Open({{Stored("ppt/a.xml", "1"), Stored("ppt/b/c.xml", "2"), Stored("ppt/b/d.xml", "3"),
                           Stored("top.xml", "4")}});
-    EXPECT_EQ(package->GetEntryKind("ppt/"), pkg::kEntryNone);
-    EXPECT_EQ(Names(package, package->GetRootDirectory()), (std::set<std::string>{"ppt/", "top.xml"}));
-    pkg::DirectoryPtr ppt = package->GetDirectory("ppt", false);
-    EXPECT_EQ(Names(package, ppt), (std::set<std::string>{"ppt/a.xml", "ppt/b/"}));
-    EXPECT_EQ(ReadAll(package->GetFileAt("b/c.xml", ppt, true)), "2");
+    EXPECT_EQ(package->GetEntryKind(u"ppt/"), pkg::kEntryNone);
+    EXPECT_EQ(Names(package, package->GetRootDirectory()), (std::set<std::u16string>{u"ppt/", u"top.xml"}));
+    pkg::DirectoryPtr ppt = package->GetDirectory(u"ppt", false);
+    EXPECT_EQ(Names(package, ppt), (std::set<std::u16string>{u"ppt/a.xml", u"ppt/b/"}));
+    EXPECT_EQ(ReadAll(package->GetFileAt(u"b/c.xml", ppt, true)), "2");
     EXPECT_EQ(Names(package, pkg::DirectoryPtr()).size(), 4u);
-    EXPECT_EQ(package->GetEntryKind("ppt/"), pkg::kEntryDirectory);
+    EXPECT_EQ(package->GetEntryKind(u"ppt/"), pkg::kEntryDirectory);
 }
 
 // A walk down the directory tree of hostile names comes to an end.
@@ -114,7 +116,7 @@ size_t Walk(const pkg::PackagePtr& package, const pkg::DirectoryPtr& dir, int de
     if (depth > 20) return 1000000;
     size_t n = 0;
     pkg::IteratorPtr it;
-    package->CreateIterator(it, dir, "");
+    package->CreateIterator(it, dir, u"");
     for (; it->IsValid(); it->Next()) {
         ++n;
         if (it->Current()->GetKind() == pkg::kEntryDirectory) n += Walk(package, it->Current()->AsDirectory(), depth + 1);
@@ -128,41 +130,62 @@ TEST_F(ZipRead, HostileNamesDoNotMakeDirectoryLoops) {
     EXPECT_LT(Walk(package, package->GetRootDirectory(), 0), 100u);
     // Names are keys, never paths on disk: the entry is read as it is named.
     pkg::IteratorPtr it;
-    package->CreateIterator(it, pkg::DirectoryPtr(), "");
-    EXPECT_EQ(it->Current()->GetName(), "../evil");
+    package->CreateIterator(it, pkg::DirectoryPtr(), u"");
+    EXPECT_EQ(it->Current()->GetName(), u"../evil");
     EXPECT_EQ(ReadAll(it->Current()->AsFile()), "1");
+}
+
+TEST_F(ZipRead, IllFormedUtf8NamesReadAsReplacementCharacters) {
+    const std::string bad = "bad\xFF name";
+    auto package = Open({{Stored(bad, "x"), Stored("cut\xE4\xB8", "y"), Stored("d\xC0\xAF/f", "z")}});
+    // The key is not the UTF-8 the archive holds, so only iteration finds it.
+    EXPECT_EQ(package->GetEntryKind(u"bad\uFFFD name"), pkg::kEntryNone);
+
+    std::map<std::u16string, std::string> read;
+    pkg::IteratorPtr it;
+    package->CreateIterator(it, pkg::DirectoryPtr(), u"");
+    for (; it->IsValid(); it->Next()) read[it->Current()->GetName()] = ReadAll(it->Current()->AsFile());
+    EXPECT_EQ(read, (std::map<std::u16string, std::string>{
+                        {u"bad\uFFFD name", "x"}, {u"cut\uFFFD", "y"}, {u"d\uFFFD\uFFFD/f", "z"}}));
+    EXPECT_EQ(ReadAll(package->GetFile(u"bad\uFFFD name", true)), "x");
+
+    // An unchanged entry is copied with its record: the name's bytes stay.
+    package->SaveAsPath(u"copy.zip", std::ios_base::out);
+    const std::string copy = MemoryBytes(fs_, u"copy.zip");
+    EXPECT_EQ(copy.substr(30, bad.size()), bad);
+    EXPECT_EQ(copy.find("\xEF\xBF\xBD"), std::string::npos);
 }
 
 TEST_F(ZipRead, LookupsShareEntriesAndCheckKinds) {
     RawEntry odd = Stored("odd", "zz");
     auto package = Open({{Stored("a", "first"), Stored("a", "second"), Stored("d/", ""), odd}});
-    EXPECT_EQ(ReadAll(package->GetFile("a", true)), "first");
-    EXPECT_EQ(package->GetFile("a", true).get(), package->GetFile("/a", true).get());
-    EXPECT_EQ(package->GetEntryKind("d/"), pkg::kEntryDirectory);
+    EXPECT_EQ(ReadAll(package->GetFile(u"a", true)), "first");
+    EXPECT_EQ(package->GetFile(u"a", true).get(), package->GetFile(u"/a", true).get());
+    EXPECT_EQ(package->GetEntryKind(u"d/"), pkg::kEntryDirectory);
 
     const struct {
         std::function<void()> call;
         const char* message;
     } failures[] = {
-        {[&] { package->GetFile("d/", true); }, "File name must not end in \"/\""},
-        {[&] { package->GetFile("missing", true); }, "Entry not found"},
-        {[&] { package->GetDirectory("d", true)->AsFile(); }, "not a file"},
-        {[&] { package->GetFile("a", true)->AsDirectory(); }, "not a directory"},
-        {[&] { package->GetFile("a", true)->SetMethod(12); }, "Illegal compression method: 12"},
-        {[&] { package->GetFile("", true); }, "empty path"},
+        {[&] { package->GetFile(u"d/", true); }, "File name must not end in \"/\""},
+        {[&] { package->GetFile(u"missing", true); }, "Entry not found"},
+        {[&] { package->GetDirectory(u"d", true)->AsFile(); }, "not a file"},
+        {[&] { package->GetFile(u"a", true)->AsDirectory(); }, "not a directory"},
+        {[&] { package->GetFile(u"a", true)->SetMethod(12); }, "Illegal compression method: 12"},
+        {[&] { package->GetFile(u"", true); }, "empty path"},
         {[&] {
              pkg::StreamPtr s;
-             package->GetFile("a", true)->OpenStream(s, std::ios_base::in | std::ios_base::out);
+             package->GetFile(u"a", true)->OpenStream(s, std::ios_base::in | std::ios_base::out);
          },
          "unimplemented"},
         {[&] {
              pkg::StreamPtr s;
-             package->GetFile("a", true)->OpenStream(s, std::ios_base::binary);
+             package->GetFile(u"a", true)->OpenStream(s, std::ios_base::binary);
          },
          "Illegal mode"},
         {[&] {
              pkg::IteratorPtr it;
-             package->CreateIterator(it, pkg::DirectoryPtr(), "*.xml");
+             package->CreateIterator(it, pkg::DirectoryPtr(), u"*.xml");
          },
          "unimplemented"},
     };
@@ -180,8 +203,8 @@ TEST_F(ZipRead, AnyNonZeroMethodIsReadAsDeflate) {
     RawEntry e = Deflated("x", "hello hello hello");
     e.method = 12;
     auto package = Open({{e}});
-    EXPECT_EQ(package->GetFile("x", true)->GetMethod(), pkg::kDeflated);
-    EXPECT_EQ(ReadAll(package->GetFile("x", true)), "hello hello hello");
+    EXPECT_EQ(package->GetFile(u"x", true)->GetMethod(), pkg::kDeflated);
+    EXPECT_EQ(ReadAll(package->GetFile(u"x", true)), "hello hello hello");
 }
 
 TEST_F(ZipRead, FindsTheEndRecordBehindTrailingBytes) {
@@ -189,12 +212,12 @@ TEST_F(ZipRead, FindsTheEndRecordBehindTrailingBytes) {
     for (size_t trailing : {0, 1, 3, 4, 5, 4073, 4074, 4075, 4076, 4095, 4096, 4097, 8190, 100000}) {
         std::string bytes = zip + std::string(trailing, '\x7f');
         pkg::MemoryPkgFileSystem fs;
-        EXPECT_EQ(ReadAll(OpenBytes(fs, bytes)->GetFile("a", true)), "payload") << trailing;
+        EXPECT_EQ(ReadAll(OpenBytes(fs, bytes)->GetFile(u"a", true)), "payload") << trailing;
     }
     RawArchive commented{{Stored("a", "payload")}};
     commented.comment = std::string(65535, 'c');
     pkg::MemoryPkgFileSystem fs;
-    EXPECT_EQ(ReadAll(OpenBytes(fs, commented.Build() + "tail")->GetFile("a", true)), "payload");
+    EXPECT_EQ(ReadAll(OpenBytes(fs, commented.Build() + "tail")->GetFile(u"a", true)), "payload");
 }
 
 TEST(ZipReadBadInput, RaisesPackageExceptionsAndNeverCrashes) {
@@ -274,9 +297,9 @@ TEST(ZipReadBadInput, TellsWhichExceptionClass) {
     bad_crc.crc = 0;
     pkg::MemoryPkgFileSystem fs;
     auto package = OpenBytes(fs, RawArchive{{bad_crc}}.Build());
-    EXPECT_THROW(ReadAll(package->GetFile("crc", true)), PackageIOException);
+    EXPECT_THROW(ReadAll(package->GetFile(u"crc", true)), PackageIOException);
     // Raw reads are not checked: write passes copy such data as it is.
-    EXPECT_EQ(ReadAll(package->GetFile("crc", true), true), "abc");
+    EXPECT_EQ(ReadAll(package->GetFile(u"crc", true), true), "abc");
     EXPECT_THROW(OpenBytes(fs, "PK\x03\x04" + std::string(30, '\0')), PackageException);
 }
 
@@ -287,7 +310,7 @@ TEST(ZipReadBadInput, ExactlyFullCountWithoutZip64IsAccepted) {
     for (int i = 0; i < 0xFFFF; ++i) archive.entries.push_back(Stored(std::to_string(i), ""));
     pkg::MemoryPkgFileSystem fs;
     auto package = OpenBytes(fs, archive.Build());
-    EXPECT_EQ(package->GetEntryKind("65534"), pkg::kEntryFile);
+    EXPECT_EQ(package->GetEntryKind(u"65534"), pkg::kEntryFile);
 }
 
 TEST(ZipOpen, ReportsFileLayerErrorsFromDisk) {

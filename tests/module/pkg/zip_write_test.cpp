@@ -40,9 +40,9 @@ protected:
     // A package saved in memory holding a, b (deflated) and c (stored).
     std::string Sample() {
         auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"sample.zip", kNew, &fs_);
-        WriteAll(package->GetFile("a.txt", false), "alpha");
-        WriteAll(package->GetFile("dir/b.txt", false), Text(50000));
-        pkg::FilePtr c = package->GetFile("c.bin", false);
+        WriteAll(package->GetFile(u"a.txt", false), "alpha");
+        WriteAll(package->GetFile(u"dir/b.txt", false), Text(50000));
+        pkg::FilePtr c = package->GetFile(u"c.bin", false);
         c->SetMethod(pkg::kStored);
         WriteAll(c, "stored");
         package->BeginWrite();
@@ -58,27 +58,53 @@ protected:
 TEST_F(ZipWrite, WritesANewArchiveThatReadsBack) {
     const std::string bytes = Sample();
     auto package = Reopen(u"sample.zip");
-    EXPECT_EQ(ReadAll(package->GetFile("a.txt", true)), "alpha");
-    EXPECT_TRUE(ReadAll(package->GetFile("dir/b.txt", true)) == Text(50000));
-    EXPECT_EQ(ReadAll(package->GetFile("c.bin", true)), "stored");
-    EXPECT_EQ(package->GetFile("dir/b.txt", true)->GetMethod(), pkg::kDeflated);
-    EXPECT_LT(package->GetFile("dir/b.txt", true)->GetCompressedSize(), 50000u);
-    EXPECT_EQ(package->GetFile("c.bin", true)->GetMethod(), pkg::kStored);
+    EXPECT_EQ(ReadAll(package->GetFile(u"a.txt", true)), "alpha");
+    EXPECT_TRUE(ReadAll(package->GetFile(u"dir/b.txt", true)) == Text(50000));
+    EXPECT_EQ(ReadAll(package->GetFile(u"c.bin", true)), "stored");
+    EXPECT_EQ(package->GetFile(u"dir/b.txt", true)->GetMethod(), pkg::kDeflated);
+    EXPECT_LT(package->GetFile(u"dir/b.txt", true)->GetCompressedSize(), 50000u);
+    EXPECT_EQ(package->GetFile(u"c.bin", true)->GetMethod(), pkg::kStored);
 
     const EndRecord end = ReadEnd(bytes);
     EXPECT_EQ(end.total, 3);
     EXPECT_EQ(end.cd_offset + end.cd_size, end.position);
 }
 
+TEST_F(ZipWrite, NamesBeyondAsciiAreStoredAsUtf8) {
+    const std::u16string key = u"docProps/\u00FCber \u4E2D\U0001F600.xml";
+    const std::string utf8 = "docProps/\xC3\xBC" "ber \xE4\xB8\xAD\xF0\x9F\x98\x80.xml";
+    auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"u.zip", kNew, &fs_);
+    WriteAll(package->GetFile(key, false), "content");
+    package->BeginWrite();
+    package->FinishWrite();
+
+    const std::string bytes = MemoryBytes(fs_, u"u.zip");
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(Get16(b + 26), utf8.size());
+    EXPECT_EQ(bytes.substr(30, utf8.size()), utf8);
+    EXPECT_EQ(Get16(b + 6) & pkg::zip::kFlagUtf8, pkg::zip::kFlagUtf8);
+    const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    EXPECT_EQ(Get16(b + central + 8) & pkg::zip::kFlagUtf8, pkg::zip::kFlagUtf8);
+    EXPECT_EQ(bytes.substr(central + 46, utf8.size()), utf8);
+
+    auto back = Reopen(u"u.zip");
+    EXPECT_EQ(ReadAll(back->GetFile(u"/docProps/./\u00FCber \u4E2D\U0001F600.xml", true)), "content");
+    pkg::IteratorPtr it;
+    back->CreateIterator(it, back->GetDirectory(u"docProps", false), u"");
+    ASSERT_TRUE(it->IsValid());
+    EXPECT_EQ(it->Current()->GetName(), key);
+}
+
 TEST_F(ZipWrite, EmptyEntriesAreStoredAndAnEmptyPackageIsAValidArchive) {
     auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"e.zip", kNew, &fs_);
-    package->GetFile("nothing", false);  // made, never written: an empty file
+    package->GetFile(u"nothing", false);  // made, never written: an empty file
     package->BeginWrite();
-    WriteAll(package->GetFile("during", false), "");
+    WriteAll(package->GetFile(u"during", false), "");
     package->FinishWrite();
-    EXPECT_EQ(package->GetFile("nothing", true)->GetMethod(), pkg::kStored);
-    EXPECT_EQ(package->GetFile("during", true)->GetCompressedSize(), 0u);
-    EXPECT_EQ(ReadAll(package->GetFile("during", true)), "");
+    EXPECT_EQ(package->GetFile(u"nothing", true)->GetMethod(), pkg::kStored);
+    EXPECT_EQ(package->GetFile(u"during", true)->GetCompressedSize(), 0u);
+    EXPECT_EQ(ReadAll(package->GetFile(u"during", true)), "");
 
     auto empty = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"none.zip", kNew, &fs_);
     empty->BeginWrite();
@@ -89,26 +115,26 @@ TEST_F(ZipWrite, EmptyEntriesAreStoredAndAnEmptyPackageIsAValidArchive) {
 TEST_F(ZipWrite, UpdatingInPlaceKeepsUnchangedEntries) {
     Sample();
     auto package = Reopen(u"sample.zip");
-    WriteAll(package->GetFile("a.txt", true), "changed");
+    WriteAll(package->GetFile(u"a.txt", true), "changed");
     EXPECT_TRUE(package->IsModified());
-    EXPECT_EQ(ReadAll(package->GetFile("a.txt", true)), "changed");
+    EXPECT_EQ(ReadAll(package->GetFile(u"a.txt", true)), "changed");
     package->BeginWrite();
     package->FinishWrite();
     EXPECT_FALSE(package->IsModified());
     EXPECT_EQ(fs_.FileCount(), 1u);  // no temporary file left beside it
 
     auto again = Reopen(u"sample.zip");
-    EXPECT_EQ(ReadAll(again->GetFile("a.txt", true)), "changed");
-    EXPECT_TRUE(ReadAll(again->GetFile("dir/b.txt", true)) == Text(50000));
-    EXPECT_EQ(ReadAll(again->GetFile("c.bin", true)), "stored");
+    EXPECT_EQ(ReadAll(again->GetFile(u"a.txt", true)), "changed");
+    EXPECT_TRUE(ReadAll(again->GetFile(u"dir/b.txt", true)) == Text(50000));
+    EXPECT_EQ(ReadAll(again->GetFile(u"c.bin", true)), "stored");
     EXPECT_EQ(ReadEnd(MemoryBytes(fs_, u"sample.zip")).total, 3);
 }
 
 TEST_F(ZipWrite, AFailedUpdateLeavesTheArchiveAsItWas) {
     const std::string before = Sample();
     auto package = Reopen(u"sample.zip");
-    WriteAll(package->GetFile("big", false), Text(200000, 3));
-    package->GetFile("big", true)->SetMethod(pkg::kStored);
+    WriteAll(package->GetFile(u"big", false), Text(200000, 3));
+    package->GetFile(u"big", true)->SetMethod(pkg::kStored);
     fs_.SetSpaceLeft(100000);
     EXPECT_THROW(
         {
@@ -119,18 +145,18 @@ TEST_F(ZipWrite, AFailedUpdateLeavesTheArchiveAsItWas) {
     fs_.SetSpaceLeft(-1);
     EXPECT_TRUE(MemoryBytes(fs_, u"sample.zip") == before);
     EXPECT_EQ(fs_.FileCount(), 1u);
-    EXPECT_TRUE(ReadAll(package->GetFile("dir/b.txt", true)) == Text(50000));
+    EXPECT_TRUE(ReadAll(package->GetFile(u"dir/b.txt", true)) == Text(50000));
 
     // The same package saves once there is room again.
     package->BeginWrite();
     package->FinishWrite();
-    EXPECT_TRUE(ReadAll(Reopen(u"sample.zip")->GetFile("big", true)) == Text(200000, 3));
+    EXPECT_TRUE(ReadAll(Reopen(u"sample.zip")->GetFile(u"big", true)) == Text(200000, 3));
 }
 
 TEST_F(ZipWrite, SavingCopiesUnchangedDataByteForByte) {
     const std::string before = Sample();
     auto package = Reopen(u"sample.zip");
-    pkg::FilePtr b = package->GetFile("dir/b.txt", true);
+    pkg::FilePtr b = package->GetFile(u"dir/b.txt", true);
     const std::string raw = ReadAll(b, true);
     const uint32_t crc = b->GetCrc();
     package->SaveAsPath(u"copy.zip", kOut);
@@ -138,24 +164,24 @@ TEST_F(ZipWrite, SavingCopiesUnchangedDataByteForByte) {
     EXPECT_TRUE(MemoryBytes(fs_, u"sample.zip") == before);
 
     auto copy = Reopen(u"copy.zip");
-    pkg::FilePtr b2 = copy->GetFile("dir/b.txt", true);
+    pkg::FilePtr b2 = copy->GetFile(u"dir/b.txt", true);
     EXPECT_TRUE(ReadAll(b2, true) == raw);
     EXPECT_EQ(b2->GetCrc(), crc);
     EXPECT_TRUE(ReadAll(b2) == Text(50000));
     // The package itself now reads from the copy it wrote.
-    EXPECT_EQ(ReadAll(package->GetFile("a.txt", true)), "alpha");
+    EXPECT_EQ(ReadAll(package->GetFile(u"a.txt", true)), "alpha");
 }
 
 TEST_F(ZipWrite, RewritingAnEntryDuringAPassReplacesIt) {
     Sample();
     auto package = Reopen(u"sample.zip");
     package->AttachTargetPath(u"out.zip", kOut);  // copies every entry
-    WriteAll(package->GetFile("a.txt", true), "new alpha");
-    WriteAll(package->GetFile("a.txt", true), "newest alpha");
+    WriteAll(package->GetFile(u"a.txt", true), "new alpha");
+    WriteAll(package->GetFile(u"a.txt", true), "newest alpha");
     package->FinishWrite();
-    EXPECT_EQ(ReadAll(package->GetFile("a.txt", true)), "newest alpha");
+    EXPECT_EQ(ReadAll(package->GetFile(u"a.txt", true)), "newest alpha");
     auto out = Reopen(u"out.zip");
-    EXPECT_EQ(ReadAll(out->GetFile("a.txt", true)), "newest alpha");
+    EXPECT_EQ(ReadAll(out->GetFile(u"a.txt", true)), "newest alpha");
     EXPECT_EQ(ReadEnd(MemoryBytes(fs_, u"out.zip")).total, 3);
 }
 
@@ -163,19 +189,19 @@ TEST_F(ZipWrite, DuplicateRecordsAreSavedOnce) {
     auto package = OpenBytes(fs_, RawArchive{{Stored("a", "first"), Stored("a", "second")}}.Build());
     package->SaveAsPath(u"out.zip", kOut);
     EXPECT_EQ(ReadEnd(MemoryBytes(fs_, u"out.zip")).total, 1);
-    EXPECT_EQ(ReadAll(Reopen(u"out.zip")->GetFile("a", true)), "first");
+    EXPECT_EQ(ReadAll(Reopen(u"out.zip")->GetFile(u"a", true)), "first");
 }
 
 TEST_F(ZipWrite, RemovedEntriesLeaveTheArchiveAndThePackage) {
     Sample();
     auto package = Reopen(u"sample.zip");
-    pkg::FilePtr a = package->GetFile("a.txt", true);
+    pkg::FilePtr a = package->GetFile(u"a.txt", true);
     a->Remove();
-    EXPECT_EQ(package->GetEntryKind("a.txt"), pkg::kEntryNone);
+    EXPECT_EQ(package->GetEntryKind(u"a.txt"), pkg::kEntryNone);
     package->SaveAsPath(u"out.zip", kOut);
-    EXPECT_EQ(Reopen(u"out.zip")->GetEntryKind("a.txt"), pkg::kEntryNone);
-    EXPECT_EQ(package->GetEntryKind("a.txt"), pkg::kEntryNone);
-    EXPECT_NE(package->GetFile("a.txt", false).get(), a.get());
+    EXPECT_EQ(Reopen(u"out.zip")->GetEntryKind(u"a.txt"), pkg::kEntryNone);
+    EXPECT_EQ(package->GetEntryKind(u"a.txt"), pkg::kEntryNone);
+    EXPECT_NE(package->GetFile(u"a.txt", false).get(), a.get());
     EXPECT_THROW(ReadAll(a), PackageException);  // the old handle is cut off
 }
 
@@ -187,8 +213,8 @@ TEST_F(ZipWrite, UnseekableTargetsGetDataDescriptors) {
     fs_.OpenFile(file, name, kOut);
     auto package = pkg::zip::GetZipPackageFactory().CreatePackage(file);
     package->BeginWrite();
-    WriteAll(package->GetFile("d", false), Text(3000));
-    pkg::FilePtr s = package->GetFile("s", false);
+    WriteAll(package->GetFile(u"d", false), Text(3000));
+    pkg::FilePtr s = package->GetFile(u"s", false);
     s->SetMethod(pkg::kStored);
     WriteAll(s, "stored");
     package->FinishWrite();
@@ -200,24 +226,24 @@ TEST_F(ZipWrite, UnseekableTargetsGetDataDescriptors) {
     ASSERT_NE(descriptor, std::string::npos);
     EXPECT_EQ(bytes.substr(descriptor + 16, 4), std::string("PK\x03\x04", 4));  // 16 bytes, then the next entry
     auto back = Reopen(u"pipe.zip");
-    EXPECT_TRUE(ReadAll(back->GetFile("d", true)) == Text(3000));
-    EXPECT_EQ(ReadAll(back->GetFile("s", true)), "stored");
+    EXPECT_TRUE(ReadAll(back->GetFile(u"d", true)) == Text(3000));
+    EXPECT_EQ(ReadAll(back->GetFile(u"s", true)), "stored");
 }
 
 TEST_F(ZipWrite, CentralDirectorySizeCountsZip64BlocksAddedAtClose) {
     auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"z.zip", kNew, &fs_);
     package->BeginWrite();
     // A raw entry announced at 8 GiB: its record takes a Zip64 block.
-    pkg::FilePtr big = package->GetFile("big", false);
+    pkg::FilePtr big = package->GetFile(u"big", false);
     big->SetSize(uint64_t(1) << 33);
     big->SetCrc(0x1234);
     pkg::StreamPtr stream;
     big->OpenStream(stream, kOut, true);
     stream->write("\x03\x00", 2);
     stream->Close();
-    WriteAll(package->GetFile("small", false), "x");
+    WriteAll(package->GetFile(u"small", false), "x");
     package->FinishWrite();
-    EXPECT_EQ(package->GetFile("big", true)->GetSize(), uint64_t(1) << 33);
+    EXPECT_EQ(package->GetFile(u"big", true)->GetSize(), uint64_t(1) << 33);
 
     const std::string bytes = MemoryBytes(fs_, u"z.zip");
     const EndRecord end = ReadEnd(bytes);
@@ -226,20 +252,20 @@ TEST_F(ZipWrite, CentralDirectorySizeCountsZip64BlocksAddedAtClose) {
 
 TEST_F(ZipWrite, ASecondWriterDuringAPassLandsAfterTheFirst) {
     auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"two.zip", kNew, &fs_);
-    WriteAll(package->GetFile("early", false), "early");
+    WriteAll(package->GetFile(u"early", false), "early");
     package->BeginWrite();
     pkg::StreamPtr first;
-    package->GetFile("first", false)->OpenStream(first, kOut);
+    package->GetFile(u"first", false)->OpenStream(first, kOut);
     *first << "one";
-    WriteAll(package->GetFile("second", false), "two");  // the target is busy: a temporary file
+    WriteAll(package->GetFile(u"second", false), "two");  // the target is busy: a temporary file
     // A new entry the pass wrote at its start, written again while busy.
-    WriteAll(package->GetFile("early", true), "rewritten");
+    WriteAll(package->GetFile(u"early", true), "rewritten");
     first->Close();
     package->FinishWrite();
-    EXPECT_EQ(ReadAll(package->GetFile("early", true)), "rewritten");
+    EXPECT_EQ(ReadAll(package->GetFile(u"early", true)), "rewritten");
     const std::string bytes = MemoryBytes(fs_, u"two.zip");
     EXPECT_LT(bytes.find("first"), bytes.find("second"));
-    EXPECT_EQ(ReadAll(package->GetFile("second", true)), "two");
+    EXPECT_EQ(ReadAll(package->GetFile(u"second", true)), "two");
 }
 
 TEST_F(ZipWrite, AFailureSwallowedByADestructorFailsTheFinish) {
@@ -247,7 +273,7 @@ TEST_F(ZipWrite, AFailureSwallowedByADestructorFailsTheFinish) {
     package->BeginWrite();
     {
         pkg::StreamPtr stream;
-        package->GetFile("f", false)->OpenStream(stream, kOut);
+        package->GetFile(u"f", false)->OpenStream(stream, kOut);
         fs_.SetSpaceLeft(40);  // the local header fits, the deflate data will not
         stream->write(Text(1000).data(), 1000);
     }  // closed by the destructor, which must not throw
@@ -263,7 +289,7 @@ TEST_F(ZipWrite, AFailureSwallowedByADestructorFailsTheFinish) {
 TEST_F(ZipWrite, MimeTypeComesFirstAndStored) {
     auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"m.zip", kNew, &fs_);
     package->WriteMimeType(u"application/epub+zip");
-    WriteAll(package->GetFile("content.xml", false), "<x/>");
+    WriteAll(package->GetFile(u"content.xml", false), "<x/>");
     package->BeginWrite();
     package->FinishWrite();
     const std::string bytes = MemoryBytes(fs_, u"m.zip");
@@ -283,22 +309,22 @@ TEST_F(ZipWrite, MimeTypeComesFirstAndStored) {
 
 TEST_F(ZipWrite, DirectoriesAreCreatedOnce) {
     auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"d.zip", kNew, &fs_);
-    pkg::DirectoryPtr dir = package->GetDirectory("media", false);
-    EXPECT_EQ(package->GetEntryKind("media/"), pkg::kEntryDirectory);
+    pkg::DirectoryPtr dir = package->GetDirectory(u"media", false);
+    EXPECT_EQ(package->GetEntryKind(u"media/"), pkg::kEntryDirectory);
     dir->Create();
     EXPECT_THROW(dir->Create(), PackageException);
     package->BeginWrite();
     package->FinishWrite();
     auto back = Reopen(u"d.zip");
-    EXPECT_EQ(back->GetEntryKind("media/"), pkg::kEntryDirectory);
-    EXPECT_THROW(back->GetDirectory("media", true)->Create(), PackageException);
+    EXPECT_EQ(back->GetEntryKind(u"media/"), pkg::kEntryDirectory);
+    EXPECT_THROW(back->GetDirectory(u"media", true)->Create(), PackageException);
 }
 
 TEST_F(ZipWrite, CompressedOutputCannotSeek) {
     auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"s.zip", kNew, &fs_);
     package->BeginWrite();
     pkg::StreamPtr stream;
-    package->GetFile("x", false)->OpenStream(stream, kOut);
+    package->GetFile(u"x", false)->OpenStream(stream, kOut);
     *stream << "abc";
     EXPECT_EQ(stream->tellp(), 3);
     EXPECT_THROW(stream->seekp(0), PackageException);
@@ -307,7 +333,7 @@ TEST_F(ZipWrite, CompressedOutputCannotSeek) {
 TEST_F(ZipWrite, EntriesAndStreamsOutlivingThePackageRefuseToWork) {
     Sample();
     auto package = Reopen(u"sample.zip");
-    pkg::FilePtr b = package->GetFile("dir/b.txt", true);
+    pkg::FilePtr b = package->GetFile(u"dir/b.txt", true);
     pkg::StreamPtr stream;
     b->OpenStream(stream, kIn);
     char c;
@@ -317,19 +343,19 @@ TEST_F(ZipWrite, EntriesAndStreamsOutlivingThePackageRefuseToWork) {
     EXPECT_THROW(stream->read(&c, 1), PackageException);
     pkg::StreamPtr again;
     EXPECT_THROW(b->OpenStream(again, kIn), PackageException);
-    EXPECT_EQ(b->GetName(), "dir/b.txt");
+    EXPECT_EQ(b->GetName(), u"dir/b.txt");
 }
 
 TEST_F(ZipWrite, ClosingThePackageFinishesOpenStreamsFirst) {
     auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"c.zip", kNew, &fs_);
     package->BeginWrite();
     pkg::StreamPtr stream;
-    package->GetFile("open", false)->OpenStream(stream, kOut);
+    package->GetFile(u"open", false)->OpenStream(stream, kOut);
     *stream << Text(10000);
     package->Close();
     EXPECT_THROW(*stream << "more", PackageException);
     EXPECT_NO_THROW(stream->Close());
-    EXPECT_THROW(package->GetFile("other", false), PackageException);
+    EXPECT_THROW(package->GetFile(u"other", false), PackageException);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void ReadFile(const pkg::FilePtr& file, bool raw) {
 
 void ReadAll(const pkg::PackagePtr& package) {
     pkg::IteratorPtr it;
-    package->CreateIterator(it, pkg::DirectoryPtr(), "");
+    package->CreateIterator(it, pkg::DirectoryPtr(), u"");
     for (int n = 0; it->IsValid() && n < 256; it->Next(), ++n) {
         pkg::EntryPtr entry = it->Current();
         if (entry->GetKind() != pkg::kEntryFile) continue;
@@ -46,7 +46,7 @@ void ReadAll(const pkg::PackagePtr& package) {
 void Walk(const pkg::PackagePtr& package, const pkg::DirectoryPtr& directory, int depth) {
     if (depth > 8) return;
     pkg::IteratorPtr it;
-    package->CreateIterator(it, directory, "");
+    package->CreateIterator(it, directory, u"");
     for (int n = 0; it->IsValid() && n < 256; it->Next(), ++n)
         if (it->Current()->GetKind() == pkg::kEntryDirectory) Walk(package, it->Current()->AsDirectory(), depth + 1);
 }
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pkg::PackagePtr package = factory.OpenPackagePath(u"in.zip", std::ios_base::in, &fs);
         ReadAll(package);
         Walk(package, package->GetRootDirectory(), 0);
-        package->GetEntryKind("a/../b");
+        package->GetEntryKind(u"a/../b");
         package->ReadMimeType();
         package->SaveAsPath(u"out.zip", std::ios_base::out);
         ReadAll(factory.OpenPackagePath(u"out.zip", std::ios_base::in, &fs));
