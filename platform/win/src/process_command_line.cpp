@@ -2,8 +2,13 @@
 // CommandLineToArgvW, whose first argument (the program) ends at the first
 // blank or is quoted as a whole, with no backslash processing.
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "shellapi.h"
+#include "win/modules.h"
+#include "win/process.h"
 #include "win/memory.h"
 #include "win/unicode.h"
 
@@ -117,3 +122,47 @@ LPWSTR* WINAPI CommandLineToArgvW(LPCWSTR lpCmdLine, int* pNumArgs) {
 }
 
 }  // extern "C"
+
+namespace win {
+
+std::u16string quote_argument(std::u16string_view argument) {
+    if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string_view::npos) return std::u16string(argument);
+    std::u16string out = u"\"";
+    size_t backslashes = 0;
+    for (char16_t c : argument) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count only before a quote: double them there.
+        out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, u'\\');
+    out += u'"';
+    return out;
+}
+
+}  // namespace win
+
+extern "C" LPWSTR WINAPI GetCommandLineW() {
+    static std::u16string line = [] {
+        WCHAR image[MAX_PATH * 4];
+        DWORD n = GetModuleFileNameW(nullptr, image, DWORD(std::size(image)));
+        std::u16string text = win::quote_argument(std::u16string(image, n));
+        std::ifstream in("/proc/self/cmdline", std::ios::binary);
+        std::string arg;
+        bool first = true;
+        while (std::getline(in, arg, '\0')) {
+            if (first) {
+                first = false;  // the image path stands in for argv[0]
+                continue;
+            }
+            text += u' ';
+            text += win::quote_argument(win::to_utf16(arg));
+        }
+        return text;
+    }();
+    return line.data();
+}

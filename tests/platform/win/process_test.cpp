@@ -65,6 +65,25 @@ TEST(CommandLine, ProgramNameTakesNoEscapes) {
     EXPECT_EQ(LocalFree(argv), nullptr);
 }
 
+TEST(CommandLine, QuotedArgumentsSplitBackWhole) {
+    const std::u16string cases[] = {u"plain", u"two words", u"", u"say \"hi\"", u"dir\\", u"a\\\"b", u"tab\there"};
+    std::u16string line = u"prog.exe";
+    for (const auto& c : cases) line += u" " + win::quote_argument(c);
+    auto parts = win::split_command_line(line.substr(9));
+    ASSERT_EQ(parts.size(), std::size(cases));
+    for (size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i], cases[i]);
+
+    // The process's own line: the image path first, then this test binary's arguments.
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    ASSERT_NE(argv, nullptr);
+    EXPECT_GE(count, 1);
+    WCHAR image[MAX_PATH * 4];
+    GetModuleFileNameW(nullptr, image, MAX_PATH * 4);
+    EXPECT_EQ(std::u16string(argv[0]), std::u16string(image));
+    LocalFree(argv);
+}
+
 TEST(Process, CurrentProcessIsAlwaysActive) {
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(GetCurrentProcess(), &code));

@@ -23,6 +23,9 @@ BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode);
 HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId);
 DWORD WINAPI GetProcessId(HANDLE Process);
 void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
+// The process's command line: the image path set for the process, then the
+// real arguments, each quoted so that CommandLineToArgvW gives them back.
+LPWSTR WINAPI GetCommandLineW();
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 }
 
@@ -48,5 +51,8 @@ bool image_path_of_process(HANDLE process, std::u16string& path, bool& current);
 // backslashes and the quote groups, 2n+1 make n and a literal quote, and ""
 // inside a quoted group is a literal quote.
 std::vector<std::u16string> split_command_line(std::u16string_view text);
+
+// One argument quoted for split_command_line: unchanged when it needs no quotes.
+std::u16string quote_argument(std::u16string_view argument);
 
 }  // namespace win

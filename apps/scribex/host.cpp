@@ -1,0 +1,260 @@
+#include "host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "conversion_request.h"
+#if defined(SCRIBEX_HAVE_POWERPOINT)
+#include "powerpoint/om/host.h"
+#endif
+#include "passwords.h"
+#include "product/session_env.h"
+#include "settings_store.h"
+#include "win/files.h"
+#include "win/modules.h"
+#include "win/unicode.h"
+#include "windows.h"
+
+namespace scribex {
+
+namespace {
+
+std::u16string install_path() {
+    WCHAR buffer[MAX_PATH + 1] = {};
+    DWORD size = sizeof buffer - sizeof(WCHAR), type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Torvane\\Torvane Lumora\\KX\\InstallPath", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return {};
+    LONG rc = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? std::u16string(buffer) : std::u16string();
+}
+
+// This program stands where PowerPoint's image would: the module and the
+// product key per-process choices on that name.
+void play_powerpoint() {
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    win::set_process_image_path(win::to_windows_path(self.parent_path().string()) + u"\\POWERPNT.EXE");
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+void check_deck(const char* command, const std::string& deck) {
+    std::error_code ec;
+    if (!std::filesystem::exists(deck, ec))
+        throw UsageError(std::string("scribex ") + command + ": " + deck + " does not exist; give the path of a .pptx file");
+    if (std::filesystem::is_directory(deck, ec))
+        throw UsageError(std::string("scribex ") + command + ": " + deck + " is a folder; give the path of a .pptx file");
+    if (std::ifstream probe(deck, std::ios::binary); !probe)
+        throw UsageError(std::string("scribex ") + command + ": cannot read " + deck + "; check its permissions");
+}
+
+// The settings file and the single settings reach the product's server
+// through its environment; both are checked here so a bad one is named
+// before anything starts.
+product::SettingsStore prepare_settings(const Options& o) {
+    const char* command = command_name(o.command);
+    if (!o.settings_file.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(o.settings_file, ec))
+            throw UsageError(std::string("scribex ") + command + ": the settings file " + o.settings_file +
+                             " does not exist; check the path given to --settings");
+        if (std::ifstream probe(o.settings_file); !probe)
+            throw UsageError(std::string("scribex ") + command + ": cannot read the settings file " + o.settings_file +
+                             "; check its permissions");
+        setenv(product::env::kSettings, absolute(o.settings_file).c_str(), 1);
+    }
+    std::string overrides;
+    for (const std::string& s : o.set) overrides += s + "\n";
+    if (!o.output.empty()) overrides += "finalPdfName=" + win::to_utf8(win::to_windows_path(absolute(o.output))) + "\n";
+    if (o.route) overrides += "conversionRoute=" + std::to_string(*o.route) + "\n";
+    if (o.slides == "current") overrides += "slideRangeMode=1\n";
+    else if (o.slides == "selection") overrides += "slideRangeMode=2\n";
+    else if (!o.slides.empty()) overrides += "slideRangeMode=3\nslideRanges=" + o.slides + "\n";
+    if (overrides.empty()) unsetenv(product::env::kSetOverrides);
+    else setenv(product::env::kSetOverrides, overrides.c_str(), 1);
+    try {
+        return product::SettingsStore::load();
+    } catch (const product::SettingsError& e) {
+        throw UsageError(std::string("scribex ") + command + ": " + e.what());
+    }
+}
+
+void prepare_media(const Options& o) {
+    if (!o.media.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(o.media, ec))
+            throw UsageError(std::string("scribex ") + command_name(o.command) + ": the media file " + o.media +
+                             " does not exist");
+        setenv(product::env::kMediaFile, absolute(o.media).c_str(), 1);
+    }
+    if (!o.skin.empty()) setenv(product::env::kMediaSkin, o.skin.c_str(), 1);
+    if (!o.size.empty()) setenv(product::env::kMediaSize, o.size.c_str(), 1);
+}
+
+void read_passwords(const Options& o, Passwords& p) {
+    if (o.ask_passwords) {
+        p.open = prompt_password("Open password (empty for none): ");
+        p.permissions = prompt_password("Permissions password (empty for none): ");
+    }
+    if (!o.open_password_file.empty()) p.open = read_password_file(o.open_password_file, "open");
+    if (!o.permissions_password_file.empty())
+        p.permissions = read_password_file(o.permissions_password_file, "permissions");
+}
+
+const char* export_of(Command c) {
+    switch (c) {
+        case Command::convert: return "ScribexConvertUsingSettings";
+        case Command::settings: return "ScribexShowConversionSettingsDialog";
+        case Command::insert_media: return "ScribexAddMediaInOffice";
+        case Command::insert_3d: return "ScribexAdd3DOfficeInsert";
+        case Command::video_settings: return "ScribexShowVideoSettings";
+        case Command::edit_image: return "ScribexEditImageInBrisko";
+        default: return "";
+    }
+}
+
+int list_settings(const product::SettingsStore& store) {
+    std::printf("Settings file: %s\n", store.path().c_str());
+    for (const std::string& line : store.describe()) std::printf("  %s\n", line.c_str());
+    return kExitOk;
+}
+
+#if defined(SCRIBEX_HAVE_POWERPOINT)
+// What the module reports, as the message a shell user reads.
+const char* describe_status(int rc) {
+    switch (rc) {
+        case -1: return "a registry or settings failure";
+        case -2: return "cancelled, or another request is running";
+        case -3: return "printing on the PDF printer failed";
+        case -10: return "the product's automation server is not registered";
+        case -12: return "there is no document";
+        case -13: return "there is no content to convert";
+        case -15: return "bad input";
+        case -16: return "the PDF library could not be loaded";
+        case -18: return "out of memory";
+        case -24: return "the PDF could not be copied to its final name";
+        default: return "the conversion failed";
+    }
+}
+
+int call_export(const Options& o, const product::SettingsStore& settings, Passwords& passwords, FARPROC entry) {
+    const char* command = command_name(o.command);
+    setenv("SCRIBEX_PPT_VERSION", (std::to_string(o.ppt_version) + ".0").c_str(), 1);
+    if (FAILED(CoInitialize(nullptr))) {
+        std::fprintf(stderr, "scribex %s: COM could not be started\n", command);
+        return kExitFailed;
+    }
+    int status = kExitOk;
+    try {
+        PowerPoint::_ApplicationPtr app = powerpoint::om::application();
+        PowerPoint::_PresentationPtr deck;
+        if (!o.deck.empty())
+            deck = app->GetPresentations()->Open(_bstr_t(win::to_windows_path(absolute(o.deck)).c_str()), Office::msoFalse,
+                                                 Office::msoFalse, Office::msoTrue);
+        IUnknown* unknown = app.GetInterfacePtr();
+        switch (o.command) {
+            case Command::convert: {
+                IConversionRequest* request = make_conversion_request(o, settings, passwords);
+                int rc = reinterpret_cast<int (*)(IUnknown*, IUnknown*)>(entry)(unknown, request);
+                request->Release();
+                if (rc < 0) {
+                    std::fprintf(stderr, "scribex convert: %s (status %d)\n", describe_status(rc), rc);
+                    status = kExitFailed;
+                }
+                break;
+            }
+            case Command::settings: {
+                int rc = reinterpret_cast<int (*)(IUnknown*)>(entry)(unknown);
+                if (rc < 0) {
+                    std::fprintf(stderr, "scribex settings: %s (status %d)\n", describe_status(rc), rc);
+                    status = kExitFailed;
+                }
+                break;
+            }
+            case Command::edit_image: {
+                reinterpret_cast<void (*)(IUnknown*, int)>(entry)(unknown, o.edit_action);
+                // The editor reports back through PowerPoint's frame window.
+                HMODULE self = GetModuleHandleW(module_path().c_str());
+                auto running = reinterpret_cast<bool (*)()>(GetProcAddress(self, "ScribexIsEditImageInBriskoRunning"));
+                MSG msg;
+                while (running && running()) {
+                    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+                    Sleep(10);
+                }
+                while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+                deck->Save();
+                break;
+            }
+            default:
+                reinterpret_cast<void (*)(IUnknown*)>(entry)(unknown);
+                if (o.command != Command::video_settings) deck->Save();
+                break;
+        }
+        if (deck) deck->Close();
+    } catch (const _com_error& e) {
+        std::fprintf(stderr, "scribex %s: PowerPoint failed: %s\n", command, win::to_utf8(e.ErrorMessage()).c_str());
+        status = kExitFailed;
+    }
+    CoUninitialize();
+    return status;
+}
+#endif
+
+}  // namespace
+
+std::u16string module_path() {
+    std::u16string root = install_path();
+    return root.empty() ? std::u16string() : root + u"\\Scribex\\Office\\x64\\ScbxPowerPoint.dll";
+}
+
+int run(const Options& o) {
+    if (o.help) {
+        std::fputs(help_text(o.help_topic).c_str(), stdout);
+        return kExitOk;
+    }
+    const char* command = command_name(o.command);
+    if (!o.deck.empty()) check_deck(command, o.deck);
+    prepare_media(o);
+    product::SettingsStore settings = prepare_settings(o);
+    if (o.list_settings) return list_settings(settings);
+    Passwords passwords;
+    read_passwords(o, passwords);
+
+    play_powerpoint();
+    // The module is looked for before anything is loaded into PowerPoint's
+    // model: without its exports nothing can be converted, and nothing is
+    // pretended.
+    std::u16string path = module_path();
+    HMODULE module = path.empty() ? nullptr : LoadLibraryW(path.c_str());
+    FARPROC entry = module ? GetProcAddress(module, export_of(o.command)) : nullptr;
+    if (!entry) {
+        std::string where = path.empty() ? std::string("the install tree") : win::to_utf8(path);
+        std::fprintf(stderr,
+                     "scribex %s: the PowerPoint module ScbxPowerPoint (%s) is not available yet, so nothing was "
+                     "done; build it and run again\n",
+                     command, where.c_str());
+        if (module) FreeLibrary(module);
+        return kExitUnavailable;
+    }
+#if defined(SCRIBEX_HAVE_POWERPOINT)
+    int status = call_export(o, settings, passwords, entry);
+#else
+    std::fprintf(stderr, "scribex %s: this build has no PowerPoint object model to hand to the module, so nothing was done\n",
+                 command);
+    int status = kExitUnavailable;
+#endif
+    FreeLibrary(module);
+    return status;
+}
+
+}  // namespace scribex
