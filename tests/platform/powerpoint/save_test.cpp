@@ -167,7 +167,8 @@ TEST(SaveAs, ShapeEditsSurviveReloadAndTheRestIsCopied) {
   EXPECT_EQ(q->slides[0]->timing.builds.size(), 1u);
   const std::string& xml = q->package.parts.at("/ppt/slides/slide1.xml");
   EXPECT_NE(xml.find("<a:fld id=\"{1}\" type=\"slidenum\">"), std::string::npos);
-  EXPECT_NE(xml.find("<a:rPr lang=\"en-US\" b=\"1\"/><a:t>Revenue grew</a:t>"), std::string::npos);
+  // The paragraph the edit left alone is the original element (the writer would add empty a:rPr).
+  EXPECT_NE(xml.find("<a:br/><a:r><a:t>see </a:t></a:r>"), std::string::npos);
   // Parts no edit touched are copied byte for byte.
   auto after = q->package.parts;
   for (const char* part : {"/ppt/slideMasters/slideMaster1.xml", "/ppt/media/image1.png", "/ppt/theme/theme1.xml",

@@ -5,6 +5,7 @@
 // byte for byte. The package goes to a temporary file beside the target and
 // is renamed over it, so the target is never lost to a failed write; the
 // model takes the new part names only once the file is in place.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -327,6 +328,11 @@ void save_presentation(Presentation& p, const std::string& path) {
   } catch (...) {
     std::remove(tmp.c_str());
     throw;
+  }
+  // The bytes reach the disk before the name moves, so a crash leaves the old file or the new one.
+  if (int fd = ::open(tmp.c_str(), O_RDONLY); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
   }
   std::error_code ec;
   std::filesystem::rename(tmp, path, ec);
