@@ -498,7 +498,7 @@ void Parser::show(const std::string& bytes) {
     // Advance the text matrix over the glyphs (ISO 32000 9.4.4).
     double advance = 0;
     for (const FontInfo::Code& c : info->split(bytes)) {
-        double w = info->vertical ? 0 : info->width(c.code) / 1000.0;
+        double w = info->vertical ? 0 : info->width(c.code) * info->glyph_scale;
         double tx = w * s.ts.size + s.ts.char_spacing;
         if (c.bytes == 1 && c.code == 32) tx += s.ts.word_spacing;
         advance += info->vertical ? 0 : tx * s.ts.hscale / 100.0;

@@ -31,12 +31,12 @@ void put_matrix(std::string& out, const Matrix& m) {
 // dictionary already gives them.
 class Namer {
 public:
-    explicit Namer(QPDFObjectHandle base) {
+    Namer(QPDFObjectHandle base, QPDF& target) : target_(target) {
         res_ = QPDFObjectHandle::newDictionary();
         if (!base.isDictionary()) return;
         for (const auto& key : base.getKeys()) {
             QPDFObjectHandle v = base.getKey(key);
-            res_.replaceKey(key, v.isDictionary() && !v.isIndirect() ? v.shallowCopy() : v);
+            res_.replaceKey(key, local(v, 0));  // direct dictionaries come back as copies
         }
     }
     std::string name(const char* category, const char* prefix, QPDFObjectHandle obj) {
@@ -61,9 +61,26 @@ public:
         int& counter = counters_[category];
         do n = "/" + std::string(prefix) + std::to_string(++counter);
         while (cat.hasKey(n));
-        cat.replaceKey(n, obj);
+        cat.replaceKey(n, local(obj, 0));
         index.emplace(id, n);
         return n;
+    }
+    // The object as the target document can hold it (ISO 32000 7.3.10: an
+    // indirect reference names an object of its own file).
+    QPDFObjectHandle local(QPDFObjectHandle h, int depth) {
+        if (h.isIndirect()) return h.getOwningQPDF() == &target_ ? h : target_.copyForeignObject(h);
+        if (depth > 32) return h;
+        if (h.isArray()) {
+            std::vector<QPDFObjectHandle> items;
+            for (QPDFObjectHandle x : h.aitems()) items.push_back(local(x, depth + 1));
+            return QPDFObjectHandle::newArray(items);
+        }
+        if (h.isDictionary()) {
+            QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+            for (const auto& key : h.getKeys()) d.replaceKey(key, local(h.getKey(key), depth + 1));
+            return d;
+        }
+        return h;
     }
     QPDFObjectHandle resources() const { return res_; }
 
@@ -72,6 +89,7 @@ private:
         if (h.isIndirect()) return std::to_string(h.getObjectID()) + " " + std::to_string(h.getGeneration()) + " R";
         return h.unparse();
     }
+    QPDF& target_;
     QPDFObjectHandle res_;
     std::map<std::string, std::map<std::string, std::string>> known_;
     std::map<std::string, bool> indexed_, copied_;
@@ -80,7 +98,7 @@ private:
 
 class Writer {
 public:
-    explicit Writer(QPDFObjectHandle base) : names_(base) {}
+    Writer(QPDFObjectHandle base, QPDF& target) : names_(base, target) {}
     void content(const PDEContentRec& c) {
         for (const auto& e : c.elems) element(*e);
     }
@@ -224,6 +242,9 @@ void Writer::text(const PDETextRec& t) {
     out_ += "BT\n";
     const TextRun* prev = nullptr;
     for (const TextRun& r : t.runs) {
+        // A run whose font was missing from the resources shows nothing
+        // (ISO 32000 9.3.2 has no text without a font): it is not written.
+        if (!r.font || !r.font->dict.isDictionary()) continue;
         color(r.gs.fill, true);
         color(r.gs.stroke, false);
         if (r.gs.line_width != 1 && (r.render == 1 || r.render == 2 || r.render == 5 || r.render == 6)) {
@@ -233,7 +254,7 @@ void Writer::text(const PDETextRec& t) {
         if (r.gs.ext && r.gs.ext->dict.isDictionary() && (!prev || prev->gs.ext.get() != r.gs.ext.get()))
             out_ += names_.name("/ExtGState", "GS", r.gs.ext->dict) + " gs\n";
         bool same_font = prev && prev->font.get() == r.font.get() && prev->size == r.size;
-        if (r.font && r.font->dict.isDictionary() && !same_font) {
+        if (!same_font) {
             out_ += names_.name("/Font", "F", r.font->dict) + " ";
             put_num(out_, r.size);
             out_ += "Tf\n";
@@ -267,7 +288,7 @@ void Writer::marked_props(const std::string& tag, QPDFObjectHandle dict, bool is
         return;
     }
     if (is_inline && !dict.isIndirect())
-        out_ += dict.unparse();
+        out_ += names_.local(dict, 0).unparse();
     else
         out_ += names_.name("/Properties", "MC", dict);
     out_ += ' ';
@@ -361,8 +382,8 @@ void Writer::element(const PDEElementRec& e) {
 
 }  // namespace
 
-WrittenContent write_content(const PDEContentRec& content, QPDFObjectHandle base_resources) {
-    Writer w(base_resources);
+WrittenContent write_content(const PDEContentRec& content, QPDFObjectHandle base_resources, QPDF& target) {
+    Writer w(base_resources, target);
     w.content(content);
     return w.result();
 }

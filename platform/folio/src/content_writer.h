@@ -5,7 +5,8 @@
 // that space, so each draws as it was read whatever surrounds it. Marked
 // content wraps its elements without q ... Q. Resources keep the names of
 // base_resources for the objects already named there and get new names
-// for the others.
+// for the others. Objects of another document (elements copied from a
+// content read elsewhere) are copied into target as they are named.
 #pragma once
 
 #include <string>
@@ -19,6 +20,6 @@ struct WrittenContent {
     QPDFObjectHandle resources;  // a direct dictionary
 };
 
-WrittenContent write_content(const PDEContentRec& content, QPDFObjectHandle base_resources);
+WrittenContent write_content(const PDEContentRec& content, QPDFObjectHandle base_resources, QPDF& target);
 
 }  // namespace folio

@@ -2,6 +2,8 @@
 #include "cos_store.h"
 #include "pd_doc.h"
 
+#include <set>
+
 namespace folio {
 
 std::string encode_for(QPDFObjectHandle dict, const std::string& raw);
@@ -31,6 +33,37 @@ void take_ownership(CosObj stream) {
     guarded([&] { s.getRawStreamData(); });
 }
 
+// Takes the transparency group (ISO 32000 11.6.6) off the page, and off
+// the forms its resources draw when includeForms is set, once the page's
+// transparency has been flattened into opaque images.
+void strip_groups(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen, int depth) {
+    if (!resources.isDictionary() || depth > 32) return;
+    QPDFObjectHandle xo = resources.getKey("/XObject");
+    if (!xo.isDictionary()) return;
+    for (const auto& key : xo.getKeys()) {
+        QPDFObjectHandle x = xo.getKey(key);
+        if (!x.isStream() || (x.isIndirect() && !seen.insert(x.getObjGen()).second)) continue;
+        QPDFObjectHandle d = x.getDict();
+        QPDFObjectHandle g = d.getKey("/Group");
+        if (g.isDictionary() && g.getKey("/S").isName() && g.getKey("/S").getName() == "/Transparency")
+            d.removeKey("/Group");
+        strip_groups(d.getKey("/Resources"), seen, depth + 1);
+    }
+}
+void remove_transparency_group(PDPage page, bool include_forms) {
+    PDPageRec* p = page_checked(page);
+    guarded([&] {
+        QPDFObjectHandle g = p->page.getKey("/Group");
+        if (g.isDictionary() && g.getKey("/S").isName() && g.getKey("/S").getName() == "/Transparency")
+            p->page.removeKey("/Group");
+        if (include_forms) {
+            std::set<QPDFObjGen> seen;
+            strip_groups(p->page.getKey("/Resources"), seen, 0);
+        }
+        p->doc->flags |= PDDocNeedsSave;
+    });
+}
+
 CoreToolHFTRec make() {
     CoreToolHFTRec t{};
     FOLIO_CORE_TOOL_ENTRIES(FOLIO_FILL_STUB)
@@ -39,6 +72,7 @@ CoreToolHFTRec make() {
     t.CosDocSetMinorVersion = &set_minor_version;
     t.CosStreamTakeOwnership = &take_ownership;
     t.PDPageDrawToMemory = &page_draw_to_memory;
+    t.PDPageRemoveTransparencyGroup = &remove_transparency_group;
     return t;
 }
 

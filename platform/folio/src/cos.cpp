@@ -243,7 +243,9 @@ bool dict_enum(CosObj dict, CosDictEnumProc proc, void* data) {
     QPDFObjectHandle h = dict_of(dict);
     CosDocRec* d = doc_of(dict);
     auto items = guarded([&] { return h.getDictAsMap(); });
-    for (auto& [k, v] : items) {
+    for (auto& item : items) {
+        const std::string& k = item.first;
+        QPDFObjectHandle& v = item.second;
         if (v.isNull()) continue;
         CosObj key = guarded([&] { return make_obj(d, QPDFObjectHandle::newName(k)); });
         if (!proc(key, make_obj(d, v), data)) return false;

@@ -52,7 +52,7 @@ void set_content(PDPage page, void*) {
     if (it == p->doc->page_contents.end() || !it->second.content) raise(kFolioErrBadParameter);
     auto* c = static_cast<PDEContentRec*>(it->second.content);
     guarded([&] {
-        WrittenContent w = write_content(*c, c->resources);
+        WrittenContent w = write_content(*c, c->resources, *p->doc->cos->qpdf);
         QPDF& q = *p->doc->cos->qpdf;
         p->page.replaceKey("/Contents", q.newStream(w.data));
         p->page.replaceKey("/Resources", w.resources);
@@ -105,6 +105,8 @@ PDEContentRec* page_content_for(PDDocRec* d, QPDFObjectHandle page) {
     }
     return static_cast<PDEContentRec*>(s.content);
 }
+
+void release_page_content(PDEObjectRec* content) { pde_release(content); }
 
 void release_page_contents(PDDocRec* d) {
     for (auto& [og, s] : d->page_contents)

@@ -291,7 +291,10 @@ void page_contents_changed(PDPage page) {
     PDPageRec* p = page_checked(page);
     p->doc->flags |= PDDocNeedsSave;
     auto it = p->doc->page_contents.find(p->page.getObjGen());
-    if (it != p->doc->page_contents.end() && it->second.clients == 0) p->doc->page_contents.erase(it);
+    if (it != p->doc->page_contents.end() && it->second.clients == 0) {
+        if (it->second.content) release_page_content(it->second.content);
+        p->doc->page_contents.erase(it);
+    }
 }
 
 QPDFObjectHandle info_dict(PDDocRec* d, bool create) {

@@ -43,6 +43,7 @@ PDDocRec* new_pd_doc(std::shared_ptr<QPDF> q, std::string source);
 PDPageRec* page_checked(PDPage p);
 void doc_save_entry(PDDoc doc, PDDocSaveParams* params);
 void release_page_contents(PDDocRec* d);
+void release_page_content(PDEObjectRec* content);
 // The page's shared content, read on first use.
 struct PDEContentRec;
 PDEContentRec* page_content_for(PDDocRec* d, QPDFObjectHandle page);

@@ -296,6 +296,50 @@ void embed_sys_font(PDEFontRec* font, CosDocRec* d) {
     desc.replaceKey("/FontFile2", file);
 }
 
+// The standard 14 fonts need no widths in the file (ISO 32000 9.6.2.2);
+// their metrics come from the metric-compatible fonts installed here.
+bool standard_font_metrics(const std::string& base, const std::u16string (&unicode)[256], double (&widths)[256],
+                           double& ascent, double& descent) {
+    std::string s = squeeze(base);
+    const char* family = s.rfind("helvetica", 0) == 0 || s.rfind("arial", 0) == 0 ? "Liberation Sans"
+                         : s.rfind("times", 0) == 0                             ? "Liberation Serif"
+                         : s.rfind("courier", 0) == 0                           ? "Liberation Mono"
+                                                                                : nullptr;
+    if (!family) return false;
+    std::string file;
+    int index = 0;
+    {
+        std::lock_guard g(lock);
+        if (!FcInit()) return false;
+        FcPattern* p = FcPatternCreate();
+        FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        bool bold = s.find("bold") != std::string::npos, italic = s.find("italic") != std::string::npos ||
+                                                                  s.find("oblique") != std::string::npos;
+        FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        bool ok = match(p, file, index);
+        FcPatternDestroy(p);
+        if (!ok) return false;
+    }
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) return false;
+    FT_Face face;
+    bool ok = FT_New_Face(lib, file.c_str(), index, &face) == 0;
+    if (ok) {
+        const double em = face->units_per_EM ? face->units_per_EM : 1000;
+        ascent = std::round(face->ascender * 1000.0 / em);
+        descent = std::round(face->descender * 1000.0 / em);
+        for (int c = 0; c < 256; ++c) {
+            FT_UInt glyph = unicode[c].empty() ? 0 : FT_Get_Char_Index(face, unicode[c][0]);
+            if (glyph && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0)
+                widths[c] = std::round(face->glyph->advance.x * 1000.0 / em);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return ok;
+}
+
 const PDSysFontHFTRec* pd_sys_font_table() {
     static const PDSysFontHFTRec t = make();
     return &t;

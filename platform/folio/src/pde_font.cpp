@@ -147,9 +147,14 @@ void read_simple(QPDFObjectHandle font, FontInfo& f) {
         for (QPDFObjectHandle x : w.aitems()) f.widths[uint32_t(f.first_char + i++)] = number(x, 0);
         f.last_char = f.first_char + i - 1;
     }
-    f.default_width = f.missing_width;
     read_descriptor(font.getKey("/FontDescriptor"), f);
     f.default_width = f.missing_width;
+    if (!w.isArray()) {
+        double widths[256] = {};
+        if (standard_font_metrics(f.base_font, f.simple_unicode, widths, f.ascent, f.descent))
+            for (uint32_t c = 0; c < 256; ++c)
+                if (widths[c] > 0) f.widths[c] = widths[c];
+    }
 }
 
 void read_composite(QPDFObjectHandle font, FontInfo& f) {
@@ -247,7 +252,20 @@ std::shared_ptr<const FontInfo> font_info(QPDFObjectHandle font, CosDocRec* doc)
         if (font.getKey("/Subtype").isName()) f->subtype = font.getKey("/Subtype").getName().substr(1);
         if (f->subtype == "Type0") read_composite(font, *f);
         else read_simple(font, *f);
-        if (f->subtype == "Type3") f->embedded = true;
+        if (f->subtype == "Type3") {
+            f->embedded = true;
+            QPDFObjectHandle m = font.getKey("/FontMatrix");
+            if (m.isArray() && m.getArrayNItems() == 6 && m.getArrayItem(0).isNumber() &&
+                m.getArrayItem(0).getNumericValue() != 0)
+                f->glyph_scale = m.getArrayItem(0).getNumericValue();
+            // A Type 3 font's box is in glyph space too; ascent and descent
+            // (kept in thousandths of text space) follow it.
+            QPDFObjectHandle b = font.getKey("/FontBBox");
+            if (b.isArray() && b.getArrayNItems() == 4 && b.getArrayItem(1).isNumber() && b.getArrayItem(3).isNumber()) {
+                f->ascent = b.getArrayItem(3).getNumericValue() * f->glyph_scale * 1000;
+                f->descent = b.getArrayItem(1).getNumericValue() * f->glyph_scale * 1000;
+            }
+        }
         read_cmap(stream_text(font.getKey("/ToUnicode")), *f, true);
     } else {
         f->codespace = {{1, 0, 0xFF}};

@@ -36,6 +36,9 @@ struct FontInfo {
     std::map<uint32_t, std::u16string> to_unicode;
     std::u16string simple_unicode[256];  // from the encoding, for simple fonts
     double ascent = 750, descent = -250;
+    // Glyph space to text space: 1/1000, or a Type 3 font's FontMatrix
+    // (ISO 32000 9.6.5), where widths and boxes are in its glyph space.
+    double glyph_scale = 0.001;
     double bbox[4] = {0, -250, 1000, 750};
     int32_t flags = 0;
     int first_char = 0, last_char = 255;
@@ -54,6 +57,9 @@ struct FontInfo {
 
 // The font's information, read once per font object of a document.
 std::shared_ptr<const FontInfo> font_info(QPDFObjectHandle font, CosDocRec* doc);
+
+bool standard_font_metrics(const std::string& base, const std::u16string (&unicode)[256], double (&widths)[256],
+                           double& ascent, double& descent);
 
 // The UTF-16 text of a glyph name (the Adobe Glyph List for the names PDF
 // producers write, and the uniXXXX and uXXXX forms), or empty.

@@ -8,7 +8,7 @@ std::shared_ptr<const FontInfo> run_font(const TextRun& r, CosDocRec* doc) {
 
 double code_advance(const FontInfo& f, const TextRun& r, const FontInfo::Code& c) {
     if (f.vertical) return 0;
-    double tx = f.width(c.code) / 1000.0 * r.size + r.char_spacing;
+    double tx = f.width(c.code) * f.glyph_scale * r.size + r.char_spacing;
     if (c.bytes == 1 && c.code == 32) tx += r.word_spacing;
     return tx * r.hscale / 100.0;
 }
@@ -27,7 +27,7 @@ Box char_box(const TextRun& r, const FontInfo& f, const std::vector<FontInfo::Co
     Box b;
     if (k >= codes.size()) return b;
     Matrix trm = Matrix{r.size * r.hscale / 100.0, 0, 0, r.size, 0, r.rise}.then(char_matrix(r, f, codes, k));
-    double w = f.vertical ? 1.0 : f.width(codes[k].code) / 1000.0;
+    double w = f.vertical ? 1.0 : f.width(codes[k].code) * f.glyph_scale;
     b.add_transformed(trm, 0, f.descent / 1000.0, w, f.ascent / 1000.0);
     return b;
 }
@@ -40,7 +40,7 @@ Box run_box(const TextRun& r, CosDocRec* doc) {
     double x = 0, y = 0;
     for (const FontInfo::Code& c : f->split(r.bytes)) {
         Matrix trm = scale.then(Matrix{1, 0, 0, 1, x, y}.then(r.tm));
-        double w = f->vertical ? 1.0 : f->width(c.code) / 1000.0;
+        double w = f->vertical ? 1.0 : f->width(c.code) * f->glyph_scale;
         b.add_transformed(trm, 0, f->descent / 1000.0, w, f->ascent / 1000.0);
         if (f->vertical) y -= r.size + r.char_spacing;
         else x += code_advance(*f, r, c);

@@ -1,12 +1,9 @@
 // PDFEditWrite: making and changing page-content elements.
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_RunLength.hh>
-
 #include <cstring>
 
 #include "content_parser.h"
 #include "content_writer.h"
+#include "image_encoders.h"
 #include "pde_text.h"
 
 namespace folio {
@@ -75,7 +72,7 @@ void content_to_cos(PDEContent c, uint32_t flags, CosDoc doc, CosObj* stream, Co
     PDEContentRec* r = content_of(c);
     CosDocRec* d = cos_doc_checked(doc);
     guarded([&] {
-        WrittenContent w = write_content(*r, r->resources);
+        WrittenContent w = write_content(*r, r->resources, *d->qpdf);
         QPDF& q = *d->qpdf;
         QPDFObjectHandle res = q.makeIndirectObject(w.resources);
         QPDFObjectHandle s = q.newStream(w.data);
@@ -232,23 +229,28 @@ PDEImage image_from_cos(CosObj image, const FixedMatrix* m, PDEColorSpace space)
     return r;
 }
 
-// Encodes samples for the filters asked. Flate and RunLength are written
-// here; the other filters take data already encoded by the caller.
-std::string encode(const std::string& raw, const std::string& filter) {
-    Pl_Buffer sink("image");
-    if (filter == "/FlateDecode") {
-        Pl_Flate f("flate", &sink, Pl_Flate::a_deflate);
-        f.write(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
-        f.finish();
-    } else if (filter == "/RunLengthDecode") {
-        Pl_RunLength f("rl", &sink, Pl_RunLength::a_encode);
-        f.write(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
-        f.finish();
-    } else {
-        return raw;
-    }
-    auto b = sink.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+double number_in(QPDFObjectHandle d, const char* key, double fallback) {
+    QPDFObjectHandle v = d.isDictionary() ? d.getKey(key) : QPDFObjectHandle::newNull();
+    return v.isNumber() ? v.getNumericValue() : fallback;
+}
+bool flag_in(QPDFObjectHandle d, const char* key) {
+    QPDFObjectHandle v = d.isDictionary() ? d.getKey(key) : QPDFObjectHandle::newNull();
+    return v.isBool() && v.getBoolValue();
+}
+
+// Encodes samples for one filter. parms are the filter's encode
+// parameters, or its decode parameters when it has none. A JPEG 2000
+// "Quality" q asks for a layer of 25 + q dB (5 -> 30 dB, 30 -> 55 dB);
+// "EncodeLosslessly" and "TileWidth" are kept.
+std::string encode(const std::string& raw, const std::string& filter, QPDFObjectHandle parms, const Samples& s) {
+    if (filter == "/FlateDecode") return encode_flate(raw);
+    if (filter == "/RunLengthDecode") return encode_run_length(raw);
+    if (filter == "/DCTDecode") return encode_dct(raw, s, number_in(parms, "/QFactor", 1.0));
+    if (filter == "/JPXDecode")
+        return encode_jpx(raw, s, 25 + number_in(parms, "/Quality", 30), flag_in(parms, "/EncodeLosslessly"),
+                          int(number_in(parms, "/TileWidth", 0)));
+    if (filter == "/CCITTFaxDecode") return encode_ccitt(raw, s, int(number_in(parms, "/K", 0)));
+    raise(kFolioErrNotImplemented);
 }
 
 PDEImage image_create(const PDEImageAttrs* attrs, size_t attrs_size, const FixedMatrix* m, PDEColorSpace space,
@@ -271,18 +273,18 @@ PDEImage image_create(const PDEImageAttrs* attrs, size_t attrs_size, const Fixed
         if (mask) dict.replaceKey("/ImageMask", QPDFObjectHandle::newBool(true));
         else dict.replaceKey("/ColorSpace", cs->obj);
         std::string bytes(static_cast<const char*>(data), size_t(length));
+        Samples samples{attrs->width, attrs->height, mask ? 1 : cs->components(), mask ? 1 : attrs->bitsPerComponent};
         std::vector<QPDFObjectHandle> names, parms;
         int n = filters ? filters->count : 0;
-        // Filters are listed in decoding order, so encoding runs from the last.
-        for (int i = n - 1; i >= 0; --i) {
+        if (n < 0 || n > 1) raise(kFolioErrBadParameter);  // one filter per image, as PDEFilterArray holds
+        for (int i = 0; i < n; ++i) {
             const PDEFilterSpec& f = filters->spec[i];
             std::string name = name_text(f.name);
-            bytes = encode(bytes, name);
-        }
-        for (int i = 0; i < n; ++i) {
-            names.push_back(QPDFObjectHandle::newName(name_text(filters->spec[i].name)));
-            QPDFObjectHandle p = handle_of(filters->spec[i].decodeParms);
-            parms.push_back(p.isDictionary() ? p : QPDFObjectHandle::newNull());
+            QPDFObjectHandle enc = handle_of(f.encodeParms), dec = handle_of(f.decodeParms);
+            bytes = encode(bytes, name, enc.isDictionary() ? enc : dec, samples);
+            names.push_back(QPDFObjectHandle::newName(name));
+            // JPXDecode takes no decode parameters (ISO 32000 7.4.9).
+            parms.push_back(dec.isDictionary() && name != "/JPXDecode" ? dec : QPDFObjectHandle::newNull());
         }
         QPDFObjectHandle s = q.newStream();
         if (n == 0) {

@@ -2,7 +2,6 @@
 // writing back pages that render as before.
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -376,6 +375,57 @@ TEST_F(Content, RewrittenPagesRenderTheSameAndTextMatchesPoppler) {
     });
 }
 
+// Helvetica with no widths in the file: the standard font's metrics place
+// the glyphs where poppler does.
+TEST_F(Content, StandardFontsWithoutWidthsAdvanceByTheirMetrics) {
+    std::string file = make_pdf("std.pdf", 1);
+    std::string html;
+    ASSERT_EQ(run("pdftotext -bbox '" + file + "' -", &html), 0);
+    double x0 = 0, x1 = 0, y0, y1;
+    size_t at = html.find("<word xMin=");
+    ASSERT_NE(at, std::string::npos) << html;
+    ASSERT_EQ(std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">Page", &x0,
+                          &y0, &x1, &y1),
+              4);
+    with_content(file, [&](PDDoc, PDPage, PDEContent c) {
+        PDEText t = PDEContentGetElem(c, 0);
+        FixedRect first, last;
+        PDETextGetBBox(t, kPDETextChar, 0, &first);
+        PDETextGetBBox(t, kPDETextChar, 3, &last);  // "Page"
+        EXPECT_NEAR(fx(first.left), x0, 0.5);
+        EXPECT_NEAR(fx(last.right), x1, 0.5);
+    });
+}
+
+// A Type 3 font's widths are in its own glyph space, scaled by FontMatrix.
+TEST_F(Content, Type3WidthsFollowTheFontMatrix) {
+    std::string file = content_pdf("t3.pdf", "BT /F3 10 Tf 100 100 Td (ab) Tj (c) Tj ET");
+    {
+        QPDF q;
+        q.processFile(file.c_str());
+        QPDFObjectHandle page = q.getAllPages()[0];
+        QPDFObjectHandle glyph = q.newStream("500 0 0 0 500 500 d1 0 0 500 500 re f");
+        QPDFObjectHandle font = QPDFObjectHandle::parse(
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.002 0 0 0.002 0 0] "
+            "/FirstChar 97 /LastChar 99 /Widths [500 250 500] /Encoding << /Differences [97 /a /b /c] >> >>");
+        font.replaceKey("/CharProcs", QPDFObjectHandle::newDictionary({{"/a", glyph}, {"/b", glyph}, {"/c", glyph}}));
+        page.getKey("/Resources").getKey("/Font").replaceKey("/F3", q.makeIndirectObject(font));
+        std::string out = path("t3b.pdf");
+        QPDFWriter w(q, out.c_str());
+        w.write();
+    }
+    with_content(path("t3b.pdf"), [&](PDDoc, PDPage, PDEContent c) {
+        PDEText t = PDEContentGetElem(c, 0);
+        FixedMatrix m;
+        PDETextGetTextMatrix(t, kPDETextRun, 1, &m);
+        EXPECT_NEAR(fx(m.h), 100 + (500 + 250) * 0.002 * 10, 0.001);
+        FixedRect r;
+        PDETextGetBBox(t, kPDETextChar, 0, &r);
+        EXPECT_NEAR(fx(r.right) - fx(r.left), 10, 0.001);
+        EXPECT_NEAR(fx(r.top) - fx(r.bottom), 10, 0.001);
+    });
+}
+
 // A page as a cairo surface writes it: the page-flip matrix first, an
 // embedded font subset with a ToUnicode map, marked content from tags.
 std::string cairo_pdf(const std::string& file) {
@@ -408,9 +458,7 @@ std::string cairo_pdf(const std::string& file) {
     cairo_destroy(cr);
     cairo_surface_finish(s);
     cairo_surface_destroy(s);
-    // cairo and fontconfig keep font caches for the process; let them go.
-    cairo_debug_reset_static_data();
-    FcFini();
+    cairo_debug_reset_static_data();  // cairo's font caches, for the leak checker
     return file;
 }
 
@@ -535,6 +583,34 @@ TEST_F(Content, EditedContentIsWrittenBack) {
     });
 }
 
+// Elements read from one document and added to another's page carry their
+// fonts and images along.
+TEST_F(Content, ElementsMoveBetweenDocuments) {
+    std::string source = content_pdf("source.pdf", kMixedContent);
+    std::string target = make_pdf("target.pdf", 1), out = path("moved.pdf");
+    PDDoc from = open(source), to = open(target);
+    ASSERT_EQ(in_frame([&] {
+                  PDPage src = PDDocAcquirePage(from, 0), dst = PDDocAcquirePage(to, 0);
+                  PDEContent a = PDPageAcquirePDEContent(src, nullptr), b = PDPageAcquirePDEContent(dst, nullptr);
+                  for (int i : {4, 7, 9}) PDEContentAddElem(b, FOLIO_AFTER_LAST, PDEContentGetElem(a, i));
+                  PDPageSetPDEContent(dst, nullptr);
+                  PDPageReleasePDEContent(dst, nullptr);
+                  PDPageReleasePDEContent(src, nullptr);
+                  PDPageRelease(src);
+                  PDPageRelease(dst);
+              }),
+              0);
+    save(to, out);
+    PDDocClose(to);
+    PDDocClose(from);
+    std::string check, text;
+    EXPECT_EQ(run("qpdf --check '" + out + "'", &check), 0) << check;
+    EXPECT_EQ(run("pdftotext '" + out + "' -", &text), 0);
+    EXPECT_NE(text.find("Hello"), std::string::npos) << text;
+    EXPECT_NE(text.find("World"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
+}
+
 // Content that no careful producer writes still reads.
 TEST_F(Content, BadContentYieldsElementsNeverACrash) {
     struct Case {
@@ -584,6 +660,44 @@ TEST_F(Content, BadContentYieldsElementsNeverACrash) {
         PDEElementGetBBox(PDEContentGetElem(c, 0), &r);
     });
     EXPECT_EQ(in_frame([] { PDEContentGetNumElems(reinterpret_cast<PDEContent>(0x1234)); }), kFolioErrBadParameter);
+
+    // Streams whose bytes are not what their dictionary says.
+    struct Damage {
+        const char* name;
+        std::string from, to;
+    } damages[] = {
+        {"length too long", "/Length 21", "/Length 99999"},
+        {"length too short", "/Length 21", "/Length 3"},
+        {"not flate data", "/Length 21", "/Filter /FlateDecode /Length 21"},
+    };
+    for (const auto& d : damages) {
+        std::string good = content_pdf("good.pdf", "0 0 1 rg 1 1 5 5 re f");  // 21 bytes
+        ASSERT_EQ(run("qpdf --stream-data=uncompress --object-streams=disable '" + good + "' '" + path("plain.pdf") + "'"), 0);
+        std::ifstream in(path("plain.pdf"), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string bytes = ss.str();
+        size_t at = bytes.find(d.from);
+        ASSERT_NE(at, std::string::npos) << d.name;
+        bytes.replace(at, d.from.size(), d.to);
+        std::ofstream(path("damaged.pdf"), std::ios::binary) << bytes;
+        PDDoc doc = nullptr;
+        FolioError opened = in_frame([&] {
+            LSPathName p = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"),
+                                                   path("damaged.pdf").c_str(), nullptr);
+            doc = PDDocOpen(p, LSGetDefaultFileSys(), nullptr, true);
+            LSFileSysReleasePath(LSGetDefaultFileSys(), p);
+        });
+        if (opened) continue;  // refused at the door: an error code, as wanted
+        FolioError read = in_frame([&] {
+            PDPage page = PDDocAcquirePage(doc, 0);
+            FolioError inner = in_frame([&] { PDPageAcquirePDEContent(page, nullptr); });
+            if (!inner) PDPageReleasePDEContent(page, nullptr);
+            PDPageRelease(page);
+        });
+        EXPECT_EQ(read, 0) << d.name;
+        PDDocClose(doc);
+    }
 }
 
 }  // namespace

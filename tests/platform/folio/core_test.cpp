@@ -61,8 +61,7 @@ TEST_F(Core, ErrorRaisedThreeCallsDeepReachesTheHandlerWithItsCode) {
     EXPECT_EQ(ErrorFrameDepth(), 0);
 }
 
-TEST_F(Core, LibraryErrorsAndStubsRaiseThroughTheFrame) {
-    EXPECT_EQ(in_frame([] { PDPageRemoveTransparencyGroup(nullptr, false); }), kFolioErrNotImplemented);
+TEST_F(Core, LibraryErrorsRaiseThroughTheFrame) {
     EXPECT_EQ(in_frame([] { PDEObjectGetType(nullptr); }), kFolioErrBadParameter);
     EXPECT_EQ(in_frame([] { CosArrayLength(CosNewNull()); }), kCosErrBadType);
     EXPECT_EQ(in_frame([] { PDDocGetNumPages(reinterpret_cast<PDDoc>(0x1234)); }), kFolioErrBadParameter);

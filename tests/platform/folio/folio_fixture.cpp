@@ -1,5 +1,6 @@
 #include "folio_fixture.h"
 
+#include <fontconfig/fontconfig.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -57,6 +58,16 @@ int run(const std::string& command, std::string* out) {
     if (out) *out = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
+// fontconfig keeps its configuration for the process; the library holds
+// none of its objects between calls, so it is let go once the tests end.
+class FontconfigEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { FcFini(); }
+};
+const auto* fontconfig_environment = ::testing::AddGlobalTestEnvironment(new FontconfigEnvironment);
+}  // namespace
 
 void FolioTest::SetUp() {
     ASSERT_TRUE(load_tables());

@@ -151,6 +151,34 @@ TEST_F(Navigation, PageTransparencyIsFoundWhereverItHides) {
                   0);
         PDDocClose(doc);
     }
+
+    // A page group, and a form's, go once the page has been flattened.
+    std::string file = make_pdf("g.pdf", 1);
+    {
+        QPDF q;
+        q.processFile(file.c_str());
+        QPDFObjectHandle page = q.getAllPages()[0];
+        page.replaceKey("/Group", QPDFObjectHandle::parse("<< /S /Transparency /CS /DeviceRGB >>"));
+        QPDFObjectHandle form = q.newStream("0 0 1 1 re f");
+        form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        form.getDict().replaceKey("/Group", QPDFObjectHandle::parse("<< /S /Transparency >>"));
+        page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary({{"/Fm", form}}));
+        std::string out = path("g2.pdf");
+        QPDFWriter w(q, out.c_str());
+        w.write();
+    }
+    PDDoc doc = open(path("g2.pdf"));
+    EXPECT_EQ(in_frame([&] {
+                  PDPage p = PDDocAcquirePage(doc, 0);
+                  EXPECT_TRUE(PDPageHasTransparency(p, false));
+                  PDPageRemoveTransparencyGroup(p, false);
+                  EXPECT_TRUE(PDPageHasTransparency(p, false)) << "the form's group is still there";
+                  PDPageRemoveTransparencyGroup(p, true);
+                  EXPECT_FALSE(PDPageHasTransparency(p, false));
+                  PDPageRelease(p);
+              }),
+              0);
+    PDDocClose(doc);
 }
 
 }  // namespace

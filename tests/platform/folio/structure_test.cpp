@@ -172,6 +172,23 @@ TEST_F(Structure, TreeWithMarkedContentObjectsAndAttributesStaysValid) {
                   EXPECT_EQ(PDSElementGetParent(document, &parent), AtomFromString("StructTreeRoot"));
                   char alt[16];
                   EXPECT_EQ(PDSElementGetAlt(link, alt), 10);
+
+                  // A kid inserted elsewhere leaves its old parent; removed, it has none.
+                  PDSElement moved;
+                  PDSElementCreate(doc, &moved);
+                  PDSElementInsertKid(first_slide, FOLIO_AFTER_LAST, moved);
+                  EXPECT_EQ(PDSElementGetNumKids(first_slide), 4);
+                  PDSElementInsertKid(document, 0, moved);
+                  EXPECT_EQ(PDSElementGetNumKids(first_slide), 3);
+                  EXPECT_EQ(PDSElementGetNumKids(document), 3);
+                  PDSElementRemoveKid(document, moved);
+                  EXPECT_EQ(PDSElementGetParent(moved, &parent), FOLIO_NULL_ATOM);
+                  EXPECT_EQ(in_frame([&] { PDSElementRemoveKid(document, moved); }), kPDSErrBadKid);
+                  EXPECT_EQ(in_frame([&] { PDSElementInsertKid(moved, 0, moved); }), kPDSErrBadKid);
+                  PDSTreeRootInsertKid(root, FOLIO_AFTER_LAST, moved);
+                  EXPECT_EQ(PDSTreeRootGetNumKids(root), 2);
+                  PDSTreeRootRemoveKid(root, moved);
+                  EXPECT_EQ(PDSTreeRootGetNumKids(root), 1);
               }),
               0);
     save(doc, out);

@@ -4,7 +4,13 @@
 // (filters as for CosNewStream). CosStreamTakeOwnership reads a stream's
 // source now, so its bytes belong to the document and the file they came
 // from may be closed. PDPageDrawToMemory draws a page into the params'
-// buffer and answers the bytes it needs (a sizing call passes no buffer).
+// buffer and answers the bytes it needs (a sizing call passes no buffer):
+// rows of 8-bit samples of the asked device space, each padded to 32 bits,
+// ceil(x1) - floor(x0) by ceil(y1) - floor(y0) pixels of the device
+// rectangle {x0, y1, x1, y0} under the params' matrix. The sizing call
+// writes the document out and the drawing call renders from those bytes.
+// PDPageRemoveTransparencyGroup takes the page's (and with includeForms its
+// forms') transparency groups away.
 #pragma once
 
 #include "folio/folio_hft.h"

@@ -1,5 +1,10 @@
 // LumoColorHFT: colour profiles by name or from ICC data, and conversion of
-// 8-bit samples between profiles.
+// 8-bit samples between profiles. A name without an installed profile of
+// that name takes one of its kind: sRGB for "sRGB...", Debian's default
+// CMYK profile (libgs-common) for the CMYK output conditions (SWOP, FOGRA,
+// Japan Color, coated, uncoated ...), a gamma 2.2 grey for grey names; any
+// other name answers null. Intents are numbered as ISO 32000 8.6.5.8 lists
+// them: 0 perceptual, 1 relative colorimetric, 2 saturation, 3 absolute.
 #pragma once
 
 #include "folio/folio_hft.h"

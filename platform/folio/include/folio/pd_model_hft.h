@@ -4,6 +4,12 @@
 // PDDocOpen reads lazily: the file stays open until PDDocClose. A save with
 // no new path, or with the path the document came from, writes a temporary
 // file beside it and renames it over the source once complete.
+// PDViewDestCreate: a coordinate of FOLIO_FIXED_MIN, or a zoom of 0, is
+// left undefined (null: the viewer keeps its own). Bookmarks keep the
+// /Count of each level right as children are added and opened.
+// PDPageHasTransparency looks through the page's group, its resources (soft
+// masks, constant alpha below 1, blend modes, transparency groups of forms,
+// patterns) and, when asked, its annotations' appearances.
 // Page indices count from 0; PDDocCreatePage inserts after an index (-1
 // before the first page). Boxes are read with inheritance (ISO 32000 7.7.3.4)
 // and default to the media box (crop) or the crop box (art, bleed, trim).

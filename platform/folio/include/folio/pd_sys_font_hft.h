@@ -1,5 +1,9 @@
-// PDSysFont: the system's fonts, found by attributes and made into
-// page-content fonts.
+// PDSysFont: the system's fonts, found by the PostScript name in the
+// attributes' name through fontconfig (a metric-compatible font where the
+// exact one is missing: "TimesNewRoman" finds Liberation Serif, "Calibri"
+// Carlito), answered null when none fits. The fonts made from them are
+// simple TrueType fonts in WinAnsiEncoding with their widths and a
+// ToUnicode map; PDEFontEmbedNow embeds the font file.
 #pragma once
 
 #include "folio/folio_hft.h"

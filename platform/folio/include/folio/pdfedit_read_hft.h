@@ -1,5 +1,19 @@
 // PDFEditRead: reading page content. Element geometry is in page space with
-// the content's transforms folded in. Kinds are kPDEText ... kPDEContainer.
+// the content's transforms folded in: a path's segments are page
+// coordinates and its matrix is the identity; a text run's matrix is its
+// text matrix times the CTM (without the font size); images, forms and
+// shadings have the CTM they were drawn under as their matrix. Kinds are
+// kPDEText ... kPDEContainer. Objects answered here are borrowed from their
+// owner (PDEAcquire to keep one).
+//
+// PDEPathGetData answers the bytes of the segment words (op, then x y
+// pairs as 16.16; a rectangle is x y width height) and copies as many as
+// fit when a buffer is given; a clip's paths carry kPDEFill for W and
+// kPDEEoFill for W*. PDETextGetText answers the bytes of a run (kPDETextRun)
+// or of one character code and copies them when a buffer is given; their
+// Unicode text comes from PDFontTranslateToUnicode. Boxes are
+// {left, top, right, bottom} with top above bottom; a character's box runs
+// across its advance and up from the font's descent to its ascent.
 #pragma once
 
 #include "folio/folio_hft.h"

@@ -1,7 +1,14 @@
 // PDFEditWrite: creating and changing page content. Elements added to a
 // content are shared (reference counted); PDERelease drops the caller's
 // reference. Positions: FOLIO_AFTER_LAST, FOLIO_BEFORE_FIRST, or the index
-// after which to insert.
+// after which to insert. PDETextAdd puts the run before run index
+// (FOLIO_AFTER_LAST: last), its matrices in page space. PDEElementSetMatrix
+// transforms what a path or text holds and places the other kinds.
+// PDEImageCreate encodes the samples with the one filter given: Flate,
+// RunLength, DCT ("QFactor"), JPX ("Quality", "EncodeLosslessly",
+// "TileWidth") and CCITT ("K" -1 or 0) take their parameters from the
+// encode parameters, else from the decode parameters (which JPX does not
+// write).
 #pragma once
 
 #include "folio/folio_hft.h"
