@@ -279,7 +279,7 @@ HRESULT scalar_to_scalar(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& 
             break;
         case VT_CY: hr = to_currency(v, out.cyVal.int64); break;
         case VT_DECIMAL: {
-            DECIMAL d;
+            DECIMAL d{};
             hr = to_decimal(v, d);
             out.decVal = d;
             break;

@@ -1,6 +1,8 @@
 // Application and the objects hanging off it that belong to no presentation:
 // Presentations, CommandBars (with the controls the add-in probes),
 // FileDialog and LanguageSettings.
+#include "powerpoint/paint/clipboard_copy.h"
+#include "powerpoint/print/print_out_hook.h"
 #include "application_object.h"
 
 #include <unistd.h>
@@ -44,13 +46,15 @@ HostSettings& settings_storage() {
     return settings;
 }
 
+// PrintOut goes to the printer's converter, Copy to the painter's PNG, unless
+// a test puts its own in.
 PrintHandler& print_handler_storage() {
-    static PrintHandler handler;
+    static PrintHandler handler = powerpoint::print::print_out_hook;
     return handler;
 }
 
 CopyHandler& copy_handler_storage() {
-    static CopyHandler handler;
+    static CopyHandler handler = [](const model::Shape& s) { powerpoint::paint::copy_shape_to_clipboard(s); };
     return handler;
 }
 

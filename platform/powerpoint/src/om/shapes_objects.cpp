@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "powerpoint/paint/shape_picture.h"
 #include "objects.h"
 #include "powerpoint/model/edits.h"
 #include "shape_object.h"
@@ -112,9 +113,9 @@ public:
                  for (model::Shape* sh : s.live()) out.push_back(&model::duplicate_shape(s.doc_->model(), *sh, 0, 0));
                  return shape_range_object(s.doc_, out);
              })},
-            {u"Export", 0x7009, win::method([](S& s, std::u16string path, long filter, std::optional<long>,
-                                                std::optional<long>, std::optional<long>) {
-                 s.export_to(path, filter);
+            {u"Export", 0x7009, win::method([](S& s, std::u16string path, long filter, std::optional<long> width,
+                                                std::optional<long> height, std::optional<long>) {
+                 s.export_to(path, filter, width.value_or(0), height.value_or(0));
              }), win::params(u"PathName", u"Filter", u"ScaleWidth", u"ScaleHeight", u"ExportMode")},
         };
         return table;
@@ -141,25 +142,15 @@ public:
         if (shapes.size() < 2) fail(E_FAIL, u"ShapeRange.Group : This member can only be accessed for a range of two or more shapes.");
         return shape_object(doc_, &model::group_shapes(doc_->model(), shapes));
     }
-    // Pictures write their own image bytes; anything else needs the painter,
-    // which is not part of the object model.
-    void export_to(const std::u16string& path, long) {
+    // PowerPoint renders the range as it looks (a picture's crop and effects
+    // included), whatever the filter: the painter writes it as PNG.
+    void export_to(const std::u16string& path, long, long width, long height) {
         std::vector<model::Shape*> shapes = live();
-        if (shapes.size() != 1 || shapes[0]->kind != model::ShapeKind::Picture || shapes[0]->picture.linked)
-            fail(E_NOTIMPL, u"ShapeRange.Export : only a single embedded picture can be exported.");
-        const std::string* bytes = doc_->model().package.data(shapes[0]->picture.target);
         std::string target;
-        if (!bytes || !win::to_linux_path(path, target)) fail(E_FAIL, u"ShapeRange.Export : the picture cannot be written.");
-        std::string temp = target + ".part";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(bytes->data(), std::streamsize(bytes->size()));
-            if (!out) fail(E_FAIL, u"ShapeRange.Export : the picture cannot be written.");
-        }
-        if (std::rename(temp.c_str(), target.c_str()) != 0) {
-            std::remove(temp.c_str());
+        if (shapes.empty() || !win::to_linux_path(path, target)) fail(E_FAIL, u"ShapeRange.Export : the picture cannot be written.");
+        std::vector<const model::Shape*> painted(shapes.begin(), shapes.end());
+        if (!paint::export_shapes_png(doc_->model(), painted, target, int(width), int(height)))
             fail(E_FAIL, u"ShapeRange.Export : the picture cannot be written.");
-        }
     }
 
 private:

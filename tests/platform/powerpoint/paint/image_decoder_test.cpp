@@ -1,0 +1,75 @@
+// Picture bytes to surfaces: PNG and JPEG (made by Pillow) decode, damaged
+// or foreign bytes give null, never a crash; a JPEG keeps its bytes for the PDF.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "deck_fixture.h"
+#include "pdf_probe.h"
+#include "powerpoint/paint/image_decoder.h"
+
+using namespace powerpoint::paint;
+
+namespace {
+
+std::string pillow_image(const std::string& format, const std::string& mode) {
+  std::string file = fixtures::temp_dir() + "/img";
+  probe::run("/usr/bin/python3 -c \"from PIL import Image; Image.new('" + mode + "', (40, 30), " +
+             (mode == "CMYK" ? "(0, 255, 255, 0)" : "(255, 0, 0)") + ").save('" + file + "', '" + format + "')\"");
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(ImageDecoder, DecodesPngAndJpegAndRefusesTheRest) {
+  const std::string png = pillow_image("PNG", "RGB"), jpeg = pillow_image("JPEG", "RGB"), cmyk = pillow_image("JPEG", "CMYK");
+  ASSERT_GT(png.size(), 8u);
+  ASSERT_GT(jpeg.size(), 100u);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool decodes;
+    bool keeps_jpeg;
+  } cases[] = {
+      {"png", png, true, false},
+      {"jpeg", jpeg, true, true},
+      {"cmyk jpeg", cmyk, true, false},
+      {"truncated png", png.substr(0, png.size() / 2), false, false},
+      {"truncated jpeg header", jpeg.substr(0, 20), false, false},
+      {"empty", "", false, false},
+      {"gif", "GIF89a\x01\x00\x01\x00", false, false},
+  };
+  for (const auto& c : cases) {
+    cairo_surface_t* s = decode_image(c.bytes);
+    EXPECT_EQ(s != nullptr, c.decodes) << c.name;
+    if (!s) continue;
+    EXPECT_EQ(cairo_image_surface_get_width(s), 40) << c.name;
+    EXPECT_EQ(cairo_image_surface_get_height(s), 30) << c.name;
+    const unsigned char* data = nullptr;
+    unsigned long length = 0;
+    cairo_surface_get_mime_data(s, CAIRO_MIME_TYPE_JPEG, &data, &length);
+    EXPECT_EQ(length == c.bytes.size(), c.keeps_jpeg) << c.name;
+    cairo_surface_flush(s);
+    auto pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s)) & 0xFFFFFF;
+    EXPECT_GT(pixel >> 16, 0xF0u) << c.name;          // red
+    EXPECT_LT(pixel & 0xFFFF, 0x1010u) << c.name;
+    cairo_surface_destroy(s);
+  }
+}
+
+TEST(ImageDecoder, PngEncodingWritesPhysicalSize) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
+  std::string png = encode_png(s, 300);
+  cairo_surface_destroy(s);
+  // pHYs right after IHDR: length 9, 11811 pixels per metre both ways, unit metre.
+  ASSERT_GT(png.size(), 54u);
+  EXPECT_EQ(png.substr(37, 4), "pHYs");
+  EXPECT_EQ(png.substr(41, 9), std::string("\x00\x00\x2e\x23\x00\x00\x2e\x23\x01", 9));
+  cairo_surface_t* back = decode_image(png);
+  ASSERT_NE(back, nullptr);  // the CRC is right, or cairo would refuse it
+  cairo_surface_destroy(back);
+}
+
+}  // namespace
