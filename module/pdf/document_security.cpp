@@ -30,18 +30,25 @@ long GetLong(IDispatch* settings, DISPID id) {
     return v.lVal;
 }
 
+PasswordWipeObserver gWipeObserver = nullptr;
+
 // The password as UTF-8, the form the library's handler takes; the wide copy
 // read from the settings is wiped before it is let go.
 std::string GetPassword(IDispatch* settings, DISPID id) {
     _variant_t v = GetProperty(settings, id);
     v.ChangeType(VT_BSTR);
     std::string utf8 = v.bstrVal ? win::to_utf8(std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal))) : "";
-    if (v.bstrVal) explicit_bzero(v.bstrVal, SysStringLen(v.bstrVal) * sizeof(WCHAR));
+    if (v.bstrVal) {
+        explicit_bzero(v.bstrVal, SysStringLen(v.bstrVal) * sizeof(WCHAR));
+        if (gWipeObserver) gWipeObserver(v.bstrVal, SysStringLen(v.bstrVal) * sizeof(WCHAR));
+    }
     return utf8;
 }
 
 void Wipe(std::string& s) {
-    if (!s.empty()) explicit_bzero(s.data(), s.size());
+    if (s.empty()) return;
+    explicit_bzero(s.data(), s.size());
+    if (gWipeObserver) gWipeObserver(s.data(), s.size());
     s.clear();
 }
 
@@ -137,3 +144,5 @@ HRESULT ApplySecuritySettings(PDDoc doc, IDispatch* settings) {
     Wipe(permissionsPassword);
     return error ? E_FAIL : result;
 }
+
+void SetPasswordWipeObserverForTest(PasswordWipeObserver observer) { gWipeObserver = observer; }

@@ -2,6 +2,7 @@
 // permissions and compatibility level of the conversion settings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "folio/folio.h"
@@ -37,3 +38,8 @@ uint32_t ComputePermissionBits(const SecurityPermissions& p);
 // security record or raises; a null settings object raises E_POINTER as a
 // _com_error, and so does a failed read of the settings.
 HRESULT ApplySecuritySettings(PDDoc doc, IDispatch* settings);
+
+// For tests: called with every password buffer of the module's own right
+// after it was wiped, while the memory is still the module's.
+using PasswordWipeObserver = void (*)(const void* bytes, size_t size);
+void SetPasswordWipeObserverForTest(PasswordWipeObserver observer);

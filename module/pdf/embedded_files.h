@@ -26,5 +26,10 @@ void AddEmbeddedFile(PDDoc doc, _bstr_t path, _bstr_t name, const char* subtype,
 // The file specification, or the Cos null object when the file cannot be read.
 CosObj MakeEmbeddedFileSpec(CosDoc cosDoc, LSPathName path, LSFileSys fileSys, _bstr_t name, const char* subtype,
                             _bstr_t description);
+// The name the presentation code knows the file specification writer by.
+inline CosObj WriteEmbeddedFileParams(CosDoc cosDoc, LSPathName path, LSFileSys fileSys, _bstr_t name,
+                                      const char* subtype, _bstr_t description) {
+    return MakeEmbeddedFileSpec(cosDoc, path, fileSys, name, subtype, description);
+}
 CosObj MakeFilespec(CosDoc cosDoc, LSStm data, _bstr_t name, _bstr_t description);
 CosObj MakeEmbeddedFileStream(LSStm data, CosDoc cosDoc);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "pdf/document_security.h"
 #include "pdf/embedded_files.h"
@@ -17,6 +19,10 @@ namespace {
 
 class DocumentTest : public LoadedPdfTest {
 protected:
+    static inline std::vector<std::string> wiped_;
+    static void ObserveWipe(const void* bytes, size_t size) {
+        wiped_.emplace_back(static_cast<const char*>(bytes), size);
+    }
     PDDoc open(const std::string& file) {
         PDDoc doc = nullptr;
         EXPECT_EQ(OpenPdfDocument(_bstr_t(windows_path(file).c_str()), &doc, &state_), 0);
@@ -173,7 +179,22 @@ TEST_F(DocumentTest, SecurityOpensWithThePasswordsAndPermissionsSet) {
         s->values[39] = _variant_t(c.open);
         s->values[40] = _variant_t(c.owner);
         s->values[60] = _variant_t(c.compatibility);
+        wiped_.clear();
+        SetPasswordWipeObserverForTest(&ObserveWipe);
         EXPECT_EQ(ApplySecuritySettings(doc, s), S_OK);
+        SetPasswordWipeObserverForTest(nullptr);
+        // Each password twice: the wide copy read and the UTF-8 one handed on.
+        std::string owner = win::to_utf8(c.owner), user8 = win::to_utf8(c.open);
+        std::vector<size_t> sizes = {std::char_traits<char16_t>::length(c.open) * 2, user8.size(),
+                                     std::char_traits<char16_t>::length(c.owner) * 2, owner.size()};
+        std::vector<size_t> seen;
+        for (const std::string& w : wiped_) {
+            EXPECT_EQ(w.find_first_not_of('\0'), std::string::npos) << "a password byte survived";
+            seen.push_back(w.size());
+        }
+        std::sort(sizes.begin(), sizes.end());
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, sizes);
         s->Release();
         state_.pptMajorVersion = 16;
         state_.outputName = windows_path(out).c_str();

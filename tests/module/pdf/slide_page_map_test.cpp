@@ -1,4 +1,10 @@
 // Fixed rectangles and the slide-to-page mappings of both orientations.
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf_test_support.h"
 
@@ -105,6 +111,112 @@ TEST_F(SlidePageMapTest, OffsetMovesBySlidePointsTimesScale) {
     m.slideOrientation = 1;
     OffsetPageRect(&in, 3, 10, &m, &out);
     EXPECT_TRUE(out == R(30, 56, 50, 26));
+}
+
+TEST_F(SlidePageMapTest, TheEmptyValueMapsWithoutOverflow) {
+    FixedRect empty;
+    MakeEmptyFixedRect(&empty);
+    for (int orientation : {1, 2}) {
+        SlidePageMapping m;
+        m.slideOrientation = orientation;
+        m.slideBox = R(100, 600, 640, 60);
+        SlideRect r{};
+        PageRectToSlideRect(&empty, &r, &m);
+        // Every edge lands far off the slide on the side of the minimum, as
+        // the 64-bit difference gives it, never wrapped round to the far side.
+        for (float edge : {r.left, r.top, r.right, r.bottom}) {
+            EXPECT_LT(std::fabs(edge), 34000.f);
+            EXPECT_GT(std::fabs(edge), 32000.f);
+        }
+        SlidePoint p{};
+        PagePointToSlidePoint({FOLIO_FIXED_EMPTY, FOLIO_FIXED_EMPTY}, &p, &m);
+        EXPECT_GT(std::fabs(p.x), 32000.f);
+        // A slide position beyond the fixed range saturates instead of wrapping.
+        SlideRect huge{-1e6f, -1e6f, 1e6f, 1e6f};
+        FixedRect out{};
+        SlideRectToPageRect(&huge, &out, &m);
+        EXPECT_EQ(out.right, FOLIO_FIXED_MAX);
+        EXPECT_LT(out.left, X(-32000));
+        FixedRect moved{};
+        OffsetPageRect(&m.slideBox, 1e6f, 1e6f, &m, &moved);
+        EXPECT_GT(moved.right, m.slideBox.right);
+    }
+}
+
+PDEPath MakePath(std::initializer_list<std::array<double, 3>> segments, int32_t paintOp) {
+    PDEPath path = PDEPathCreate();
+    for (const auto& s : segments) PDEPathAddSegment(path, int32_t(s[0]), X(s[1]), X(s[2]), 0, 0, 0, 0);
+    PDEPathSetPaintOp(path, paintOp);
+    return path;
+}
+
+TEST_F(SlidePageMapTest, PathEndpointsOfAStrokedLine) {
+    struct Case {
+        std::vector<std::array<double, 3>> segments;
+        int32_t paintOp;
+        int result;
+    } cases[] = {
+        {{{kPDEMoveTo, 10, 500}, {kPDELineTo, 700, 20}}, kPDEStroke, 0},
+        {{{kPDEMoveTo, 10, 500}, {kPDELineTo, 700, 20}}, kPDEFill, -14},
+        {{{kPDEMoveTo, 10, 500}, {kPDELineTo, 700, 20}, {kPDELineTo, 5, 5}}, kPDEStroke, -13},
+        {{{kPDEMoveTo, 10, 500}}, kPDEStroke, -13},
+    };
+    for (const Case& c : cases) {
+        int result = 1;
+        FixedPoint start{1, 1}, end{1, 1};
+        ASSERT_EQ(FolioErrorFrame([&] {
+                      PDEPath path = PDEPathCreate();
+                      for (const auto& s : c.segments)
+                          PDEPathAddSegment(path, int32_t(s[0]), X(s[1]), X(s[2]), 0, 0, 0, 0);
+                      PDEPathSetPaintOp(path, c.paintOp);
+                      result = GetPathEndpoints(path, &start, &end);
+                      PDERelease(path);
+                  }),
+                  0);
+        EXPECT_EQ(result, c.result) << c.segments.size() << " segments, paint " << c.paintOp;
+        if (c.result == 0) {
+            EXPECT_EQ(start.x, X(10));
+            EXPECT_EQ(start.y, X(500));
+            EXPECT_EQ(end.x, X(700));
+            EXPECT_EQ(end.y, X(20));
+        }
+    }
+}
+
+TEST_F(SlidePageMapTest, TheDiagonalMatchesTheSlideRatioWithinTheTolerance) {
+    // A 720 x 540 slide; upright from its top-left corner down to the
+    // bottom-right, or turned, along the page from bottom-left upwards.
+    struct Case {
+        const char* name;
+        int orientation, version;
+        double x0, y0, x1, y1;
+        bool diagonal;
+    } cases[] = {
+        {"upright, points", 2, 11, 0, 540, 720, 0, true},
+        {"upright, box", 2, 16, 0, 540, 720, 0, true},
+        {"1% off, points", 2, 11, 0, 540, 727.2, 0, false},
+        {"1% off, box", 2, 16, 0, 540, 727.2, 0, true},
+        {"5% off, box", 2, 16, 0, 540, 756, 0, false},
+        {"turned, points", 1, 11, 0, 0, 540, 720, true},
+        {"turned, box", 1, 12, 0, 0, 540, 720, true},
+        {"turned slide read upright", 2, 11, 0, 720, 540, 0, false},
+        {"flat line", 2, 11, 0, 100, 720, 100, false},
+    };
+    for (const Case& c : cases) {
+        SlidePageMapping m;
+        m.slideOrientation = c.orientation;
+        m.pptMajorVersion = c.version;
+        m.slideWidth = 720;
+        m.slideHeight = 540;
+        bool diagonal = !c.diagonal;
+        ASSERT_EQ(FolioErrorFrame([&] {
+                      PDEPath path = MakePath({{kPDEMoveTo, c.x0, c.y0}, {kPDELineTo, c.x1, c.y1}}, kPDEStroke);
+                      diagonal = IsSlideDiagonalPath(path, &m);
+                      PDERelease(path);
+                  }),
+                  0);
+        EXPECT_EQ(diagonal, c.diagonal) << c.name;
+    }
 }
 
 }  // namespace
