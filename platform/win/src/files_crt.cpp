@@ -21,17 +21,18 @@ bool to_mode(const WCHAR* mode, std::string& out) {
     m = m.substr(0, m.find(u','));
     while (!m.empty() && m.back() == u' ') m.pop_back();
     if (m.empty() || (m[0] != u'r' && m[0] != u'w' && m[0] != u'a')) return false;
-    out = char(m[0]);
-    bool plus = false;
+    bool plus = false, exclusive = false;
     for (size_t i = 1; i < m.size(); ++i) {
         switch (m[i]) {
             case u'+': plus = true; break;
-            case u'x': out += 'x'; break;
+            case u'x': exclusive = true; break;
             case u'b': case u't': case u'c': case u'n': case u'N': case u'S': case u'R': case u'T': case u'D': break;
             default: return false;
         }
     }
-    if (plus) out.insert(1, "+");
+    out = char(m[0]);
+    if (plus) out += '+';
+    if (exclusive) out += 'x';
     out += 'e';  // close-on-exec: child processes do not inherit the stream
     return true;
 }
