@@ -1,0 +1,281 @@
+#include "frame/exports.h"
+
+#include <new>
+#include <string>
+
+#include "frame/dispatch_by_id.h"
+#include "frame/dispatch_by_name.h"
+#include "frame/media_services.h"
+#include "frame/module_log.h"
+#include "frame/prog_id.h"
+#include "frame/scope_guards.h"
+#include "frame/scribex.h"
+#include "frame/shape_placement.h"
+#include "frame/sharing_services.h"
+#include "frame/starter.h"
+#include "pdf/folio_loader.h"
+#include "product/conversion_request.h"
+
+using namespace SCRIBEXAPILib;
+
+namespace {
+
+HINSTANCE gModule = nullptr;
+
+constexpr DISPID kShowSettingsDialog = 6;     // product object
+constexpr DISPID kShowVideoSettingsDialog = 39;
+constexpr DISPID kSetVersionName = 1;         // application info
+constexpr DISPID kControlChooseFile = 1;      // the 3D control
+
+const char kStartLine[] =
+    "Starter::ScribexConvertUsingSettings: ScbxPowerPoint to PDF conversion workflow has started...";
+const char kBadInputLine[] =
+    "Starter::ScribexConvertUsingSettings: ScbxPowerPoint to PDF conversion workflow has Failed with error "
+    "'kScbxErrorBadInput'. ";
+
+PowerPoint::_Application* query_application(IUnknown* unknown) {
+    PowerPoint::_Application* app = nullptr;
+    if (!unknown || FAILED(unknown->QueryInterface(uuid_of<PowerPoint::_Application>(),
+                                                   reinterpret_cast<void**>(&app))))
+        return nullptr;
+    return app;
+}
+
+std::u16string request_entry_point(const CScribex& scribex) {
+    if (!scribex.requestRecord || !scribex.requestRecord->entryPointId) return {};
+    return scribex.requestRecord->entryPointId;
+}
+
+IDispatch* create_by_prog_id(const char16_t* prog_id) {
+    CLSID clsid{};
+    IDispatch* object = nullptr;
+    if (FAILED(CLSIDFromProgID(prog_id, &clsid))) return nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&object))))
+        return nullptr;
+    return object;
+}
+
+int convert(PowerPoint::_Application* app, IUnknown* settings) {
+    int rc = 0;
+    CScribex scribex;
+    rc = Starter::Init(scribex, app, settings);
+    if (rc >= 0) {
+        std::shared_ptr<ScribexShareLog> share_log;
+        if (scribex.IsShareRun()) share_log = CreateShareLog(request_entry_point(scribex), u"Powerpoint");
+        rc = scribex.DoConversion();
+        if (share_log) {
+            std::string digits = std::to_string(rc);
+            share_log->Write(u"ConversionResult_" + std::u16string(digits.begin(), digits.end()));
+        }
+        ResetShareLog();
+    }
+    if (rc < 0 && rc != kScbxCancelled && rc != kScbxErrorProductObjects) {
+        if (rc == kScbxErrorCopyFailed) ShowCopyFailedMessage(scribex, rc);
+        else ShowConversionFailedMessage(scribex);
+    }
+    LogInfoLine("Starter::ScribexConvertUsingSettings: ScbxPowerPoint to PDF conversion workflow has Completed "
+                "with return value " +
+                std::to_string(rc) + " .");
+    DeleteModuleLog();
+    return rc;
+}
+
+}  // namespace
+
+HINSTANCE ModuleInstance() { return gModule; }
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+    switch (reason) {
+        case DLL_PROCESS_ATTACH:
+            gModule = module;
+            return InitBusyLock() ? TRUE : FALSE;
+        case DLL_PROCESS_DETACH:
+            try {
+                DeleteBusyLock();
+            } catch (...) {
+                return FALSE;
+            }
+            return TRUE;
+        default:
+            return TRUE;
+    }
+}
+
+extern "C" int ScribexConvertUsingSettings(IUnknown* application, IUnknown* settings) {
+    LogInfoLine(kStartLine);
+    if (!application) return kScbxErrorBadInput;
+    if (SetBusy(1) != 0) return kScbxCancelled;
+    GuardList guards;
+    int rc = kScbxErrorGeneric;
+    try {
+        AddGuard(guards, &SetBusy, 0);
+        PowerPoint::_Application* app = query_application(application);
+        if (!app) {
+            LogInfoLine(kBadInputLine);
+            rc = kScbxErrorBadInput;
+        } else {
+            try {
+                rc = convert(app, settings);
+            } catch (...) {
+                rc = kScbxErrorGeneric;
+            }
+            app->Release();
+        }
+    } catch (...) {
+        // Only the guard's allocation can fail here; the flag goes back.
+        if (guards.empty()) SetBusy(0);
+        rc = kScbxErrorOutOfMemory;
+    }
+    DeleteGuards(guards);
+    return rc;
+}
+
+extern "C" int ScribexShowConversionSettingsDialog(IUnknown* application) {
+    if (!application) return kScbxErrorBadInput;
+    if (SetBusy(1) != 0) return kScbxCancelled;
+    GuardList guards;
+    int rc = kScbxErrorFailed;
+    try {
+        AddGuard(guards, &SetBusy, 0);
+        PowerPoint::_Application* app = query_application(application);
+        if (!app) {
+            rc = kScbxErrorBadInput;
+        } else {
+            try {
+                CScribex scribex;
+                rc = Starter::Init(scribex, app, nullptr);
+                if (rc >= 0) {
+                    try {
+                        InvokeByIdOrThrow(scribex.productObject, kShowSettingsDialog, DISPATCH_METHOD,
+                                          {_variant_t(scribex.versionTag)});
+                        rc = 0;
+                    } catch (...) {
+                        rc = kScbxErrorFailed;
+                    }
+                }
+            } catch (...) {
+                rc = kScbxErrorFailed;
+            }
+            app->Release();
+        }
+    } catch (...) {
+        if (guards.empty()) SetBusy(0);
+        rc = kScbxErrorOutOfMemory;
+    }
+    DeleteGuards(guards);
+    return rc;
+}
+
+extern "C" void ScribexAdd3DOfficeInsert(IUnknown* application) {
+    PowerPoint::_Application* raw = query_application(application);
+    if (!raw) return;
+    try {
+        PowerPoint::_ApplicationPtr app(raw, false);
+        PowerPoint::_PresentationPtr presentation = app->GetActivePresentation();
+        if (!presentation) return;
+        PowerPoint::DocumentWindowPtr window = app->GetActiveWindow();
+        if (!window) return;
+        long view = window->GetViewType();
+        if (view != 1 && view != 2 && view != 7 && view != 8 && view != 9) return;
+        PowerPoint::ShapesPtr shapes;
+        try {
+            PowerPoint::SelectionPtr selection = window->GetSelection();
+            if (selection && selection->GetType() == 1) {
+                PowerPoint::SlideRangePtr range = selection->GetSlideRange();
+                if (range && range->GetCount() == 1) shapes = range->GetShapes();
+            }
+        } catch (const _com_error&) {
+        }
+        if (!shapes) {
+            IDispatchPtr slide = window->GetView()->GetSlide();
+            _variant_t found;
+            if (!slide || FAILED(GetPropertyByName(slide, u"Shapes", &found, {})) || found.vt != VT_DISPATCH ||
+                !found.pdispVal)
+                return;
+            if (FAILED(found.pdispVal->QueryInterface(uuid_of<PowerPoint::Shapes>(),
+                                                      reinterpret_cast<void**>(&shapes))))
+                return;
+        }
+        _bstr_t prog_id;
+        GetCurVerProgID(prog_id, _bstr_t(u"L3DOFC.L3DOfcCtrl"));
+        if (prog_id.length() == 0) prog_id = u"L3DOFC.L3DOfcCtrl.1";
+        _variant_t added;
+        _variant_t no(false);
+        if (FAILED(InvokeMethodByName(shapes, u"AddOLEObject", &added,
+                                      {_variant_t(), _variant_t(), _variant_t(), _variant_t(), _variant_t(prog_id),
+                                       _variant_t(), no, _variant_t(), _variant_t(), _variant_t(), no})))
+            return;
+        if (added.vt != VT_DISPATCH || !added.pdispVal) return;
+        PowerPoint::ShapePtr shape;
+        if (FAILED(added.pdispVal->QueryInterface(uuid_of<PowerPoint::Shape>(), reinterpret_cast<void**>(&shape))))
+            return;
+        CenterShapeOnSlide(shape, presentation->GetPageSetup());
+        IDispatchPtr control = shape->GetOLEFormat()->GetObject();
+        _variant_t chosen = InvokeByIdOrThrow(control, kControlChooseFile, DISPATCH_METHOD, {});
+        if (long(chosen) == 0) shape->Delete();
+    } catch (...) {
+    }
+}
+
+extern "C" void ScribexAddMediaInOffice(IUnknown* application) {
+    try {
+        CMediaInserter* inserter = new (std::nothrow) CMediaInserter();
+        if (!inserter) return;
+        inserter->InsertMedia(application);
+        delete inserter;
+    } catch (...) {
+    }
+}
+
+extern "C" void ScribexShowVideoSettings(IUnknown* application) {
+    PowerPoint::_Application* raw = query_application(application);
+    if (!raw) return;
+    try {
+        PowerPoint::_ApplicationPtr app(raw, false);
+        _bstr_t host = _bstr_t(u"p") + app->GetVersion();
+        IDispatchPtr info(create_by_prog_id(u"TorvaneScribexX.ApplicationInfo"), false);
+        if (!info) return;
+        InvokeByIdOrThrow(info, kSetVersionName, DISPATCH_METHOD, {_variant_t(host)});
+        IDispatchPtr product(create_by_prog_id(u"TorvaneScribexX.Word"), false);
+        if (!product) return;
+        InvokeByIdOrThrow(product, kShowVideoSettingsDialog, DISPATCH_METHOD, {_variant_t(host), _variant_t(2L)});
+    } catch (...) {
+    }
+}
+
+extern "C" void ScribexAppShutdown() {
+    try {
+        EndEditImageSession();
+        ReleaseServerBridge();
+        if (gEngineModule) {
+            using UnloadLibs = void (*)();
+            if (auto unload = reinterpret_cast<UnloadLibs>(GetProcAddress(gEngineModule, "ScbxEngineUnloadLibs")))
+                unload();
+            FreeLibrary(gEngineModule);
+            gEngineModule = nullptr;
+        }
+        UnloadFolioLibrary();
+    } catch (...) {
+    }
+}
+
+extern "C" void ScribexEditImageInBrisko(IUnknown* application, int actionId) {
+    try {
+        PowerPoint::_Application* app = nullptr;
+        if (application) {
+            HRESULT hr = application->QueryInterface(uuid_of<PowerPoint::_Application>(), reinterpret_cast<void**>(&app));
+            if (FAILED(hr) && hr != E_NOINTERFACE) return;
+        }
+        StartEditImageInBrisko(app, actionId);
+        if (app) app->Release();
+    } catch (...) {
+    }
+}
+
+extern "C" bool ScribexIsEditImageInBriskoRunning() {
+    try {
+        return IsBriskoEditRunning();
+    } catch (...) {
+        return false;
+    }
+}

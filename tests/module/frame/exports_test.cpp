@@ -1,0 +1,110 @@
+#include "frame/exports.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion_fakes.h"
+#include "frame/starter.h"
+#include "frame_test_support.h"
+
+namespace {
+
+using frame_test::ConversionFakes;
+using frame_test::FakeOm;
+
+struct Exports : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr)); }
+    // The product's ProgIDs are not registered in the test registry.
+    void SetUp() override { frame_test::clear_product_keys(); }
+    // The flag is clear when setting it finds it clear.
+    static bool busy_flag_clear() {
+        bool clear = SetBusy(1) == 0;
+        SetBusy(0);
+        return clear;
+    }
+};
+
+TEST_F(Exports, BadApplicationIsRefusedAndTheFlagStaysClear) {
+    EXPECT_EQ(ScribexConvertUsingSettings(nullptr, nullptr), -15);
+    EXPECT_EQ(ScribexShowConversionSettingsDialog(nullptr), -15);
+    EXPECT_TRUE(busy_flag_clear());
+
+    auto* not_powerpoint = FakeOm<IDispatch>::make();
+    EXPECT_EQ(ScribexConvertUsingSettings(not_powerpoint, nullptr), -15);
+    EXPECT_EQ(ScribexShowConversionSettingsDialog(not_powerpoint), -15);
+    not_powerpoint->Release();
+    EXPECT_TRUE(busy_flag_clear());
+}
+
+TEST_F(Exports, MissingProductObjectsGiveMinusTenWithoutAMessage) {
+    ConversionFakes fakes;
+    EXPECT_EQ(ScribexConvertUsingSettings(fakes.app, nullptr), -10);
+    EXPECT_EQ(ScribexShowConversionSettingsDialog(fakes.app), -10);
+    EXPECT_TRUE(fakes.boxes.empty());
+    EXPECT_TRUE(busy_flag_clear());
+}
+
+// A request that arrives while one runs is turned away; the running one
+// still clears the flag when it ends, whatever its result.
+TEST_F(Exports, SecondRequestWhileOneRunsIsBusy) {
+    ConversionFakes fakes;
+    int nested_convert = 0, nested_dialog = 0;
+    fakes.app->method(u"Version", [&](const frame_test::Args&, _variant_t& out) {
+        nested_convert = ScribexConvertUsingSettings(fakes.app, nullptr);
+        nested_dialog = ScribexShowConversionSettingsDialog(fakes.app);
+        out = _variant_t(u"16.0");
+        return S_OK;
+    });
+    EXPECT_EQ(ScribexConvertUsingSettings(fakes.app, nullptr), -10);
+    EXPECT_EQ(nested_convert, -2);
+    EXPECT_EQ(nested_dialog, -2);
+    EXPECT_TRUE(busy_flag_clear());
+}
+
+TEST_F(Exports, BusyFlagRefusesWhileSet) {
+    ConversionFakes fakes;
+    ASSERT_EQ(SetBusy(1), 0);
+    EXPECT_EQ(ScribexConvertUsingSettings(fakes.app, nullptr), -2);
+    EXPECT_EQ(ScribexShowConversionSettingsDialog(fakes.app), -2);
+    EXPECT_EQ(SetBusy(0), 1) << "a refused request must leave the running request's flag alone";
+}
+
+TEST_F(Exports, ShutdownWithoutConversionIsHarmless) {
+    ScribexAppShutdown();
+    ScribexAppShutdown();
+    EXPECT_FALSE(ScribexIsEditImageInBriskoRunning());
+}
+
+TEST_F(Exports, VersionGivesMajorTagAndName) {
+    struct Case {
+        const char16_t* version;
+        int major;
+        const char16_t* tag;
+        const char16_t* name;
+    } cases[] = {{u"16.0", 16, u"p16", u"p16.0"}, {u"9.0", 9, u"p9", u"p9.0"}, {u"12.0.4518", 12, u"p12", u"p12.0.4518"}};
+    for (const Case& c : cases) {
+        ConversionFakes fakes;
+        fakes.app->prop(u"Version", _variant_t(c.version));
+        CScribex s;
+        fakes.wire(s);
+        ASSERT_EQ(Starter::GetHwndAndVersion(s), 0);
+        EXPECT_EQ(s.pptMajorVersion, c.major);
+        EXPECT_EQ(std::u16string(s.versionTag), c.tag);
+        EXPECT_EQ(std::u16string(s.versionName), c.name);
+        EXPECT_EQ(s.hwnd, reinterpret_cast<HWND>(uintptr_t(0x1234)));
+    }
+    CScribex empty;
+    EXPECT_EQ(Starter::GetHwndAndVersion(empty), -1);
+}
+
+TEST_F(Exports, RemoveExtension) {
+    struct Case {
+        std::u16string in, out;
+    } cases[] = {{u"deck.final.pptx", u"deck.final"}, {u".pptx", u".pptx"}, {u"deck", u"deck"},
+                 {u"Präsentation.pptx", u"Präsentation"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RemoveExtensionW(c.in), c.out);
+        EXPECT_EQ(RemoveExtensionA(win::to_utf8(c.in)), win::to_utf8(c.out));
+    }
+}
+
+}  // namespace
