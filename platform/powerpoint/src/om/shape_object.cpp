@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "objects.h"
+#include "ole_documents.h"
 #include "powerpoint/model/edits.h"
 #include "powerpoint/model/slide.h"
 #include "win/com_apartment.h"
@@ -96,6 +97,8 @@ public:
     // PowerPoint's OLE container would start it.
     IDispatchPtr object() {
         if (object_) return object_;
+        // Embedded Word, Excel and PowerPoint documents open from the deck's own part.
+        if ((object_ = make_ole_document(doc_, *shape_))) return object_;
         CLSID clsid;
         std::u16string prog = u16(shape_->ole.prog_id);
         HRESULT hr = CLSIDFromProgID(prog.c_str(), &clsid);

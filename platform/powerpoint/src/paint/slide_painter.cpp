@@ -424,6 +424,7 @@ struct SlidePainter::Impl {
 
   void paint_text(cairo_t* cr, const Shape& s, const layout::TextLayout& tl, std::optional<std::uint32_t> force_color = {}) {
     int paragraph = -1;
+    if (options.listener) options.listener->begin_text(cr, s, tl);
     for (const auto& run : tl.runs) {
       if (run.glyphs.empty()) continue;
       if (run.paragraph != paragraph) {
@@ -604,6 +605,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s) {
       int r1 = std::min(ri + std::max(1, cell.row_span), t.row_count());
       RectPt box{xs[ci], ys[ri], xs[c1] - xs[ci], ys[r1] - ys[ri]};
       bool header = styled && t.first_row && ri == 0;
+      if (options.listener) options.listener->begin_cell(cr, s, ri, ci);
       cairo_new_path(cr);
       cairo_rectangle(cr, box.left, box.top, box.width, box.height);
       if (cell.fill) {
@@ -641,6 +643,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s) {
         if (header) color = light;
         paint_text(cr, s, layout::layout_cell_text(s, ri, ci, layout_options()), color);
       }
+      if (options.listener) options.listener->end_cell(cr, s, ri, ci);
     }
   }
 }

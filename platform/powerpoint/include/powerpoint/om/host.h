@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "powerpoint/model/presentation.h"
 #include "powerpoint/om/msppt.h"
 
 namespace powerpoint::model {
@@ -58,6 +59,10 @@ void set_copy_handler(CopyHandler handler);
 
 // The Application (created on first use, with its frame window).
 PowerPoint::_ApplicationPtr application();
+
+// The deck behind a presentation's automation object (null for anything
+// else): the platform's painters and the engine draw from it.
+model::Presentation* model_of(IDispatch* presentation);
 
 // For tests: closes every presentation, destroys the frame window and
 // forgets the settings, so the next use starts afresh.

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "powerpoint/layout/text_layout.h"
 #include "powerpoint/model/presentation.h"
 
 namespace powerpoint::paint {
@@ -35,6 +36,12 @@ class PaintListener {
   virtual void end_shape(cairo_t*, const model::Shape&) {}
   virtual void begin_paragraph(cairo_t*, const model::Shape&, int /*paragraph*/) {}
   virtual void end_paragraph(cairo_t*, const model::Shape&, int /*paragraph*/) {}
+  // Before the paragraphs of one text (a shape's, or a table cell's): the
+  // layout they are drawn from, bullets and levels included.
+  virtual void begin_text(cairo_t*, const model::Shape&, const layout::TextLayout&) {}
+  // Around each table cell's fill, borders and text.
+  virtual void begin_cell(cairo_t*, const model::Shape&, int /*row*/, int /*column*/) {}
+  virtual void end_cell(cairo_t*, const model::Shape&, int /*row*/, int /*column*/) {}
 };
 
 struct PaintOptions {

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "deck_fixture.h"
+#include "folio/folio.h"
+#include "powerpoint/om/host.h"
+#include "product/scbx_engine.h"
+#include "win/files.h"
+
+FOLIO_DEFINE_HFT_GLOBALS()
+
+extern "C" {
+int ScbxEngineInitLibs(FolioHFTSet* tables);
+int ScbxEngineConvertDoc(int kind, EngineRequest* request, EngineListenerContext* context, PDDoc* document,
+                         EngineResult* result);
+void ScbxEngineUnloadLibs();
+}
+
+namespace {
+
+void throw_folio_exception() { throw _miExceptionInfo{}; }
+
+template <class Body>
+FolioError in_frame(Body&& body) {
+    PushErrorFrame(nullptr, &throw_folio_exception);
+    try {
+        body();
+    } catch (const _miExceptionInfo&) {
+        return GetErrorCode();
+    }
+    PopErrorFrame();
+    return 0;
+}
+
+int run(const std::string& command, std::string& out) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The tables as the add-in hands them over.
+FolioHFTSet library_tables() {
+    gCoreHFT = FolioGetCoreHFT();
+    gCoreVersion = kFolioCoreHFTVersion;
+    FolioHFTSet set{};
+    const struct {
+        FolioHFTSetIndex index;
+        const char* name;
+        uint32_t version;
+    } tables[] = {
+        {kSetLumoSupport, "LumoSupport", 0xD0000}, {kSetCos, "Cos", 0xD0000},
+        {kSetPDModel, "PDModel", 0xD0000},         {kSetPDSWrite, "PDSWrite", 0xD0000},
+        {kSetPDSRead, "PDSRead", 0xD0000},         {kSetPagePDEContent, "PagePDEContent", 0xD0000},
+        {kSetPDDynamicViewPrivate, "PDDynamicViewPrivate", 0x800D0000},
+    };
+    set.entries[kSetCore] = {gCoreHFT, gCoreVersion, 0};
+    for (const auto& t : tables) set.entries[t.index] = {GetHFT(AtomFromString(t.name), t.version), t.version, 0};
+    gLumoSupportHFT = static_cast<LumoSupportHFT>(set.entries[kSetLumoSupport].table);
+    gCosHFT = static_cast<CosHFT>(set.entries[kSetCos].table);
+    gPDModelHFT = static_cast<PDModelHFT>(set.entries[kSetPDModel].table);
+    gPDSWriteHFT = static_cast<PDSWriteHFT>(set.entries[kSetPDSWrite].table);
+    gPDSReadHFT = static_cast<PDSReadHFT>(set.entries[kSetPDSRead].table);
+    gPDDynamicViewPrivateHFT = static_cast<PDDynamicViewPrivateHFT>(set.entries[kSetPDDynamicViewPrivate].table);
+    return set;
+}
+
+std::string type_of(PDSElement e) { return AtomGetString(PDSElementGetType(e)); }
+
+// What the add-in's listener sees of each page: its number and the type of
+// the structure root's kid at that position.
+class RecordingListener : public IScbxEngineListener {
+public:
+    HRESULT OnPage(PDDoc doc, PDPage page, PDEContent content) override {
+        pages.push_back(PDPageGetNumber(page));
+        had_content.push_back(content != nullptr);
+        PDSTreeRoot root;
+        std::string type;
+        if (PDDocGetStructTreeRoot(doc, &root) && int(pages.size()) <= PDSTreeRootGetNumKids(root)) {
+            PDSElement kid;
+            PDSTreeRootGetKid(root, int32_t(pages.size() - 1), &kid);
+            type = type_of(kid);
+            std::vector<std::string> types;
+            for (int32_t i = 0; i < PDSElementGetNumKids(kid); ++i) {
+                CosObj k;
+                PDEContainer mc = nullptr;
+                CosObj pg;
+                if (PDSElementGetKid(kid, i, &k, &mc, &pg) == AtomFromString("StructElem")) types.push_back(type_of(k));
+            }
+            slide_kids.push_back(types);
+        }
+        kid_types.push_back(type);
+        return S_OK;
+    }
+    HRESULT GetValue(void*, void*, void*, void*, void*, void*, void*, void* value, void** out) override {
+        *out = value;
+        return S_OK;
+    }
+    HRESULT NotImplemented1() override { return E_NOTIMPL; }
+    HRESULT NotImplemented2() override { return E_NOTIMPL; }
+    HRESULT NotImplemented3() override { return E_NOTIMPL; }
+    HRESULT NotImplemented4() override { return E_NOTIMPL; }
+
+    std::vector<int32_t> pages;
+    std::vector<bool> had_content;
+    std::vector<std::string> kid_types;
+    std::vector<std::vector<std::string>> slide_kids;
+};
+
+int g_pages_allowed = 0;
+int keep_going_for_a_while() { return g_pages_allowed-- > 0 ? 1 : 0; }
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fixtures::temp_dir();
+        setenv("SCRIBEX_REGISTRY", (dir_ + "/registry.reg").c_str(), 1);
+        setenv("SCRIBEX_RUNTIME_DIR", dir_.c_str(), 1);
+        powerpoint::om::reset_host_for_tests();
+        app_.Attach(powerpoint::om::application().Detach());
+        std::string deck = fixtures::build_deck("basic");
+        pres_.Attach(app_->GetPresentations()->Open(_bstr_t(win::to_windows_path(deck).c_str())).Detach());
+        FolioHFTSet set = library_tables();
+        ASSERT_EQ(ScbxEngineInitLibs(&set), 0);
+        request_.size = sizeof(EngineRequest);
+        request_.createTaggedPdf = 1;
+        request_.convertHiddenSlides = 1;
+        context_.application = app_;
+        context_.presentation = pres_;
+        context_.listener = &listener_;
+    }
+    void TearDown() override {
+        if (doc_) in_frame([&] { PDDocClose(doc_); });
+        ScbxEngineUnloadLibs();
+        pres_ = nullptr;
+        app_ = nullptr;
+        powerpoint::om::reset_host_for_tests();
+    }
+    int convert() {
+        std::memset(&result_, 0, sizeof result_);
+        return ScbxEngineConvertDoc(kEngineConvertKind, &request_, &context_, &doc_, &result_);
+    }
+    // The structure root's kids, as the add-in's document pass leaves them:
+    // under one "Document" element.
+    void wrap_in_document() {
+        ASSERT_EQ(in_frame([&] {
+                      PDSTreeRoot root;
+                      ASSERT_TRUE(PDDocGetStructTreeRoot(doc_, &root));
+                      std::vector<PDSElement> kids(size_t(PDSTreeRootGetNumKids(root)));
+                      for (size_t i = 0; i < kids.size(); ++i) PDSTreeRootGetKid(root, int32_t(i), &kids[i]);
+                      PDSElement document;
+                      PDSElementCreate(doc_, &document);
+                      PDSElementSetType(document, AtomFromString("Document"));
+                      for (PDSElement k : kids) {
+                          PDSTreeRootRemoveKid(root, k);
+                          PDSElementInsertKid(document, FOLIO_AFTER_LAST, k);
+                      }
+                      PDSTreeRootInsertKid(root, 0, document);
+                  }),
+                  0);
+    }
+    std::string save(const std::string& name) {
+        std::string bytes;
+        EXPECT_EQ(in_frame([&] {
+                      int64_t size = PDDocSaveToMemory(doc_, nullptr, 0);
+                      bytes.resize(size_t(size));
+                      PDDocSaveToMemory(doc_, bytes.data(), size);
+                  }),
+                  0);
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path;
+    }
+
+    std::string dir_;
+    PowerPoint::_ApplicationPtr app_;
+    PowerPoint::_PresentationPtr pres_;
+    EngineRequest request_{};
+    EngineListenerContext context_{};
+    EngineResult result_{};
+    RecordingListener listener_;
+    PDDoc doc_ = nullptr;
+};
+
+TEST_F(EngineTest, EveryPageIsHandedOverInOrderWithItsSlideElement) {
+    ASSERT_EQ(convert(), kEngineDone);
+    ASSERT_NE(doc_, nullptr);
+    int32_t pages = 0;
+    in_frame([&] { pages = PDDocGetNumPages(doc_); });
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(listener_.pages, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(listener_.kid_types, (std::vector<std::string>(3, "Slide")));
+    EXPECT_EQ(listener_.had_content, (std::vector<bool>(3, true)));
+    // The engine's own types, as the add-in's structure pass claims them.
+    ASSERT_EQ(listener_.slide_kids.size(), 3u);
+    EXPECT_EQ(listener_.slide_kids[0], (std::vector<std::string>{"TextBox", "TextBox", "Figure"}));
+    EXPECT_EQ(listener_.slide_kids[2], (std::vector<std::string>{"Table"}));
+    EXPECT_EQ(result_.size, sizeof(EngineResult));
+    EXPECT_NE(result_.saveFlags, 0u);
+    EXPECT_EQ(result_.versionMajor, 1);
+    EXPECT_EQ(result_.versionMinor, 7);
+    // The slide fills the page: the MediaBox is the slide's size.
+    FixedRect box{};
+    in_frame([&] {
+        PDPage page = PDDocAcquirePage(doc_, 0);
+        PDPageGetMediaBox(page, &box);
+        PDPageRelease(page);
+    });
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.bottom, 0);
+    EXPECT_EQ(box.right, 960 * 65536);
+    EXPECT_EQ(box.top, 540 * 65536);
+}
+
+TEST_F(EngineTest, PagesCarryAValidStructureTreeWithOneSlidePerPage) {
+    ASSERT_EQ(convert(), kEngineDone);
+    wrap_in_document();
+    std::string file = save("engine.pdf");
+    std::string out;
+    EXPECT_EQ(run("pdfinfo -struct '" + file + "'", out), 0) << out;
+    EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    // poppler names each element by the standard type its role maps to: a Slide is a Sect.
+    size_t slides = 0;
+    for (size_t at = out.find("\n  Sect\n"); at != std::string::npos; at = out.find("\n  Sect\n", at + 1)) ++slides;
+    EXPECT_EQ(slides, 3u) << out;
+    for (const char* type : {"H1", "LBody", "TD"}) EXPECT_NE(out.find(type), std::string::npos) << type;
+    std::string check;
+    EXPECT_EQ(run("qpdf --check '" + file + "'", check), 0) << check;
+}
+
+TEST_F(EngineTest, HiddenSlidesStayOutUnlessConverted) {
+    request_.convertHiddenSlides = 0;
+    ASSERT_EQ(convert(), kEngineDone);
+    EXPECT_EQ(listener_.pages, (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(EngineTest, ACancelStopsTheRunAndHandsNothingBack) {
+    g_pages_allowed = 1;
+    context_.keepGoing = &keep_going_for_a_while;
+    EXPECT_EQ(convert(), kEngineCancelled);
+    EXPECT_EQ(doc_, nullptr);
+    EXPECT_EQ(listener_.pages, (std::vector<int32_t>{0}));
+}
+
+TEST_F(EngineTest, BadRequestsFailWithoutADocument) {
+    struct Case {
+        const char* what;
+        int kind;
+        uint32_t size;
+        bool presentation;
+    } cases[] = {
+        {"another kind", 2, sizeof(EngineRequest), true},
+        {"a request of another size", kEngineConvertKind, 80, true},
+        {"no presentation", kEngineConvertKind, sizeof(EngineRequest), false},
+    };
+    for (const Case& c : cases) {
+        request_.size = c.size;
+        context_.presentation = c.presentation ? static_cast<IDispatch*>(pres_) : nullptr;
+        int r = ScbxEngineConvertDoc(c.kind, &request_, &context_, &doc_, &result_);
+        EXPECT_NE(r, kEngineDone) << c.what;
+        EXPECT_NE(r, kEngineCancelled) << c.what;
+        EXPECT_EQ(doc_, nullptr) << c.what;
+    }
+    EXPECT_TRUE(listener_.pages.empty());
+    EXPECT_LT(ScbxEngineInitLibs(nullptr), 0);
+    ScbxEngineUnloadLibs();
+    request_.size = sizeof(EngineRequest);
+    context_.presentation = pres_;
+    EXPECT_EQ(convert(), kEngineNotInitialised);
+}
+
+}  // namespace
