@@ -85,7 +85,10 @@ std::string utf16_to_utf8(const std::u16string& s);
 LSText text_new(std::u16string s);
 const std::u16string& text_of(LSText t);
 
+// The Linux path of a path name; empty for a path with another root, whose
+// Windows form foreign_path_of gives (empty for every other path).
 const std::string& path_of(LSPathName p);
+const std::u16string& foreign_path_of(LSPathName p);
 LSPathName make_path(const std::string& linux_path);
 LSStm stm_owning(std::string data);
 std::string stm_read_all(LSStm s, int64_t limit);

@@ -19,8 +19,13 @@
 struct LSFileSysRec {
     int unused;
 };
+// A Windows path with another root than Z: (a drive of its own, a UNC
+// share) has no Linux file behind it. It still names a file, as it would on
+// Windows, so that file specifications can point at it; every file
+// operation on it fails as on a missing volume.
 struct LSPathNameRec {
     std::string linux_path;
+    std::u16string foreign;
 };
 struct LSFileRec {
     FILE* fp;
@@ -134,6 +139,22 @@ bool rect_intersect(FixedRect* out, const FixedRect* a, const FixedRect* b) {
 
 LSFileSys default_file_sys() { return &default_fs; }
 
+bool is_sep(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// "C:\dir\file" or "\\server\share\file" with backslashes only, or empty
+// when the path is not a full path of that form.
+std::u16string foreign_root_path(const std::u16string& w) {
+    bool drive = w.size() >= 3 && ((w[0] >= u'A' && w[0] <= u'Z') || (w[0] >= u'a' && w[0] <= u'z')) &&
+                 w[1] == u':' && is_sep(w[2]);
+    bool unc = w.size() >= 5 && is_sep(w[0]) && is_sep(w[1]) && !is_sep(w[2]) && w[2] != u'?' && w[2] != u'.';
+    if ((!drive && !unc) || w.find(u'\0') != std::u16string::npos) return {};
+    std::u16string out = w;
+    for (char16_t& c : out)
+        if (c == u'/') c = u'\\';
+    if (drive && out[0] >= u'a') out[0] = char16_t(out[0] - 32);
+    return out;
+}
+
 LSPathName create_path(LSFileSys, FolioAtom type, const void* path, const void*) {
     if (!path) return nullptr;
     const char* t = atom_string(type);
@@ -142,20 +163,24 @@ LSPathName create_path(LSFileSys, FolioAtom type, const void* path, const void*)
     if (std::strcmp(t, "WinUnicodePath") == 0) {
         auto* w = static_cast<const char16_t*>(path);
         std::u16string s(w);
-        if (!windows_to_linux_path(s, linux_path)) return nullptr;
+        if (!windows_to_linux_path(s, linux_path)) {
+            std::u16string foreign = foreign_root_path(s);
+            if (foreign.empty()) return nullptr;
+            return new LSPathNameRec{std::string(), foreign};
+        }
     } else if (std::strcmp(t, "Cstring") == 0) {
         linux_path = static_cast<const char*>(path);
         if (linux_path.empty()) return nullptr;
     } else {
         return nullptr;
     }
-    return new LSPathNameRec{linux_path};
+    return new LSPathNameRec{linux_path, {}};
 }
 void release_path(LSFileSys, LSPathName p) { delete p; }
 
 char16_t* path_to_wide(LSFileSys, LSPathName p) {
     if (!p) return nullptr;
-    std::u16string w = linux_to_windows_path(p->linux_path);
+    std::u16string w = p->foreign.empty() ? linux_to_windows_path(p->linux_path) : p->foreign;
     auto* out = static_cast<char16_t*>(std::malloc((w.size() + 1) * sizeof(char16_t)));
     if (!out) raise(kFolioErrNoMemory);
     std::memcpy(out, w.c_str(), (w.size() + 1) * sizeof(char16_t));
@@ -179,6 +204,7 @@ LSDateTime to_date(time_t t) {
 
 FolioError file_times(LSFileSys, LSPathName p, LSFileTimes* out) {
     if (!p || !out || out->size != sizeof(LSFileTimes)) return kFolioErrBadParameter;
+    if (!p->foreign.empty()) return kFileErrNotFound;
     struct stat st;
     if (::stat(p->linux_path.c_str(), &st) != 0) return kFileErrNotFound;
     std::memset(reinterpret_cast<char*>(out) + 4, 0, sizeof(LSFileTimes) - 4);
@@ -193,20 +219,22 @@ FolioError file_times(LSFileSys, LSPathName p, LSFileTimes* out) {
 
 FolioError remove_file(LSFileSys, LSPathName p) {
     if (!p) return kFolioErrBadParameter;
+    if (!p->foreign.empty()) return kFileErrNotFound;
     return ::unlink(p->linux_path.c_str()) == 0 ? 0 : kFileErrNotFound;
 }
 
 LSPathName temp_path(LSFileSys, LSPathName sibling) {
-    if (!sibling) return nullptr;
+    if (!sibling || !sibling->foreign.empty()) return nullptr;
     static std::mt19937_64 rng{std::random_device{}()};
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", unsigned(rng()));
-    return new LSPathNameRec{sibling->linux_path + suffix};
+    return new LSPathNameRec{sibling->linux_path + suffix, {}};
 }
 
 FolioError file_open(LSFileSys fs, LSPathName p, uint16_t mode, LSFile* out) {
     if (!p || !out) return kFolioErrBadParameter;
     *out = nullptr;
+    if (!p->foreign.empty()) return kFileErrNotFound;
     const char* m = "rb";
     if (mode & LSFileModeWrite) m = (mode & LSFileModeCreate) ? "w+b" : "r+b";
     FILE* fp = std::fopen(p->linux_path.c_str(), m);
@@ -356,6 +384,7 @@ const LumoSupportHFTRec* lumo_support_table() {
 }
 
 const std::string& path_of(LSPathName p) { return p->linux_path; }
+const std::u16string& foreign_path_of(LSPathName p) { return p->foreign; }
 LSStm stm_owning(std::string data) {
     auto* s = new LSStmRec;
     s->owned.assign(data.begin(), data.end());
@@ -376,7 +405,7 @@ std::string stm_read_all(LSStm s, int64_t limit) {
     return out;
 }
 void stm_seek_to(LSStm s, int64_t pos) { stm_seek(s, pos); }
-LSPathName make_path(const std::string& linux_path) { return new LSPathNameRec{linux_path}; }
+LSPathName make_path(const std::string& linux_path) { return new LSPathNameRec{linux_path, {}}; }
 
 bool windows_to_linux_path(const std::u16string& w, std::string& out) { return win::to_linux_path(w, out); }
 std::u16string linux_to_windows_path(const std::string& p) { return win::to_windows_path(p); }

@@ -46,6 +46,7 @@ void close_doc(PDDoc doc);
 
 PDDoc open_doc(LSPathName path, LSFileSys, const char* password, PDAuthProc auth, bool repair) {
     if (!path) raise(kFolioErrBadParameter);
+    if (!foreign_path_of(path).empty()) raise(kFileErrNotFound);
     std::string file = path_of(path);
     auto q = std::make_shared<QPDF>();
     guarded([&] {
@@ -535,6 +536,8 @@ PDModelHFTRec make() {
     t.PDDocMakePasswordBlock = &doc_make_password_block;
     fill_pd_model_fonts(t);
     fill_pd_model_navigation(t);
+    fill_pd_model_actions(t);
+    fill_pd_model_file_specs(t);
     fill_pd_model_optional_content(t);
     return t;
 }

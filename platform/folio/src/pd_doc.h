@@ -50,6 +50,8 @@ PDEContentRec* page_content_for(PDDocRec* d, QPDFObjectHandle page);
 // The parts of PDModel that live in their own files.
 void fill_pd_model_fonts(PDModelHFTRec& t);
 void fill_pd_model_navigation(PDModelHFTRec& t);
+void fill_pd_model_actions(PDModelHFTRec& t);
+void fill_pd_model_file_specs(PDModelHFTRec& t);
 int32_t page_draw_to_memory(PDPage page, CosObj options, PDPageDrawParams* params, int32_t flags);
 void fill_pd_model_optional_content(PDModelHFTRec& t);
 }  // namespace folio

@@ -63,8 +63,18 @@ TEST_F(Document, FilesAndStreamsReadThroughWindowsPaths) {
                   LSStmClose(s);
                   LSFileClose(f);
                   LSFileSysReleasePath(fs, p);
-                  EXPECT_EQ(LSFileSysCreatePathName(fs, AtomFromString("WinUnicodePath"), u"C:\\x.pdf", nullptr),
-                            nullptr);
+                  // Another drive names a file, but there is none behind it.
+                  LSPathName other = LSFileSysCreatePathName(fs, AtomFromString("WinUnicodePath"), u"c:/d\\x.pdf", nullptr);
+                  ASSERT_NE(other, nullptr);
+                  char16_t* wide = LSFileSysPathToWide(fs, other);
+                  EXPECT_EQ(std::u16string(wide), u"C:\\d\\x.pdf");
+                  LSFree(wide);
+                  LSFile none_there = nullptr;
+                  EXPECT_EQ(LSFileOpen(fs, other, LSFileModeRead | LSFileModeWrite | LSFileModeCreate, &none_there),
+                            kFileErrNotFound);
+                  EXPECT_EQ(LSFileSysCreateTempPath(fs, other), nullptr);
+                  EXPECT_EQ(in_frame([&] { PDDocOpen(other, fs, nullptr, false); }), kFileErrNotFound);
+                  LSFileSysReleasePath(fs, other);
                   LSFile none = nullptr;
                   LSPathName missing = LSFileSysCreatePathName(fs, AtomFromString("Cstring"), "/nonexistent/x", nullptr);
                   EXPECT_EQ(LSFileOpen(fs, missing, LSFileModeRead, &none), kFileErrNotFound);

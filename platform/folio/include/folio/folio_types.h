@@ -72,6 +72,9 @@ struct PDAction { CosObj cos; };
 struct PDViewDest { CosObj cos; };
 struct PDOCG { CosObj cos; };
 struct PDFont { CosObj cos; };
+// A file specification: a string or a /Filespec dictionary (ISO 32000 7.11);
+// the null object when none could be made.
+struct PDFileSpec { CosObj cos; };
 typedef CosObj PDSElement;
 typedef CosObj PDSTreeRoot;
 typedef CosObj PDSRoleMap;

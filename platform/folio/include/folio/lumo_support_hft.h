@@ -4,8 +4,10 @@
 // Fixed conversions round to nearest, halves away from zero, and saturate
 // at the 16.16 range. Path names of type "WinUnicodePath" take a UTF-16
 // Windows path ("Z:\..." reaches the Linux root); "Cstring" takes a UTF-8
-// Linux path. FileOpen answers 0 or an error code; read calls answer the
-// bytes delivered.
+// Linux path. A full Windows path with another root (another drive, a UNC
+// share) makes a path name too, for file specifications to point at; every
+// file operation on it fails with kFileErrNotFound. FileOpen answers 0 or an
+// error code; read calls answer the bytes delivered.
 #pragma once
 
 #include "folio/folio_hft.h"

@@ -20,6 +20,22 @@
 // PDDocSetNewSecurityData takes it over and the next save encrypts.
 // PDDocMakePasswordBlock turns a host-encoded (Windows-1252) password into
 // a zeroed 256-byte block of UTF-8 for the security data, freed with LSFree.
+//
+// Actions: PDActionNew makes << /Type /Action /S type >>, filled through Cos;
+// PDActionNewFromFileSpec adds /F (a Launch or GoToR action).
+// PDActionGetSubtype answers the /S name (no atom for a non-action);
+// PDActionIsValid checks what the action's type needs (ISO 32000 12.6.4):
+// URI a /URI string, GoTo a destination, Launch a valid /F (or a platform
+// dictionary), Named an /N name, SetOCGState a /State array, Trans a /Trans
+// dictionary; another type only its /S name.
+// File specifications: PDFileSpecNewFromPath makes << /Type /Filespec /F /UF >>
+// in the device-independent form of ISO 32000 7.11.2 ("/" separators,
+// "../" to go up). With relativeTo, the path is made relative to the folder
+// of that file, and the result is not valid when the two have different
+// roots (another drive or share) or either is not a full path; without it,
+// the path is absolute ("/home/u/a.pptx"; "/C/docs/a.pptx" for drive C:).
+// PDFileSpecGetDIPath answers the size with the terminating zero and copies
+// what fits (always terminated): /UF as UTF-8, else /F.
 #pragma once
 
 #include "folio/folio_hft.h"
@@ -96,7 +112,17 @@
     X(PDFontFromCosObj, PDFont, (CosObj dict), (dict))                                              \
     X(PDFontGetCosObj, CosObj, (PDFont font), (font))                                               \
     X(PDFontIsEmbedded, bool, (PDFont font), (font))                                                \
-    X(PDFontTranslateToUnicode, int32_t, (PDFont font, const char* bytes, int32_t length, char* out, int32_t outSize), (font, bytes, length, out, outSize))
+    X(PDFontTranslateToUnicode, int32_t, (PDFont font, const char* bytes, int32_t length, char* out, int32_t outSize), (font, bytes, length, out, outSize)) \
+    X(PDActionNew, PDAction, (PDDoc doc, FolioAtom type), (doc, type))                              \
+    X(PDActionNewFromFileSpec, PDAction, (PDDoc doc, FolioAtom type, PDFileSpec spec), (doc, type, spec)) \
+    X(PDActionGetSubtype, FolioAtom, (PDAction action), (action))                                   \
+    X(PDActionIsValid, bool, (PDAction action), (action))                                           \
+    X(PDActionGetFileSpec, PDFileSpec, (PDAction action), (action))                                 \
+    X(PDFileSpecNewFromPath, PDFileSpec, (PDDoc doc, LSFileSys fs, LSPathName path, LSPathName relativeTo), (doc, fs, path, relativeTo)) \
+    X(PDFileSpecFromCosObj, PDFileSpec, (CosObj obj), (obj))                                        \
+    X(PDFileSpecGetCosObj, CosObj, (PDFileSpec spec), (spec))                                       \
+    X(PDFileSpecIsValid, bool, (PDFileSpec spec), (spec))                                           \
+    X(PDFileSpecGetDIPath, int32_t, (PDFileSpec spec, char* buffer, int32_t size), (spec, buffer, size))
 
 FOLIO_DECLARE_HFT(PDModel, FOLIO_PD_MODEL_ENTRIES)
 #ifndef FOLIO_NO_WRAPPERS
