@@ -6,6 +6,7 @@
 #include <string>
 
 #include "internal.h"
+#include "win/unicode.h"
 
 struct LSTextRec {
     std::u16string text;
@@ -13,50 +14,9 @@ struct LSTextRec {
 
 namespace folio {
 
-std::string utf16_to_utf8(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        out += QUtil::toUTF8(c);
-    }
-    return out;
-}
-
-std::u16string utf8_to_utf16(const std::string& s) {
-    std::u16string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        uint32_t c;
-        int extra;
-        if (b < 0x80) { c = b; extra = 0; }
-        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
-        else { out += u'\uFFFD'; ++i; continue; }
-        bool bad = false;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + size_t(k) >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { bad = true; break; }
-            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        }
-        if (bad) { out += u'\uFFFD'; ++i; continue; }
-        i += size_t(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
-}
+// The platform's conversions: ill-formed input becomes U+FFFD both ways.
+std::string utf16_to_utf8(const std::u16string& s) { return win::to_utf8(s); }
+std::u16string utf8_to_utf16(const std::string& s) { return win::to_utf16(s); }
 
 LSText text_new(std::u16string s) { return new LSTextRec{std::move(s)}; }
 const std::u16string& text_of(LSText t) {
