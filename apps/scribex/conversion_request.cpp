@@ -8,8 +8,6 @@
 #include "win/dispatch_table.h"
 #include "win/unicode.h"
 
-_COM_SMARTPTR_TYPEDEF(IRequestSecurity, uuid_of<IRequestSecurity>());
-
 namespace scribex {
 
 namespace {

@@ -8,12 +8,6 @@
 
 #include "product/conversion_request.h"
 
-#ifndef SCRIBEX_REQUEST_SMARTPTRS
-#define SCRIBEX_REQUEST_SMARTPTRS
-_COM_SMARTPTR_TYPEDEF(IConversionRequest, uuid_of<IConversionRequest>());
-_COM_SMARTPTR_TYPEDEF(IRequestSecurity, uuid_of<IRequestSecurity>());
-#endif
-
 template <class Interface, class T>
 T request_value(Interface* object, HRESULT (STDMETHODCALLTYPE Interface::*getter)(T*)) {
     T value{};

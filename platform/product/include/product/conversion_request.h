@@ -3,6 +3,7 @@
 // and its security settings. The host implements both.
 #pragma once
 
+#include "comdef.h"
 #include "oaidl.h"
 
 struct IConversionRequest : IDispatch {
@@ -81,3 +82,6 @@ struct ConversionRequestRecord {
 
 WIN_DECLARE_UUID(IConversionRequest, "683612FA-79BD-49FB-B417-C9F8013FCA2A");
 WIN_DECLARE_UUID(IRequestSecurity, "EACCD3E7-8805-403A-B8FB-A5FFE8FA269E");
+
+_COM_SMARTPTR_TYPEDEF(IConversionRequest, uuid_of<IConversionRequest>());
+_COM_SMARTPTR_TYPEDEF(IRequestSecurity, uuid_of<IRequestSecurity>());
