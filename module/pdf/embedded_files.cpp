@@ -65,9 +65,9 @@ void AddEmbeddedFile(PDDoc doc, _bstr_t path, _bstr_t name, const char* subtype,
     LSFileSys fs = LSGetDefaultFileSys();
     const char16_t* wide = static_cast<const char16_t*>(path);
     LSPathName file = LSFileSysCreatePathName(fs, A("WinUnicodePath"), wide ? wide : u"", nullptr);
-    CosObj spec = file ? MakeEmbeddedFileSpec(cosDoc, file, fs, name, subtype, description) : CosNewNull();
+    CosObj filespec = file ? MakeEmbeddedFileSpec(cosDoc, file, fs, name, subtype, description) : CosNewNull();
     if (file) LSFileSysReleasePath(fs, file);
-    if (IsNull(spec)) {
+    if (IsNull(filespec)) {
         // A null value would break the name tree for every reader.
         LogPdfLine("AddEmbeddedFile: the file \"" + win::to_utf8(wide ? wide : u"") +
                    "\" cannot be read; it is not attached.");
@@ -107,10 +107,10 @@ void AddEmbeddedFile(PDDoc doc, _bstr_t path, _bstr_t name, const char* subtype,
         }
     }
     if (replace) {
-        CosArrayPut(names, at + 1, spec);
+        CosArrayPut(names, at + 1, filespec);
     } else {
         CosArrayInsert(names, at, key);
-        CosArrayInsert(names, at + 1, spec);
+        CosArrayInsert(names, at + 1, filespec);
     }
     count = CosArrayLength(names);
     CosObj limits = GetOrMake(leaf, "Limits", kCosArray, 2);
@@ -120,7 +120,7 @@ void AddEmbeddedFile(PDDoc doc, _bstr_t path, _bstr_t name, const char* subtype,
     if (associatedFile) {
         CosObj catalog = CosDocGetRoot(cosDoc);
         CosObj af = GetOrMake(catalog, "AF", kCosArray, 1);
-        CosArrayInsert(af, 0, spec);
+        CosArrayInsert(af, 0, filespec);
     }
 }
 
@@ -135,8 +135,8 @@ CosObj MakeEmbeddedFileSpec(CosDoc cosDoc, LSPathName path, LSFileSys fileSys, _
         return CosNewNull();
     }
     LSStm stm = LSStmNewFromFile(file, 4096);
-    CosObj spec = MakeFilespec(cosDoc, stm, name, description);
-    CosObj stream = CosDictGet(CosDictGet(spec, A("EF")), A("F"));
+    CosObj filespec = MakeFilespec(cosDoc, stm, name, description);
+    CosObj stream = CosDictGet(CosDictGet(filespec, A("EF")), A("F"));
     CosObj params = CosDictGet(CosStreamDict(stream), A("Params"));
     LSFileTimes times{};
     times.size = sizeof times;
@@ -148,27 +148,27 @@ CosObj MakeEmbeddedFileSpec(CosDoc cosDoc, LSPathName path, LSFileSys fileSys, _
     CosDictPut(CosStreamDict(stream), A("Subtype"), CosNewName(cosDoc, false, A(subtype ? subtype : "")));
     LSStmClose(stm);
     LSFileClose(file);
-    return spec;
+    return filespec;
 }
 
 CosObj MakeFilespec(CosDoc cosDoc, LSStm data, _bstr_t name, _bstr_t description) {
-    CosObj spec = CosNewDict(cosDoc, true, 3);
+    CosObj filespec = CosNewDict(cosDoc, true, 3);
     CosObj ef = CosNewDict(cosDoc, false, 1);
     CosObj stream = MakeEmbeddedFileStream(data, cosDoc);
     CosObj uf = TextString(cosDoc, name);
-    if (!IsNull(uf)) CosDictPut(spec, A("UF"), uf);
+    if (!IsNull(uf)) CosDictPut(filespec, A("UF"), uf);
     std::string ansi = Ansi(name);
-    CosDictPut(spec, A("F"), CosNewString(cosDoc, false, ansi.data(), int64_t(ansi.size())));
+    CosDictPut(filespec, A("F"), CosNewString(cosDoc, false, ansi.data(), int64_t(ansi.size())));
     CosObj desc = TextString(cosDoc, description);
-    if (!IsNull(desc)) CosDictPut(spec, A("Desc"), desc);
-    CosDictPut(spec, A("Type"), CosNewName(cosDoc, false, A("Filespec")));
-    CosDictPut(spec, A("EF"), ef);
+    if (!IsNull(desc)) CosDictPut(filespec, A("Desc"), desc);
+    CosDictPut(filespec, A("Type"), CosNewName(cosDoc, false, A("Filespec")));
+    CosDictPut(filespec, A("EF"), ef);
     CosDictPut(ef, A("F"), stream);
     CosObj dict = CosStreamDict(stream);
     CosDictPut(dict, A("Type"), CosNewName(cosDoc, false, A("EmbeddedFile")));
     CosDictPut(dict, A("Params"), CosNewDict(cosDoc, true, 3));
-    CosDictPut(spec, A("AFRelationship"), CosNewName(cosDoc, false, A("Source")));
-    return spec;
+    CosDictPut(filespec, A("AFRelationship"), CosNewName(cosDoc, false, A("Source")));
+    return filespec;
 }
 
 CosObj MakeEmbeddedFileStream(LSStm data, CosDoc cosDoc) {

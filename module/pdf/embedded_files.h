@@ -1,10 +1,10 @@
 // Files embedded in the PDF as document-level attachments (ISO 32000 7.11.4).
 //
 //   Catalog
-//     /Names << /EmbeddedFiles << /Kids [ << /Names [key spec key spec ...]
+//     /Names << /EmbeddedFiles << /Kids [ << /Names [key filespec key filespec ...]
 //                                            /Limits [least greatest] >> ] >> >>
-//     /AF [spec ...]                  newest first, associated files only
-//   spec: << /Type /Filespec /F (ANSI name) /UF (text name) /Desc (text)
+//     /AF [filespec ...]                  newest first, associated files only
+//   filespec: << /Type /Filespec /F (ANSI name) /UF (text name) /Desc (text)
 //            /EF << /F stream >> /AFRelationship /Source >>
 //   stream: << /Type /EmbeddedFile /Subtype /mime /Filter /FlateDecode
 //              /Params << /CreationDate /ModDate /Size >> >>

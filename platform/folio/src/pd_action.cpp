@@ -15,10 +15,10 @@ bool file_spec_valid(QPDFObjectHandle h);
 
 namespace {
 
-QPDFObjectHandle action_dict(FolioAtom type, QPDFObjectHandle spec) {
+QPDFObjectHandle action_dict(FolioAtom type, QPDFObjectHandle filespec) {
     QPDFObjectHandle a = QPDFObjectHandle::newDictionary({{"/Type", QPDFObjectHandle::newName("/Action")},
                                                           {"/S", QPDFObjectHandle::newName(name_text(type))}});
-    if (!spec.isNull()) a.replaceKey("/F", spec);
+    if (!filespec.isNull()) a.replaceKey("/F", filespec);
     return a;
 }
 
@@ -30,11 +30,11 @@ PDAction action_new(PDDoc doc, FolioAtom type) {
 
 // An invalid specification leaves the action without /F: it then reports
 // itself not valid, and the caller decides.
-PDAction action_from_spec(PDDoc doc, FolioAtom type, PDFileSpec spec) {
+PDAction action_from_spec(PDDoc doc, FolioAtom type, PDFileSpec filespec) {
     PDDocRec* d = pd_checked(doc);
     if (type == FOLIO_NULL_ATOM) raise(kFolioErrBadParameter);
-    if (spec.cos.slot != 0 && doc_of(spec.cos) != d->cos) raise(kCosErrWrongDocument);
-    QPDFObjectHandle s = handle_of(spec.cos);
+    if (filespec.cos.slot != 0 && doc_of(filespec.cos) != d->cos) raise(kCosErrWrongDocument);
+    QPDFObjectHandle s = handle_of(filespec.cos);
     return guarded([&] {
         QPDFObjectHandle f = file_spec_valid(s) ? s : QPDFObjectHandle::newNull();
         return PDAction{make_obj(d->cos, action_dict(type, f))};

@@ -1,6 +1,6 @@
 // File specifications of files outside the PDF (ISO 32000 7.11).
 //
-//   spec  << /Type /Filespec /F (../dir/file.pptx) /UF (text string) >>
+//   filespec  << /Type /Filespec /F (../dir/file.pptx) /UF (text string) >>
 //
 // The path is written in the device-independent form of 7.11.2: components
 // joined by "/", ".." to go up one folder, an absolute path starting with

@@ -278,7 +278,7 @@ PDEImage image_create(const PDEImageAttrs* attrs, size_t attrs_size, const Fixed
         int n = filters ? filters->count : 0;
         if (n < 0 || n > 1) raise(kFolioErrBadParameter);  // one filter per image, as PDEFilterArray holds
         for (int i = 0; i < n; ++i) {
-            const PDEFilterSpec& f = filters->spec[i];
+            const PDEFilterSpec& f = filters->entries[i];
             std::string name = name_text(f.name);
             QPDFObjectHandle enc = handle_of(f.encodeParms), dec = handle_of(f.decodeParms);
             bytes = encode(bytes, name, enc.isDictionary() ? enc : dec, samples);

@@ -281,9 +281,9 @@ leaf = pdf.Root.Names.EmbeddedFiles.Kids[0]
 names = leaf.Names
 print([str(names[i]) for i in range(0, len(names), 2)], [str(x) for x in leaf.Limits])
 for k in ('a.txt', 'b.txt'):
-    spec = pdf.attachments[k]
-    print(k, spec.description, spec.obj.AFRelationship, spec.get_file().read_bytes().decode(),
-          spec.get_file().obj.Subtype, spec.get_file().size, str(spec.get_file().obj.Params.ModDate)[:2])
+    filespec = pdf.attachments[k]
+    print(k, filespec.description, filespec.obj.AFRelationship, filespec.get_file().read_bytes().decode(),
+          filespec.get_file().obj.Subtype, filespec.get_file().size, str(filespec.get_file().obj.Params.ModDate)[:2])
 print([str(s.UF) for s in pdf.Root.AF])
 )");
     EXPECT_EQ(out,

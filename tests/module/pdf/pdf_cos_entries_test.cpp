@@ -132,7 +132,7 @@ TEST_F(PdfCosEntriesTest, TransparencyKeepsTheRestOfTheExistingState) {
 
 TEST_F(PdfCosEntriesTest, ColoursPairOnlyWithinOneFamily) {
     In([&] {
-        auto spec = [&](PDEColorSpace space, Fixed first) {
+        auto filespec = [&](PDEColorSpace space, Fixed first) {
             PDEColorSpec s{};
             s.space = space;
             s.value.count = PDEColorSpaceGetNumComps(space);
@@ -158,7 +158,7 @@ TEST_F(PdfCosEntriesTest, ColoursPairOnlyWithinOneFamily) {
             {"Indexed and Indexed", indexed, indexed, -1},
         };
         for (const Case& c : cases) {
-            PDEColorSpec a = spec(c.a, X(0.25)), b = spec(c.b, X(0.5));
+            PDEColorSpec a = filespec(c.a, X(0.25)), b = filespec(c.b, X(0.5));
             ColorPair pair{};
             pair.first.comps[0] = 7;
             EXPECT_EQ(PairMatchingColorSpecs(&a, &b, &pair), c.result) << c.name;

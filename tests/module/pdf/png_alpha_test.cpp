@@ -109,7 +109,7 @@ TEST(PngAlpha, ThePlaneHoldsOneAlphaBytePerPixel) {
 TEST(PngAlpha, OtherColourTypesReachTheSamePlane) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngSpec format;
         std::vector<uint8_t> samples;
         std::vector<uint8_t> want;  // empty: no plane
     };
@@ -144,7 +144,7 @@ TEST(PngAlpha, OtherColourTypesReachTheSamePlane) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PngImageInfo info{};
-        uint8_t* plane = Decode(Encode(c.spec, c.samples), 16, 1, &info);
+        uint8_t* plane = Decode(Encode(c.format, c.samples), 16, 1, &info);
         if (c.want.empty()) {
             EXPECT_EQ(plane, nullptr);
             continue;

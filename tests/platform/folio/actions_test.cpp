@@ -19,10 +19,10 @@ protected:
     LSPathName wide_path(const std::u16string& w) {
         return LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("WinUnicodePath"), w.c_str(), nullptr);
     }
-    std::string di_path(PDFileSpec spec) {
-        int32_t n = PDFileSpecGetDIPath(spec, nullptr, 0);
+    std::string di_path(PDFileSpec filespec) {
+        int32_t n = PDFileSpecGetDIPath(filespec, nullptr, 0);
         std::string s(size_t(n), '\0');
-        PDFileSpecGetDIPath(spec, s.data(), n);
+        PDFileSpecGetDIPath(filespec, s.data(), n);
         s.resize(size_t(n - 1));
         return s;
     }
@@ -37,11 +37,11 @@ TEST_F(Actions, LaunchLinkPointsRelativeToThePdfsFolder) {
     ASSERT_EQ(in_frame([&] {
                   LSPathName target = wide_path(windows_path("deck\\Talk 1.pptx"));
                   LSPathName pdf = wide_path(windows_path("out\\result.pdf"));
-                  PDFileSpec spec = PDFileSpecNewFromPath(doc, LSGetDefaultFileSys(), target, pdf);
-                  ASSERT_TRUE(PDFileSpecIsValid(spec));
-                  EXPECT_EQ(di_path(spec), "../deck/Talk 1.pptx");
+                  PDFileSpec filespec = PDFileSpecNewFromPath(doc, LSGetDefaultFileSys(), target, pdf);
+                  ASSERT_TRUE(PDFileSpecIsValid(filespec));
+                  EXPECT_EQ(di_path(filespec), "../deck/Talk 1.pptx");
                   char small[4];
-                  EXPECT_EQ(PDFileSpecGetDIPath(spec, small, sizeof small), int32_t(di_path(spec).size() + 1));
+                  EXPECT_EQ(PDFileSpecGetDIPath(filespec, small, sizeof small), int32_t(di_path(filespec).size() + 1));
                   EXPECT_STREQ(small, "../");
                   LSFileSysReleasePath(LSGetDefaultFileSys(), target);
                   LSFileSysReleasePath(LSGetDefaultFileSys(), pdf);
@@ -50,7 +50,7 @@ TEST_F(Actions, LaunchLinkPointsRelativeToThePdfsFolder) {
                   CosDoc cos = PDDocGetCosDoc(doc);
                   CosObj dict = CosNewDict(cos, true, 2);
                   CosDictPut(dict, AtomFromString("S"), CosNewName(cos, false, AtomFromString("Launch")));
-                  CosDictPut(dict, AtomFromString("F"), PDFileSpecGetCosObj(spec));
+                  CosDictPut(dict, AtomFromString("F"), PDFileSpecGetCosObj(filespec));
                   PDAction launch = PDActionNewFromCosObj(dict);
                   EXPECT_EQ(PDActionGetSubtype(launch), AtomFromString("Launch"));
                   EXPECT_TRUE(PDActionIsValid(launch));

@@ -190,9 +190,9 @@ TEST_F(Resources, ImagesFromSamplesWithEachEncoderAndDocumentsInMemory) {
                                                              : CosNewDouble(cos, false, v.getNumericValue());
                               CosDictPut(parms, AtomFromString(key.c_str() + 1), value);
                           }
-                          filters.spec[0].decodeParms = parms;
+                          filters.entries[0].decodeParms = parms;
                       }
-                      filters.spec[0].name = *c.filter ? AtomFromString(c.filter) : 0;
+                      filters.entries[0].name = *c.filter ? AtomFromString(c.filter) : 0;
                       PDEImage im = PDEImageCreate(&attrs, sizeof attrs, &m, space, *c.filter ? &filters : nullptr,
                                                    cos, samples.data(), int32_t(samples.size()));
                       PDEContentAddElem(content, FOLIO_AFTER_LAST, im);

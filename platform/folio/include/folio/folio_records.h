@@ -121,7 +121,7 @@ struct PDEFilterSpec {
 };
 struct PDEFilterArray {
     int32_t count;
-    PDEFilterSpec spec[1];
+    PDEFilterSpec entries[1];
 };
 static_assert(sizeof(PDEFilterArray) == 28);
 

@@ -114,15 +114,15 @@
     X(PDFontIsEmbedded, bool, (PDFont font), (font))                                                \
     X(PDFontTranslateToUnicode, int32_t, (PDFont font, const char* bytes, int32_t length, char* out, int32_t outSize), (font, bytes, length, out, outSize)) \
     X(PDActionNew, PDAction, (PDDoc doc, FolioAtom type), (doc, type))                              \
-    X(PDActionNewFromFileSpec, PDAction, (PDDoc doc, FolioAtom type, PDFileSpec spec), (doc, type, spec)) \
+    X(PDActionNewFromFileSpec, PDAction, (PDDoc doc, FolioAtom type, PDFileSpec filespec), (doc, type, filespec)) \
     X(PDActionGetSubtype, FolioAtom, (PDAction action), (action))                                   \
     X(PDActionIsValid, bool, (PDAction action), (action))                                           \
     X(PDActionGetFileSpec, PDFileSpec, (PDAction action), (action))                                 \
     X(PDFileSpecNewFromPath, PDFileSpec, (PDDoc doc, LSFileSys fs, LSPathName path, LSPathName relativeTo), (doc, fs, path, relativeTo)) \
     X(PDFileSpecFromCosObj, PDFileSpec, (CosObj obj), (obj))                                        \
-    X(PDFileSpecGetCosObj, CosObj, (PDFileSpec spec), (spec))                                       \
-    X(PDFileSpecIsValid, bool, (PDFileSpec spec), (spec))                                           \
-    X(PDFileSpecGetDIPath, int32_t, (PDFileSpec spec, char* buffer, int32_t size), (spec, buffer, size))
+    X(PDFileSpecGetCosObj, CosObj, (PDFileSpec filespec), (filespec))                                       \
+    X(PDFileSpecIsValid, bool, (PDFileSpec filespec), (filespec))                                           \
+    X(PDFileSpecGetDIPath, int32_t, (PDFileSpec filespec, char* buffer, int32_t size), (filespec, buffer, size))
 
 FOLIO_DECLARE_HFT(PDModel, FOLIO_PD_MODEL_ENTRIES)
 #ifndef FOLIO_NO_WRAPPERS

@@ -146,15 +146,15 @@ class Loader {
         t->colors[std::string(local_name(c))] = resolve_color(col, nullptr, 0);
       }
     if (xmlNode* fs = child(elements, "fontScheme")) {
-      auto spec = [](const xmlNode* f) {
+      auto font_set = [](const xmlNode* f) {
         FontSpec s;
         s.latin = attr_or(child(f, "latin"), "typeface", "");
         s.east_asian = attr_or(child(f, "ea"), "typeface", "");
         s.complex_script = attr_or(child(f, "cs"), "typeface", "");
         return s;
       };
-      t->major_font = spec(child(fs, "majorFont"));
-      t->minor_font = spec(child(fs, "minorFont"));
+      t->major_font = font_set(child(fs, "majorFont"));
+      t->minor_font = font_set(child(fs, "minorFont"));
     }
     themes_[name] = t;
     return t;
