@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/analytics_reporter.h"
+#include "frame/print_route.h"
 #include "frame/dialog_log.h"
 #include "frame/dispatch_by_id.h"
 #include "frame/dispatch_by_name.h"
@@ -182,7 +183,7 @@ int CScribex::DoConversion() {
                 }
             }
 
-            RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Torvane\\Lumora Smelter\\PrinterJobControl\\POWERPNT.EXE");
+            RemoveStalePrinterJobEntry();
 
             int rc = PopulateStartConversionOptions();
             if (rc < 0) {

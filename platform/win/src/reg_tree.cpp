@@ -24,7 +24,6 @@ auto lower_bound_no_case(Vec& v, std::u16string_view name, NameOf name_of) {
 }
 
 const std::u16string& key_name(const std::shared_ptr<Key>& k) { return k->name; }
-const std::u16string& value_name_of(const Value& v) { return v.name; }
 
 }  // namespace
 
@@ -55,27 +54,32 @@ bool Key::remove(std::u16string_view child) {
     return true;
 }
 
+// Values keep the order they were created in, as Windows enumerates them;
+// names still compare without case.
+static auto find_value(std::vector<Value>& values, std::u16string_view name) {
+    return std::find_if(values.begin(), values.end(), [&](const Value& v) { return equal_no_case(v.name, name); });
+}
+
 const Value* Key::value(std::u16string_view value_name) const {
-    auto it = lower_bound_no_case(values, value_name, value_name_of);
-    if (it == values.end() || !equal_no_case(it->name, value_name)) return nullptr;
-    return &*it;
+    auto it = find_value(const_cast<std::vector<Value>&>(values), value_name);
+    return it == values.end() ? nullptr : &*it;
 }
 
 void Key::set_value(Value v) {
-    auto it = lower_bound_no_case(values, v.name, value_name_of);
+    auto it = find_value(values, v.name);
     // Windows keeps the case a value was first created with.
-    if (it != values.end() && equal_no_case(it->name, v.name)) {
+    if (it != values.end()) {
         it->type = v.type;
         it->data = std::move(v.data);
     } else {
-        values.insert(it, std::move(v));
+        values.push_back(std::move(v));
     }
     touch();
 }
 
 bool Key::erase_value(std::u16string_view value_name) {
-    auto it = lower_bound_no_case(values, value_name, value_name_of);
-    if (it == values.end() || !equal_no_case(it->name, value_name)) return false;
+    auto it = find_value(values, value_name);
+    if (it == values.end()) return false;
     values.erase(it);
     touch();
     return true;

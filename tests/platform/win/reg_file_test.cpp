@@ -117,9 +117,10 @@ TEST_F(RegFileTest, ExportOfAWholeRegistryReadsBackIdentically) {
            "[HKEY_LOCAL_MACHINE\\Software\\Classes\\.pptx]\n"
            "@=\"PowerPoint.Show.12\"\n");
     std::string first = win::registry::export_text();
-    // Keys and values come out sorted without case, long data wrapped.
+    // Keys come out sorted without case, values in the order they were
+    // created (as Windows enumerates them), long data wrapped.
     EXPECT_LT(first.find("[HKEY_CURRENT_USER\\Software\\a]"), first.find("[HKEY_CURRENT_USER\\Software\\B]"));
-    EXPECT_LT(first.find("\"A\"=\"first\""), first.find("\"z\"=\"last\""));
+    EXPECT_LT(first.find("\"z\"=\"last\""), first.find("\"A\"=\"first\""));
     EXPECT_NE(first.find("ab,\\\n  ab"), std::string::npos);
 
     RegDeleteTreeW(HKEY_CURRENT_USER, nullptr);
@@ -140,7 +141,7 @@ TEST_F(RegFileTest, DeletesAndMerges) {
            "[-HKEY_CURRENT_USER\\Software\\X\\Sub]\n\"ignored\"=\"in a deleted key\"\n"
            "[-HKEY_CURRENT_USER\\Software\\NeverWas]\n");
     EXPECT_EQ(win::registry::export_text(u"HKEY_CURRENT_USER\\Software\\X"),
-              std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\X]\n\"added\"=\"3\"\n\"keep\"=\"1\"\n\n");
+              std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\X]\n\"keep\"=\"1\"\n\"added\"=\"3\"\n\n");
 }
 
 TEST_F(RegFileTest, AcceptsRegeditUtf16AndRegedit4) {

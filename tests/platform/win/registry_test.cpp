@@ -136,7 +136,7 @@ TEST_F(RegistryTest, QuerySizesAndMoreData) {
     RegCloseKey(k);
 }
 
-TEST_F(RegistryTest, NamesIgnoreCaseKeepCaseAndEnumerateSorted) {
+TEST_F(RegistryTest, NamesIgnoreCaseKeepCaseKeysSortValuesInCreationOrder) {
     for (const char16_t* name : {u"beta", u"Alpha", u"gamma", u"_under"}) {
         HKEY k = create(HKEY_CURRENT_USER, (std::u16string(u"Software\\E\\") + name).c_str());
         RegCloseKey(k);
@@ -159,8 +159,10 @@ TEST_F(RegistryTest, NamesIgnoreCaseKeepCaseAndEnumerateSorted) {
         ASSERT_EQ(st, ERROR_SUCCESS);
         names.emplace_back(name, cch);
     }
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"apple", u"Zed"}));  // first spelling kept
-    EXPECT_EQ(data, 7u);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Zed", u"apple"}));  // creation order, first spelling kept
+    DWORD zed = 0, zed_size = sizeof zed;
+    EXPECT_EQ(RegQueryValueExW(k, u"zed", nullptr, nullptr, reinterpret_cast<BYTE*>(&zed), &zed_size), ERROR_SUCCESS);
+    EXPECT_EQ(zed, 7u);  // "ZED" rewrote the one value
     cch = 3;
     EXPECT_EQ(RegEnumValueW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
     // "_under" needs room for its NUL.

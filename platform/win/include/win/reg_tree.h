@@ -22,7 +22,7 @@ struct Value {
 
 struct Key {
     std::u16string name;
-    std::vector<Value> values;                  // sorted without case
+    std::vector<Value> values;                  // in creation order
     std::vector<std::shared_ptr<Key>> subkeys;  // sorted without case
     bool deleted = false;
     FILETIME last_write{};
