@@ -81,7 +81,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
         SetLastError(name_pattern.empty() ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    if (name_pattern == u"*.*") name_pattern = u"*";
+    if (name_pattern == u"*.*") name_pattern.assign(1, u'*');
 
     std::string dir;
     if (!map_path(folder.c_str(), dir)) return INVALID_HANDLE_VALUE;
