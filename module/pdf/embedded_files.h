@@ -20,13 +20,13 @@
 void AttachFileToPdf(PDDoc doc, _bstr_t path, _bstr_t name, const char* subtype, _bstr_t description,
                      bool associatedFile);
 // A file that cannot be read is left out (with a log line); a key already in
-// the tree gets the new file specification.
+// the tree gets the new filespec.
 void AddEmbeddedFile(PDDoc doc, _bstr_t path, _bstr_t name, const char* subtype, _bstr_t description,
                      bool associatedFile);
-// The file specification, or the Cos null object when the file cannot be read.
+// The filespec, or the Cos null object when the file cannot be read.
 CosObj MakeEmbeddedFileSpec(CosDoc cosDoc, LSPathName path, LSFileSys fileSys, _bstr_t name, const char* subtype,
                             _bstr_t description);
-// The name the presentation code knows the file specification writer by.
+// The name the presentation code knows the filespec writer by.
 inline CosObj WriteEmbeddedFileParams(CosDoc cosDoc, LSPathName path, LSFileSys fileSys, _bstr_t name,
                                       const char* subtype, _bstr_t description) {
     return MakeEmbeddedFileSpec(cosDoc, path, fileSys, name, subtype, description);

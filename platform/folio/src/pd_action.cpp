@@ -28,7 +28,7 @@ PDAction action_new(PDDoc doc, FolioAtom type) {
     return guarded([&] { return PDAction{make_obj(d->cos, action_dict(type, QPDFObjectHandle::newNull()))}; });
 }
 
-// An invalid specification leaves the action without /F: it then reports
+// An invalid filespec leaves the action without /F: it then reports
 // itself not valid, and the caller decides.
 PDAction action_from_spec(PDDoc doc, FolioAtom type, PDFileSpec filespec) {
     PDDocRec* d = pd_checked(doc);

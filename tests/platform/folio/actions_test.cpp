@@ -138,7 +138,7 @@ TEST_F(Actions, FileSpecsAreRelativeWithinOneRootAndAbsoluteAcrossRoots) {
                   EXPECT_FALSE(PDFileSpecIsValid(PDFileSpecNewFromPath(doc, LSGetDefaultFileSys(), loose, nullptr)));
                   EXPECT_FALSE(PDFileSpecIsValid(PDFileSpecNewFromPath(doc, LSGetDefaultFileSys(), here, loose)));
                   EXPECT_FALSE(PDFileSpecIsValid(PDFileSpecNewFromPath(doc, LSGetDefaultFileSys(), nullptr, here)));
-                  // Launching from an invalid specification gives an action that says so.
+                  // Launching from an invalid filespec gives an action that says so.
                   PDAction none = PDActionNewFromFileSpec(doc, AtomFromString("Launch"), PDFileSpec{});
                   EXPECT_EQ(PDActionGetSubtype(none), AtomFromString("Launch"));
                   EXPECT_FALSE(PDActionIsValid(none));

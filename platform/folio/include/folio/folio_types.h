@@ -72,7 +72,7 @@ struct PDAction { CosObj cos; };
 struct PDViewDest { CosObj cos; };
 struct PDOCG { CosObj cos; };
 struct PDFont { CosObj cos; };
-// A file specification: a string or a /Filespec dictionary (ISO 32000 7.11);
+// A filespec: a string or a /Filespec dictionary (ISO 32000 7.11);
 // the null object when none could be made.
 struct PDFileSpec { CosObj cos; };
 typedef CosObj PDSElement;
