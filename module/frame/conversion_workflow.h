@@ -17,11 +17,10 @@ bool IsMIPExportToPdfAllowed();
 void AppendFontLog(const char* text);
 
 // The PDF production and the hand-off of its result, as the workflow runs
-// them. Until their own code joins the module the production stops the run
-// with kScbxErrorGeneric after telling the user which step is missing; a
-// test may put its own steps in.
+// them; a test may put its own steps in.
 struct ProductionSteps {
     std::function<int(CScribex&)> convertToPdf;
     std::function<int(CScribex&)> handOffResult;
 };
 void SetProductionStepsForTesting(ProductionSteps steps);
+const ProductionSteps& ProductionStepsInForce();

@@ -3,6 +3,7 @@
 // made from this object's fields at the moment of the call.
 #include "frame/analytics_reporter.h"
 #include "frame/conversion_options_population.h"
+#include "frame/conversion_options_reconciliation.h"
 #include "frame/conversion_options_validation.h"
 #include "frame/request_settings.h"
 #include "frame/scribex.h"
@@ -37,6 +38,8 @@ int CScribex::PopulateStartConversionOptions() {
 }
 
 int CScribex::PopulateConversionOptions() { return ::PopulateConversionOptions(options, context_of(*this)); }
+
+int CScribex::ReconcileConversionOptions() { return ::ReconcileConversionOptions(options, context_of(*this)); }
 
 int CScribex::ValidateConversionOptions() { return ::ValidateConversionOptions(options, context_of(*this)); }
 

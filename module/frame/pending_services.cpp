@@ -53,6 +53,19 @@ void ResetShareLog() {
     gShareLog.reset();
 }
 
+ShareRequest::ShareRequest(HWND window, IDispatch* product, std::u16string hostName, std::u16string fileName,
+                           int kind, std::u16string text, std::shared_ptr<ScribexShareLog> log)
+    : window_(window), product_(product), hostName_(std::move(hostName)), fileName_(std::move(fileName)),
+      kind_(kind), text_(std::move(text)), log_(log ? std::move(log) : CurrentShareLog()) {
+    if (product_) product_->AddRef();
+}
+
+ShareRequest::~ShareRequest() {
+    if (product_) product_->Release();
+}
+
+bool StartInstantLinkIfAllowed(ShareRequest*, const _bstr_t&, int) { return false; }
+
 void StartEditImageInBrisko(PowerPoint::_Application*, int) {}
 bool IsBriskoEditRunning() { return false; }
 void EndEditImageSession() {}

@@ -34,6 +34,8 @@ CScribex::~CScribex() {
             delete progressDialog;
             progressDialog = nullptr;
         }
+        delete detachedProgressDialog;
+        detachedProgressDialog = nullptr;
         if (spaceFont && releaseSpaceFont) releaseSpaceFont(spaceFont);
         spaceFont = nullptr;
         delete analyticsReporter;

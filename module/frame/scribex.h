@@ -59,7 +59,11 @@ public:
     int ReopenPresentation();
 
     // PDF production and hand-off of the result.
+    int ReconcileConversionOptions();
     int ConvertToPDF();
+    int CreateStructureContainer();
+    int CreatePDFByEMF();
+    int ProcessPDFFile();
     int HandOffResult();
 
     // What the product's message box needs of this request.
@@ -101,6 +105,9 @@ public:
     IDispatch* productObject = nullptr;
     IDispatch* settingsObject = nullptr;
     CProgressDialog* progressDialog = nullptr;  // owned
+    // The dialog the hand-off hid and detached: no report reaches it, and it
+    // goes with this object.
+    CProgressDialog* detachedProgressDialog = nullptr;  // owned
     int32_t noPromptCopy = 0;
     int32_t conversionRouteCopy = 0;
     int32_t fullSlideLineDone = 0;
@@ -120,6 +127,13 @@ public:
     PDEContent newContent = nullptr;
     CosObj animationOCGs{};
     CosObj commentOCGs{};
+    // The masters' Background artifact of the page being tagged: the content
+    // that receives the master's elements (borrowed from the artifact's
+    // container in the page content; null until the page's first master
+    // element, reset per page), and the conversion's background optional
+    // content group (the null object until first use).
+    PDEContent backgroundArtifact = nullptr;
+    CosObj backgroundOCG{};
     int32_t contentIndex = -1;
     int32_t contentCount = 0;
     int16_t pageRotation = 0;

@@ -166,18 +166,4 @@ TEST_F(Workflow, StepFailuresStopTheRunWithTheirCode) {
     }
 }
 
-TEST_F(Workflow, WithoutTheProductionTheRunSaysWhereItStopped) {
-    CScribex s;
-    fakes.wire(s);
-    s.silentRequest = 0;
-    s.options.noPrompt = 0;
-    fakes.settings->by_id(78, frame_test::returns(_variant_t(false)));
-    fakes.product->by_id(11, frame_test::returns(_variant_t(windows_path(dir / "deck.pdf").c_str())));
-    EXPECT_EQ(s.DoConversion(), -11);
-    EXPECT_EQ(s.errorShown, 1);
-    ASSERT_FALSE(fakes.boxes.empty());
-    EXPECT_NE(fakes.boxes.back().find(u"PDF production"), std::u16string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir / "deck.pdf"));
-}
-
 }  // namespace
