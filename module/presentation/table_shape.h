@@ -1,0 +1,68 @@
+// Table shapes: one "Table" element with a "TR" per row and a "TD" per
+// cell, the printed content split between the cells.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "presentation/shape.h"
+
+class CCellShape;
+
+struct BorderRecord {
+    int32_t read = 0;
+    int32_t visible = 0;
+    int32_t color = 0;
+    int32_t dashStyle = 0;
+    float weight = 0;
+};
+
+struct TableCellRecord {
+    int32_t hasFill = 0;
+    int32_t hasBorder = 0;
+    int32_t fillColor = 0;
+    int32_t sameStyle = 0;
+    int32_t sameWeight = 0;
+    int32_t sameColor = 0;
+    BorderRecord borders[4];  // top, bottom, left, right
+    int32_t rowSpan = 1;
+    int32_t colSpan = 1;
+};
+
+class CTableShape : public CShape {
+public:
+    CTableShape();
+    ~CTableShape() override;
+
+    int Process(uint32_t flags, CShape* parent) override;
+    int PrepareStructure(uint32_t* flags) override;
+    int PrepareAttributes() override;
+    int CreateStructElem(PDSElement parent, PDSElement* out) override;
+    int AddLayoutAttributes(PDSElement element) override;
+    int Ungroup(PowerPoint::ShapeRange** out) override;
+    int AdoptChild(CShape* child, int itemIndex, const ChildPlacement* placement) override;
+    int FixupStructure(PDSElement element) override;
+    // Only tables have it.
+    virtual int LoadTable();
+
+    int UpdateHeaderScopes(PDSElement table);
+    int CountNonEmptyCellsInRow(int row);
+
+    int32_t rows = 0;
+    int32_t columns = 0;
+    int32_t cellCount = 0;
+    PowerPoint::TablePtr table;
+    int32_t attributesPrepared = 0;
+    int32_t harvestCellFormats = 0;
+    int32_t tableLoaded = 0;
+    TableCellRecord* cells = nullptr;  // cellCount records, row-major; owned
+    int32_t currentRow = -1;
+    std::vector<CCellShape*> distinctCells;
+    std::vector<CCellShape*> allCells;
+    uint32_t savedFlags = 0;
+    int32_t rebuild = 0;
+};
+
+void CreateCellShapes(CTableShape* table);
+int SplitTableContentToCells(CTableShape* table, PDSElement tableElement);
+int CountTextCellsInRow(CTableShape* table, int row);
