@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""Converts a fixture deck with the scribex command and checks the tagged PDF.
+
+The deck is a folder of XML parts (tests/fixtures/decks/<name>); what the PDF
+must hold is a JSON file beside this script. Exits non-zero with one line per
+failed check.
+"""
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+import pikepdf
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def pack(src, out):
+    names = sorted(os.path.relpath(os.path.join(r, f), src) for r, _, fs in os.walk(src) for f in fs)
+    names.sort(key=lambda n: n != "[Content_Types].xml")
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        for n in names:
+            z.write(os.path.join(src, n), n)
+
+
+def name_of(obj):
+    return str(obj)[1:] if isinstance(obj, pikepdf.Name) else None
+
+
+def struct_kids(elem):
+    k = elem.get("/K")
+    if k is None:
+        return []
+    return list(k) if isinstance(k, pikepdf.Array) else [k]
+
+
+def is_elem(obj):
+    return isinstance(obj, pikepdf.Dictionary) and "/S" in obj
+
+
+def walk_marked_references(elem, page_of, out, objrefs):
+    """Every (page objgen, MCID) and annotation the element and its kids reach."""
+    page = elem.get("/Pg", page_of)
+    for kid in struct_kids(elem):
+        if isinstance(kid, int):
+            out.add((page.objgen if page is not None else None, int(kid)))
+        elif isinstance(kid, pikepdf.Dictionary):
+            t = kid.get("/Type")
+            if t == "/MCR":
+                pg = kid.get("/Pg", page)
+                out.add((pg.objgen if pg is not None else None, int(kid.MCID)))
+            elif t == "/OBJR":
+                objrefs.append(kid.Obj)
+            elif is_elem(kid):
+                walk_marked_references(kid, page, out, objrefs)
+
+
+def marked_sequences(page):
+    """(tag, properties) of each outermost marked-content sequence of the page."""
+    seqs, depth = [], 0
+    for operands, op in pikepdf.parse_content_stream(page):
+        op = str(op)
+        if op in ("BDC", "BMC"):
+            if depth == 0:
+                tag = name_of(operands[0])
+                props = operands[1] if op == "BDC" else None
+                if isinstance(props, pikepdf.Name):
+                    props = page.Resources.get("/Properties", {}).get(str(props))
+                seqs.append((tag, props))
+            depth += 1
+        elif op == "EMC":
+            depth = max(0, depth - 1)
+    return seqs
+
+
+def struct_text_by_slide(pdf_path):
+    """The text under each Slide element, from poppler's structure dump."""
+    out = subprocess.run(["pdfinfo", "-struct-text", pdf_path], capture_output=True, text=True)
+    # The dump shows the standard types the role map gives; the slides are
+    # the kids of the one Document element, two spaces in.
+    slides, current = [], None
+    for line in out.stdout.splitlines():
+        stripped = line.lstrip()
+        depth = len(line) - len(stripped)
+        if depth == 2 and re.match(r"^[A-Za-z]", stripped):
+            current = []
+            slides.append(current)
+        elif current is not None and stripped.startswith('"'):
+            current.append(stripped.strip('"'))
+    return slides, out.stderr
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--scribex", required=True)
+    ap.add_argument("--deck", required=True, help="folder of the deck's XML parts")
+    ap.add_argument("--expect", required=True)
+    ap.add_argument("--route", choices=["print", "emf"], default="print")
+    ap.add_argument("--set", action="append", default=[])
+    ap.add_argument("--pdfa-part", type=int, default=0, help="the PDF/A part the XMP must name")
+    ap.add_argument("--permissions-password", help="asks for security, which PDF/A output must not get")
+    args = ap.parse_args()
+    expect = json.load(open(args.expect))
+
+    work = tempfile.mkdtemp(prefix="scribex-e2e-")
+    deck = os.path.join(work, "deck.pptx")
+    pdf_path = os.path.join(work, "deck.pdf")
+    pack(args.deck, deck)
+    env = dict(os.environ, SCRIBEX_REGISTRY=os.path.join(work, "registry.reg"),
+               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work, SCRIBEX_RUNTIME_DIR=work)
+    cmd = [args.scribex, "convert", deck, "-o", pdf_path, "--silent", "--route", args.route]
+    for s in ["convertMultimedia=false", "convertAnimations=false"] + args.set:
+        cmd += ["--set", s]
+    if args.permissions_password:
+        secret = os.path.join(work, "permissions.txt")
+        with open(secret, "w") as f:
+            f.write(args.permissions_password + "\n")
+        cmd += ["--permissions-password-file", secret]
+    run = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=300)
+    if not check(run.returncode == 0 and os.path.exists(pdf_path),
+                 f"scribex convert failed ({run.returncode}): {run.stdout.strip()} {run.stderr.strip()}"):
+        return report()
+
+    q = subprocess.run(["qpdf", "--check", pdf_path], capture_output=True, text=True)
+    check(q.returncode == 0, "qpdf --check: " + (q.stdout + q.stderr).strip()[-500:])
+    s = subprocess.run(["pdfinfo", "-struct", pdf_path], capture_output=True, text=True)
+    check(s.returncode == 0 and not s.stderr.strip(), "pdfinfo -struct warns: " + s.stderr.strip()[:500])
+
+    pdf = pikepdf.open(pdf_path)
+    pages = list(pdf.pages)
+    check(len(pages) == expect["pages"], f"{len(pages)} pages, expected {expect['pages']}")
+    root = pdf.Root
+    check("/MarkInfo" in root and bool(root.MarkInfo.get("/Marked")), "no /MarkInfo /Marked true")
+    # Language tags compare without case (BCP 47).
+    check(str(root.get("/Lang", "")).lower() == expect["lang"].lower(),
+          f"/Lang is {root.get('/Lang')}, expected {expect['lang']}")
+
+    # The structure: one Document, one Slide per page in page order.
+    tree = root.get("/StructTreeRoot")
+    if check(tree is not None, "no structure tree"):
+        role_map = tree.get("/RoleMap", {})
+
+        def std(elem):
+            s = str(elem.S)
+            return str(role_map.get(s, s))
+
+        top = [k for k in struct_kids(tree) if is_elem(k)]
+        check(len(top) == 1 and std(top[0]) == "/Document", f"top of the tree: {[str(k.S) for k in top]}")
+        if top:
+            slides = [k for k in struct_kids(top[0]) if is_elem(k)]
+            check([str(k.S) for k in slides] == ["/Slide"] * len(pages),
+                  f"the Document's kids are {[str(k.S) for k in slides]}")
+            page_number = {p.obj.objgen: n for n, p in enumerate(pages)}
+            for i, sl in enumerate(slides[: len(pages)]):
+                marks, _ = set(), []
+                walk_marked_references(sl, None, marks, _)
+                on = sorted({page_number.get(pg, -1) for pg, _mcid in marks})
+                check(on == [i], f"Slide {i + 1} reaches content on pages {[n + 1 for n in on]}")
+
+            reached, objrefs = set(), []
+            walk_marked_references(tree, None, reached, objrefs)
+            for n, page in enumerate(pages, 1):
+                kinds = set()
+                for tag, props in marked_sequences(page):
+                    if tag == "Artifact":
+                        kinds.add(str(props.get("/Type")) if isinstance(props, pikepdf.Dictionary) else "")
+                        continue
+                    mcid = props.get("/MCID") if isinstance(props, pikepdf.Dictionary) else None
+                    check(mcid is not None and (page.obj.objgen, int(mcid)) in reached,
+                          f"page {n}: marked content {tag} {mcid} is neither tagged nor an artifact")
+                check("/Background" in kinds, f"page {n}: no Background artifact (master content)")
+                if n in expect.get("pagination_pages", []):
+                    check("/Pagination" in kinds, f"page {n}: no Pagination artifact (footer, date, number)")
+
+            # Element text, in reading order, as poppler reads it.
+            texts, warnings = struct_text_by_slide(pdf_path)
+            for i, want in enumerate(expect["slide_texts"]):
+                got = " ".join(texts[i]) if i < len(texts) else ""
+                pos = 0
+                for piece in want:
+                    at = got.find(piece, pos)
+                    if not check(at >= 0, f"slide {i + 1}: text {piece!r} missing or out of order in {got!r}"):
+                        break
+                    pos = at + len(piece)
+
+            # Every link annotation has its Link element.
+            linked = {o.objgen for o in objrefs}
+            uris, gotos = set(), set()
+            for n, page in enumerate(pages, 1):
+                for a in page.get("/Annots", []):
+                    if a.get("/Subtype") != "/Link":
+                        continue
+                    check(a.objgen in linked, f"page {n}: a link annotation without its Link element")
+                    check("/StructParent" in a, f"page {n}: a link annotation without /StructParent")
+                    act = a.get("/A")
+                    if act is not None and act.get("/S") == "/URI":
+                        uris.add(str(act.URI))
+                    dest = a.get("/Dest") or (act.get("/D") if act is not None else None)
+                    if isinstance(dest, pikepdf.Array) and len(dest):
+                        for m, p in enumerate(pages, 1):
+                            if p.obj.objgen == dest[0].objgen:
+                                gotos.add((n, m))
+            check(set(expect["uris"]) <= uris, f"URIs {sorted(uris)}, expected {expect['uris']}")
+            want_gotos = {tuple(g) for g in expect["gotos"]}
+            check(gotos == want_gotos, f"slide jumps {sorted(gotos)}, expected {sorted(want_gotos)}")
+
+    # Bookmarks: one per slide, with the slide's title.
+    with pdf.open_outline() as outline:
+        titles = [item.title for item in outline.root]
+    check(titles == expect["titles"], f"bookmarks {titles}, expected {expect['titles']}")
+
+    info = pdf.docinfo
+    for key, value in expect["info"].items():
+        check(str(info.get("/" + key, "")) == value, f"/{key} is {info.get('/' + key)!r}, expected {value!r}")
+
+    if args.pdfa_part:
+        xmp = pdf.open_metadata()
+        check(xmp.get("pdfaid:part") == str(args.pdfa_part), f"pdfaid:part is {xmp.get('pdfaid:part')}")
+        check(not pdf.is_encrypted, "a PDF/A file is encrypted")
+    return report()
+
+
+def report():
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
