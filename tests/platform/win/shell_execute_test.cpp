@@ -97,6 +97,10 @@ TEST_F(ShellExecuteTest, WithoutNoCloseProcessNoHandleComesBack) {
     place("Prog");
     HINSTANCE result = ShellExecuteW(nullptr, u"open", (win_dir_ + u"\\prog.EXE").c_str(), u"x", nullptr, SW_SHOW);
     EXPECT_GT(reinterpret_cast<INT_PTR>(result), 32);
+    // Nothing to wait on, so wait for what the program writes before the
+    // folder goes.
+    for (int i = 0; i < 1000 && read_file(out_).find("x\n") == std::string::npos; ++i) usleep(10000);
+    EXPECT_NE(read_file(out_).find("x\n"), std::string::npos);
 }
 
 TEST_F(ShellExecuteTest, FailuresGiveShellAndWin32Codes) {
