@@ -1,6 +1,9 @@
 #include "powerpoint/print/print_converter.h"
 
 #include <cairo-pdf.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <unistd.h>
 
 #include <filesystem>
@@ -125,6 +128,31 @@ PrintResult write_print_pdf(const model::Presentation& deck, const PrintJobSetti
   if (status != CAIRO_STATUS_SUCCESS) {
     fs::remove(temp, ec);
     return fail(PrintError::CannotWrite, std::string("cannot write the PDF: ") + cairo_status_to_string(status));
+  }
+  // A slide turned onto the paper is shown upright: the page turns a quarter
+  // turn clockwise for display (ISO 32000 /Rotate), as a PDF printer's
+  // converter rotates landscape pages.
+  if (place.orientation == 1) {
+    fs::path turned = temp;
+    turned += ".rot";
+    try {
+      QPDF pdf;
+      pdf.processFile(temp.c_str());
+      for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages())
+        page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+      QPDFWriter writer(pdf, turned.c_str());
+      writer.write();
+    } catch (const std::exception& e) {
+      fs::remove(temp, ec);
+      fs::remove(turned, ec);
+      return fail(PrintError::CannotWrite, std::string("cannot turn the pages: ") + e.what());
+    }
+    fs::rename(turned, temp, ec);
+    if (ec) {
+      fs::remove(temp, ec);
+      fs::remove(turned, ec);
+      return fail(PrintError::CannotWrite, "cannot turn the pages of " + path);
+    }
   }
   fs::rename(temp, target, ec);
   if (ec) {

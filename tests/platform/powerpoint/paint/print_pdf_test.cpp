@@ -164,6 +164,8 @@ TEST_F(PrintPdf, PagesAreThePaperWithTheSlideCentredAndTheBackgroundFirst) {
   }
   std::string info = probe::run("pdfinfo '" + pdf + "'");
   EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
+  // The turned slide is shown upright.
+  EXPECT_NE(info.find("Page rot:        90"), std::string::npos) << info;
 }
 
 TEST_F(PrintPdf, TextComesOutInReadingOrderPerSlide) {
