@@ -167,7 +167,7 @@ TEST_F(ActionSettingTest, EngineRouteRunsAProgramOnlyWithLaunchActions) {
     PowerPoint::ActionSettingPtr click = settings->Item(PowerPoint::ppMouseClick);
     EXPECT_EQ(click->GetAction(), 7);
     EXPECT_EQ(std::u16string(static_cast<const char16_t*>(click->GetHyperlink()->GetAddress())),
-              u"file:///C:/tools/run.exe");
+              u"C:\\tools\\run.exe");
 }
 
 TEST_F(ActionSettingTest, EngineRouteMovesAMouseOverLinkToTheEmptyClickSetting) {

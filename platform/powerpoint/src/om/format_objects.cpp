@@ -324,7 +324,12 @@ public:
                  LineAccess a = s.a_;
                  return color_format([a] { return model::resolve_color(effective(a).color, a.sheet); },
                                      [a, solid](std::uint32_t rgb) {
-                                         a.set([&](model::Line& l) { solid(l, model::Color::from_rgb(rgb)); });
+                                         // A new colour keeps the line's transparency, as PowerPoint does.
+                                         int alpha = effective(a).color.alpha;
+                                         a.set([&](model::Line& l) {
+                                             solid(l, model::Color::from_rgb(rgb));
+                                             l.fill->color.alpha = alpha;
+                                         });
                                      });
              })},
             {u"BackColor", 6, win::getter([](S& s) {
@@ -339,7 +344,19 @@ public:
                      });
                  });
              })},
-            {u"Transparency", 7, win::getter([](S& s) { return float(effective(s.a_).color.transparency()); })},
+            {u"Transparency", 7, win::getter([](S& s) { return float(effective(s.a_).color.transparency()); }),
+             win::setter([solid](S& s, float v) {
+                 if (v < 0 || v > 1) fail(E_INVALIDARG, u"LineFormat.Transparency : The value is out of range.");
+                 EffectiveLine e = effective(s.a_);
+                 int alpha = int(std::lround((1.0 - v) * 100000.0));
+                 s.a_.set([&](model::Line& l) {
+                     // A line drawn from the theme's style gets its colour written out, so the alpha has a place.
+                     if (!l.fill) solid(l, e.color.is_set() ? e.color : model::Color::from_rgb(0));
+                     l.present = true;
+                     l.fill->color.alpha = alpha;
+                     for (model::GradientStop& stop : l.fill->stops) stop.color.alpha = alpha;
+                 });
+             })},
             {u"BeginArrowheadStyle", 8, win::getter([](S& s) { return arrow_code(effective(s.a_).line.head.type); }),
              end_setter(&model::Line::head, &model::LineEnd::type, arrow_name)},
             {u"EndArrowheadStyle", 9, win::getter([](S& s) { return arrow_code(effective(s.a_).line.tail.type); }),
@@ -392,9 +409,15 @@ public:
                      sh.effects_written = true;
                  });
              })},
-            {u"OffsetX", 2, win::getter([](S& s) { return s.offset(true); })},
-            {u"OffsetY", 3, win::getter([](S& s) { return s.offset(false); })},
-            {u"Transparency", 4, win::getter([](S& s) { return float(s.shadow().color.transparency()); })},
+            {u"OffsetX", 2, win::getter([](S& s) { return s.offset(true); }),
+             win::setter([](S& s, float v) { s.set_offset(v, s.offset(false)); })},
+            {u"OffsetY", 3, win::getter([](S& s) { return s.offset(false); }),
+             win::setter([](S& s, float v) { s.set_offset(s.offset(true), v); })},
+            {u"Transparency", 4, win::getter([](S& s) { return float(s.shadow().color.transparency()); }),
+             win::setter([](S& s, float v) {
+                 if (v < 0 || v > 1) fail(E_INVALIDARG, u"ShadowFormat.Transparency : The value is out of range.");
+                 s.change([&](model::Shadow& sh) { sh.color.alpha = int(std::lround((1.0 - v) * 100000.0)); });
+             })},
             {u"ForeColor", 5, win::getter([](S& s) {
                  return color_object(model::resolve_color(s.shadow().color, s.shape_->owner));
              })},
@@ -411,12 +434,29 @@ public:
         doc_->model();
         return shape_->effects.shadow;
     }
+    // The offset as DrawingML keeps it: a distance and a direction measured
+    // clockwise from the x axis (y grows downwards, as OffsetY does).
     float offset(bool x) {
         const model::Shadow& sh = shadow();
-        if (!sh.present) return 0;
         double angle = sh.direction / 60000.0 * kPi / 180.0;
         double d = emu_pt(sh.distance);
         return float(x ? d * std::cos(angle) : d * std::sin(angle));
+    }
+    void set_offset(double x, double y) {
+        double d = std::hypot(x, y);
+        double deg = std::atan2(y, x) * 180.0 / kPi;
+        if (deg < 0) deg += 360.0;
+        change([&](model::Shadow& sh) {
+            sh.distance = pt_emu(d);
+            if (d > 0) sh.direction = int(std::lround(deg * 60000.0)) % 21600000;
+        });
+    }
+    // A change of the shadow's values leaves its visibility as it was.
+    void change(const std::function<void(model::Shadow&)>& fn) {
+        model::modify_shape(doc_->model(), *shape_, [&](model::Shape& sh) {
+            fn(sh.effects.shadow);
+            sh.effects_written = true;
+        });
     }
 
 protected:
@@ -524,28 +564,36 @@ public:
     static const win::DispatchTable<PictureFormatObject>& dispatch_table() {
         using S = PictureFormatObject;
         static const win::DispatchTable<S> table{
-            {u"Brightness", 1, win::getter([](S& s) { return float(0.5 + s.pic().brightness / 200000.0); }),
+            {u"Brightness", 1, win::getter([](S& s) { return float(0.5 + s.pic(u"Brightness").brightness / 200000.0); }),
              win::setter([](S& s, float v) {
+                 s.pic(u"Brightness");
                  if (v < 0 || v > 1) fail(E_INVALIDARG, u"PictureFormat.Brightness : The value is out of range.");
                  model::modify_shape(s.doc_->model(), *s.shape_,
                                      [&](model::Shape& sh) { sh.picture.brightness = int(std::lround((v - 0.5) * 200000)); });
              })},
-            {u"Contrast", 2, win::getter([](S& s) { return float(0.5 + s.pic().contrast / 200000.0); })},
-            {u"CropLeft", 3, win::getter([](S& s) { return s.crop(s.pic().crop_left, true); })},
-            {u"CropTop", 4, win::getter([](S& s) { return s.crop(s.pic().crop_top, false); })},
-            {u"CropRight", 5, win::getter([](S& s) { return s.crop(s.pic().crop_right, true); })},
-            {u"CropBottom", 6, win::getter([](S& s) { return s.crop(s.pic().crop_bottom, false); })},
+            {u"Contrast", 2, win::getter([](S& s) { return float(0.5 + s.pic(u"Contrast").contrast / 200000.0); })},
+            {u"CropLeft", 3, win::getter([](S& s) { return s.crop(s.pic(u"CropLeft").crop_left, true); })},
+            {u"CropTop", 4, win::getter([](S& s) { return s.crop(s.pic(u"CropTop").crop_top, false); })},
+            {u"CropRight", 5, win::getter([](S& s) { return s.crop(s.pic(u"CropRight").crop_right, true); })},
+            {u"CropBottom", 6, win::getter([](S& s) { return s.crop(s.pic(u"CropBottom").crop_bottom, false); })},
         };
         return table;
     }
-    const model::Picture& pic() {
+    // PowerPoint hands a PictureFormat to every shape, but only a picture
+    // (an OLE object shows as one) or a picture-filled shape answers it.
+    const model::Picture& pic(std::u16string_view member) {
         doc_->model();
-        return shape_->picture;
+        const model::Shape& s = *shape_;
+        bool picture = s.kind == model::ShapeKind::Picture || s.graphic == model::GraphicKind::Ole ||
+                       shape_fill(s).kind == model::Fill::Kind::Picture;
+        if (!picture)
+            fail(E_FAIL, u"PictureFormat." + std::u16string(member) + u" : This member can only be accessed for a picture.");
+        return s.picture;
     }
     // Crops are stored as shares of the whole picture; PowerPoint reports
     // points of the picture at its shown scale.
     float crop(int share, bool horizontal) {
-        const model::Picture& p = pic();
+        const model::Picture& p = shape_->picture;
         model::RectPt b = model::to_points(shape_->bounds());
         double kept = 1.0 - (horizontal ? p.crop_left + p.crop_right : p.crop_top + p.crop_bottom) / 100000.0;
         double whole = kept > 0 ? (horizontal ? b.width : b.height) / kept : 0;

@@ -110,7 +110,7 @@ std::vector<int> slides_to_print(PresentationObject& p, long from, long to) {
             break;
         case PowerPoint::ppPrintSlideRange:
             for (auto [start, end] : print.ranges)
-                for (long i = start; i <= end; ++i) add(i);
+                for (long i = start; i <= end; ++i) add(i - deck.first_slide_number + 1);
             break;
         default:
             for (long i = 1; i <= count; ++i) add(i);

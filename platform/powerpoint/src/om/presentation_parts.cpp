@@ -109,8 +109,10 @@ public:
             {u"Count", 1, win::getter([](S& s) { return long(s.doc_->print().ranges.size()); })},
             {u"Item", 0, win::method(&S::item), win::getter(&S::item), win::params(u"Index")},
             {u"Add", 2, win::method([](S& s, long start, long end) {
+                 // Ranges are slide numbers, counted from FirstSlideNumber.
                  long count = long(s.doc_->model().slides.size());
-                 if (start < 1 || end < start || end > count)
+                 long first = long(s.doc_->model().first_slide_number);
+                 if (start < first || end < start || end > first + count - 1)
                      fail(E_INVALIDARG, u"PrintRanges.Add : The range is out of the slides of the presentation.");
                  auto& ranges = s.doc_->print().ranges;
                  ranges.emplace_back(start, end);

@@ -1,8 +1,13 @@
 // What a slide carries besides its shapes: headers and footers, the
 // transition, the animation timeline (with the legacy AnimationSettings of a
 // shape), hyperlinks, comments, and the click and mouse-over actions.
+#include <algorithm>
+#include <string_view>
+
 #include "objects.h"
 #include "powerpoint/model/edits.h"
+#include "win/files.h"
+#include "win/unicode.h"
 
 namespace powerpoint::om {
 
@@ -426,6 +431,152 @@ private:
 
 // ---- Actions and hyperlinks ----
 
+// Office's MsoHyperlinkType.
+constexpr long kLinkOnRange = 0;  // msoHyperlinkRange
+constexpr long kLinkOnShape = 1;  // msoHyperlinkShape
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// RFC 3986 percent-decoding; a '%' that starts no escape stays.
+std::string percent_decoded(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        int hi = s[i] == '%' && i + 2 < s.size() ? hex_digit(s[i + 1]) : -1;
+        int lo = hi >= 0 ? hex_digit(s[i + 2]) : -1;
+        if (lo < 0) {
+            out += s[i];
+            continue;
+        }
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return out;
+}
+
+bool is_slash(char c) { return c == '/' || c == '\\'; }
+
+// "C:..." or the "C|..." of old file URLs.
+bool is_drive(std::string_view s) {
+    return s.size() >= 2 && (s[1] == ':' || s[1] == '|') &&
+           ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
+
+std::u16string backslashed(std::string_view s) {
+    std::u16string out = win::to_utf16(s);
+    for (char16_t& c : out)
+        if (c == u'/') c = u'\\';
+    return out;
+}
+
+// The program a "run program" action names, as PowerPoint reports it (Run,
+// Hyperlink.Address): a Windows path. The package's relationship holds a file
+// URL (RFC 8089: file:///C:/..., file:///home/..., file://server/share/...)
+// or a path as written; an absolute Linux path is seen through Z:, and a
+// relative path stays relative to the presentation.
+std::u16string program_path(const std::string& target) {
+    std::string_view t = target;
+    bool url = t.size() >= 5 && win::equal_no_case(win::to_utf16(t.substr(0, 5)), u"file:");
+    std::string decoded = url ? percent_decoded(t.substr(5)) : std::string(t);
+    std::string_view r = decoded;
+    if (url && r.size() >= 2 && is_slash(r[0]) && is_slash(r[1])) {
+        r.remove_prefix(2);
+        size_t slash = std::min(r.size(), r.find_first_of("/\\"));
+        std::string_view host = r.substr(0, slash);
+        if (!host.empty() && host != "localhost") return u"\\\\" + backslashed(r);
+        r.remove_prefix(slash);
+    }
+    if (url) {
+        std::string_view drive = r;
+        while (!drive.empty() && is_slash(drive.front())) drive.remove_prefix(1);
+        if (is_drive(drive)) r = drive;
+    }
+    if (is_drive(r)) {
+        std::u16string path = backslashed(r);
+        path[1] = u':';
+        return path;
+    }
+    if (r.size() >= 2 && is_slash(r[0]) && is_slash(r[1])) return backslashed(r);  // UNC as written
+    if (!r.empty() && r[0] == '/') return win::to_windows_path(r);
+    return backslashed(r);
+}
+
+// The address an action reports: a program's as a Windows path, any other as written.
+std::u16string target_of(const model::Action& a) {
+    return a.type == model::ActionType::RunProgram ? program_path(win::to_utf8(a.address)) : a.address;
+}
+
+bool same_link(const model::Action& a, const model::Action& b) {
+    return a.type == b.type && a.action == b.action && a.address == b.address && a.sub_address == b.sub_address &&
+           a.target_part == b.target_part && a.macro == b.macro;
+}
+
+// A stretch of text that carries one link: neighbouring runs of a paragraph
+// whose actions match read as one hyperlink, as PowerPoint keeps a link on a
+// range of characters whatever formatting splits it into runs.
+struct LinkStretch {
+    std::vector<model::Action*> actions;  // each run's, the first one's answering for the stretch
+    std::u16string text;
+    long start = 0;                       // position in the body's text
+};
+
+// The click and the mouse-over stretches of a body, in text order.
+std::vector<LinkStretch> link_stretches(model::TextBody& body) {
+    std::vector<LinkStretch> out;
+    for (bool hover : {false, true}) {
+        long at = 0;
+        for (model::Paragraph& p : body.paragraphs) {
+            model::Action* previous = nullptr;
+            for (model::TextRun& r : p.runs) {
+                model::Action& a = hover ? r.props.hover : r.props.click;
+                if (a.is_set()) {
+                    if (!previous || !same_link(*previous, a)) out.push_back({{}, {}, at});
+                    out.back().actions.push_back(&a);
+                    out.back().text += r.text;
+                }
+                previous = a.is_set() ? &a : nullptr;
+                at += long(r.text.size());
+            }
+            ++at;  // the paragraph mark
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const LinkStretch& a, const LinkStretch& b) { return a.start < b.start; });
+    return out;
+}
+
+// The text bodies of a shape: its own, or its table's cells.
+std::vector<model::TextBody*> text_bodies(model::Shape& s) {
+    std::vector<model::TextBody*> out;
+    if (s.text) out.push_back(&*s.text);
+    if (s.has_table())
+        for (model::TableRow& row : s.table.rows)
+            for (model::TableCell& cell : row.cells) out.push_back(&cell.text);
+    return out;
+}
+
+// What a link shows and how it is typed: a shape's own link shows the
+// shape's text; a link on text shows its stretch of text.
+struct LinkDisplay {
+    std::u16string text;
+    long type = kLinkOnRange;
+};
+
+LinkDisplay link_display(model::Shape* owner, const model::Action* action) {
+    if (!owner) return {};
+    if (action == &owner->click || action == &owner->hover)
+        return {owner->text ? owner->text->text() : std::u16string(), kLinkOnShape};
+    for (model::TextBody* body : text_bodies(*owner))
+        for (LinkStretch& stretch : link_stretches(*body))
+            for (model::Action* a : stretch.actions)
+                if (a == action) return {stretch.text, kLinkOnRange};
+    return {};
+}
+
+
 class HyperlinkObject : public Automation<HyperlinkObject, PowerPoint::Hyperlink> {
 public:
     HyperlinkObject(DocRef doc, model::Action* action, std::u16string text, long type)
@@ -434,13 +585,13 @@ public:
         using S = HyperlinkObject;
         static const win::DispatchTable<S> table{
             {u"Type", 1, win::getter([](S& s) { return s.type_; })},
-            {u"Address", 2, win::getter([](S& s) { return s.action_->address; }),
+            {u"Address", 2, win::getter([](S& s) { return target_of(*s.action_); }),
              win::setter([](S& s, std::u16string v) {
                  s.action_->address = v;
                  if (s.action_->type == model::ActionType::None) s.action_->type = model::ActionType::Hyperlink;
                  s.doc_->touch();
              })},
-            {u"SubAddress", 3, win::getter([](S& s) { return s.action_->sub_address; }),
+            {u"SubAddress", 3, win::getter([](S& s) { return s.sub_address(); }),
              win::setter([](S& s, std::u16string v) {
                  s.action_->sub_address = v;
                  s.doc_->touch();
@@ -456,6 +607,17 @@ public:
     }
 
 private:
+    // A slide jump answers "<SlideID>,<SlideIndex>,<title>" of the slide it
+    // targets, as PowerPoint does, while that slide is in the presentation.
+    std::u16string sub_address() const {
+        if (!action_->sub_address.empty() || action_->target_part.empty()) return action_->sub_address;
+        for (const auto& slide : doc_->model().slides)
+            if (slide->part_name == action_->target_part)
+                return win::to_utf16(std::to_string(slide->id) + "," + std::to_string(slide->index()) + ",") +
+                       slide->title_text();
+        return action_->sub_address;
+    }
+
     DocRef doc_;
     model::Action* action_;
     std::u16string text_;
@@ -492,13 +654,20 @@ public:
                  s.doc_->touch();
              })},
             {u"Hyperlink", 2, win::getter([](S& s) {
-                 return (new HyperlinkObject(s.doc_, s.action_, s.owner_ && s.owner_->text ? s.owner_->text->text() : u"",
-                                             1))
-                     ->take();
+                 s.doc_->model();
+                 LinkDisplay shown = link_display(s.owner_, s.action_);
+                 return (new HyperlinkObject(s.doc_, s.action_, shown.text, shown.type))->take();
              })},
-            {u"Run", 3, win::getter([](S& s) { return s.action_->macro; }), win::setter([](S& s, std::u16string v) {
-                 s.action_->macro = v;
-                 s.action_->type = model::ActionType::RunMacro;
+            // The macro of a "run macro" action, the program of a "run program" one.
+            {u"Run", 3, win::getter([](S& s) {
+                 return s.action_->type == model::ActionType::RunProgram ? target_of(*s.action_) : s.action_->macro;
+             }), win::setter([](S& s, std::u16string v) {
+                 if (s.action_->type == model::ActionType::RunProgram) {
+                     s.action_->address = v;
+                 } else {
+                     s.action_->macro = v;
+                     s.action_->type = model::ActionType::RunMacro;
+                 }
                  s.doc_->touch();
              })},
             {u"SoundEffect", 4, win::getter([](S& s) { return (new SoundEffectObject(s.action_))->take(); })},
@@ -539,11 +708,11 @@ private:
 };
 
 // Every hyperlink of a sheet: shapes' click and mouse-over links, then the
-// links on text runs, in shape order.
+// links on their text (a table's in its cells), in shape order.
 struct LinkEntry {
     model::Action* action;
     std::u16string text;
-    long type;  // msoHyperlinkRange 0, msoHyperlinkShape 1
+    long type;
 };
 
 std::vector<LinkEntry> links_of(model::SlideBase* sheet) {
@@ -551,14 +720,11 @@ std::vector<LinkEntry> links_of(model::SlideBase* sheet) {
     auto is_link = [](const model::Action& a) { return a.type == model::ActionType::Hyperlink; };
     sheet->for_each_shape([&](model::Shape& s) {
         std::u16string text = s.text ? s.text->text() : u"";
-        if (is_link(s.click)) out.push_back({&s.click, text, 1});
-        if (is_link(s.hover)) out.push_back({&s.hover, text, 1});
-        if (!s.text) return;
-        for (auto& p : s.text->paragraphs)
-            for (auto& r : p.runs) {
-                if (is_link(r.props.click)) out.push_back({&r.props.click, r.text, 0});
-                if (is_link(r.props.hover)) out.push_back({&r.props.hover, r.text, 0});
-            }
+        if (is_link(s.click)) out.push_back({&s.click, text, kLinkOnShape});
+        if (is_link(s.hover)) out.push_back({&s.hover, text, kLinkOnShape});
+        for (model::TextBody* body : text_bodies(s))
+            for (LinkStretch& stretch : link_stretches(*body))
+                if (is_link(*stretch.actions.front())) out.push_back({stretch.actions.front(), stretch.text, kLinkOnRange});
     });
     return out;
 }

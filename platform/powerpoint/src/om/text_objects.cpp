@@ -199,28 +199,6 @@ const win::DispatchTable<FontObject>& FontObject::dispatch_table() {
 
 // ---- Bullets and paragraphs ----
 
-class BulletFontObject : public Automation<BulletFontObject, PowerPoint::Font> {
-public:
-    BulletFontObject(std::u16string name, float size, std::uint32_t color) : name_(std::move(name)), size_(size), color_(color) {}
-    static const win::DispatchTable<BulletFontObject>& dispatch_table() {
-        using S = BulletFontObject;
-        static const win::DispatchTable<S> table{
-            {u"Name", 0, win::getter([](S& s) { return s.name_; })},
-            {u"Size", 1, win::getter([](S& s) { return s.size_; })},
-            {u"Color", 2, win::getter([](S& s) {
-                 std::uint32_t c = s.color_;
-                 return (new ColorFormatObject([c] { return c; }, nullptr))->take();
-             })},
-        };
-        return table;
-    }
-
-private:
-    std::u16string name_;
-    float size_;
-    std::uint32_t color_;
-};
-
 class ParagraphFormatObject : public Automation<ParagraphFormatObject, PowerPoint::ParagraphFormat> {
 public:
     ParagraphFormatObject(DocRef doc, TextHost host, Span range) : doc_(std::move(doc)), host_(host), range_(range) {}
@@ -262,6 +240,44 @@ private:
     Span range_;
 };
 
+// The bullet's font as PowerPoint reads it: the bullet's own face, size and
+// colour where the paragraph gives them, else the first run's. Its colour is
+// the bullet's own (a:buClr) once set.
+class BulletFontObject : public Automation<BulletFontObject, PowerPoint::Font> {
+public:
+    BulletFontObject(IDispatchPtr paragraph_format, ParagraphFormatObject* owner)
+        : keep_(std::move(paragraph_format)), owner_(owner) {}
+    static const win::DispatchTable<BulletFontObject>& dispatch_table() {
+        using S = BulletFontObject;
+        static const win::DispatchTable<S> table{
+            {u"Name", 0, win::getter([](S& s) {
+                 model::ResolvedParagraph p = s.owner_->resolved();
+                 return u16(p.bullet_font.empty() ? s.owner_->first_run().font : p.bullet_font);
+             })},
+            {u"Size", 1, win::getter([](S& s) {
+                 model::ResolvedParagraph p = s.owner_->resolved();
+                 return float(p.bullet_size_points > 0 ? p.bullet_size_points
+                                                       : s.owner_->first_run().size * p.bullet_size_percent);
+             })},
+            {u"Color", 2, win::getter([](S& s) {
+                 ParagraphFormatObject* owner = s.owner_;
+                 IDispatchPtr keep = s.keep_;
+                 return color_format([owner, keep] { return owner->resolved().bullet_color; },
+                                     [owner, keep](std::uint32_t rgb) {
+                                         owner->change([&](model::ParagraphProps& p) {
+                                             p.bullet.color = model::Color::from_rgb(rgb);
+                                         });
+                                     });
+             })},
+        };
+        return table;
+    }
+
+private:
+    IDispatchPtr keep_;
+    ParagraphFormatObject* owner_;
+};
+
 class BulletFormatObject : public Automation<BulletFormatObject, PowerPoint::BulletFormat> {
 public:
     explicit BulletFormatObject(IDispatchPtr paragraph_format, ParagraphFormatObject* owner)
@@ -296,14 +312,7 @@ public:
                      if (from_tri(v) && p.bullet.character.empty()) p.bullet.character = u"\u2022";
                  });
              })},
-            {u"Font", 3, win::getter([](S& s) {
-                 model::ResolvedParagraph p = s.owner_->resolved();
-                 model::ResolvedRun r = s.owner_->first_run();
-                 std::string face = p.bullet_font.empty() ? r.font : p.bullet_font;
-                 double size = p.bullet_size_points > 0 ? p.bullet_size_points : r.size * p.bullet_size_percent;
-                 return (new BulletFontObject(u16(face), float(size), p.bullet_color_follows_text ? r.color : p.bullet_color))
-                     ->take();
-             })},
+            {u"Font", 3, win::getter([](S& s) { return (new BulletFontObject(s.keep_, s.owner_))->take(); })},
             {u"Character", 4, win::getter([](S& s) {
                  const std::u16string& c = s.owner_->resolved().bullet.character;
                  return long(c.empty() ? 0 : c[0]);
@@ -378,7 +387,10 @@ const win::DispatchTable<ParagraphFormatObject>& ParagraphFormatObject::dispatch
 
 class TextRangeObject : public Automation<TextRangeObject, PowerPoint::TextRange> {
 public:
-    TextRangeObject(DocRef doc, TextHost host, Span range) : doc_(std::move(doc)), host_(host), range_(range) {}
+    // `count` is the number of units (paragraphs, lines, runs...) the range
+    // was picked as, which TextRange.Count answers.
+    TextRangeObject(DocRef doc, TextHost host, Span range, long count = 1)
+        : doc_(std::move(doc)), host_(host), range_(range), count_(count) {}
     static const win::DispatchTable<TextRangeObject>& dispatch_table();
 
     // The range clipped to the text as it is now. A range of the whole text
@@ -396,7 +408,12 @@ public:
     }
     IDispatchPtr sub(Span s) { return (new TextRangeObject(doc_, host_, s))->take(); }
     IDispatchPtr units(const std::vector<Span>& all, long start, long length) {
-        return sub(pick_units(all, range(), start, length));
+        Span r = range();
+        long in = long(units_in(all, r).size());
+        long first = std::max(start, 1L);
+        long last = length < 0 ? in : length == 0 ? first : std::min(in, first + length - 1);
+        long count = first > in ? 0 : last - first + 1;
+        return (new TextRangeObject(doc_, host_, pick_units(all, r, start, length), count))->take();
     }
     std::vector<Span> lines() {
         layout::TextLayout l = host_.layout();
@@ -427,10 +444,13 @@ public:
     const TextHost& host() const { return host_; }
     const DocRef& doc() const { return doc_; }
 
+    long count() const { return count_; }
+
 private:
     DocRef doc_;
     TextHost host_;
     Span range_;
+    long count_;
 };
 
 const win::DispatchTable<TextRangeObject>& TextRangeObject::dispatch_table() {
@@ -467,7 +487,7 @@ const win::DispatchTable<TextRangeObject>& TextRangeObject::dispatch_table() {
              return action_settings_object(s.doc(), click ? click : &none_click, hover ? hover : &none_hover,
                                            s.host().shape);
          })},
-        {u"Count", 11, win::getter([](S&) { return 1L; })},
+        {u"Count", 11, win::getter([](S& s) { return s.count(); })},
         {u"Paragraphs", 12, win::method(split([](S& s) { return paragraph_spans(view_of(s.host()).body); })),
          win::params(u"Start", u"Length")},
         {u"Lines", 13, win::method(split([](S& s) { return s.lines(); })), win::params(u"Start", u"Length")},

@@ -299,7 +299,8 @@ TEST_F(Behaviour, PrintOutHandsTheJobToTheHook) {
     pres->PrintOut();                     // slide 2 is hidden
     options->PutPrintHiddenSlides(Office::msoTrue);
     options->PutRangeType(PowerPoint::ppPrintSlideRange);
-    options->GetRanges()->Add(2, 3);
+    options->GetRanges()->Add(4, 5);  // slide numbers too: slides 2 and 3
+    EXPECT_THROW(options->GetRanges()->Add(1, 2), _com_error);
     pres->PrintOut();
     pres->PrintOut(3, 3);                 // From and To count from FirstSlideNumber (3 here)
     ASSERT_EQ(jobs.size(), 3u);

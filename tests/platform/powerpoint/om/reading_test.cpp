@@ -87,6 +87,8 @@ TEST_F(Reading, PackageValuesInPowerPointNumbering) {
         {"left in points", 1, {title, item3, {u"Left"}}, r4(10)},
         {"mouse-over action", 1, {title, item3, {u"ActionSettings"}, {u"Item", {i4(2)}}, {u"Action"}}, i4(7)},
         {"click action", 1, {title, item3, {u"ActionSettings"}, {u"Item", {i4(1)}}, {u"Action"}}, i4(1)},
+        {"slide jump names its slide by id, index and title", 1,
+         {title, item3, {u"ActionSettings"}, {u"Item", {i4(2)}}, {u"Hyperlink"}, {u"SubAddress"}}, str(u"301,3,")},
         {"main sequence length", 1, {{u"TimeLine"}, {u"MainSequence"}, {u"Count"}}, i4(2)},
         {"fade entrance", 1, {{u"TimeLine"}, {u"MainSequence"}, {u"Item", {i4(1)}}, {u"EffectType"}}, i4(10)},
         {"animated paragraph", 1, {{u"TimeLine"}, {u"MainSequence"}, {u"Item", {i4(1)}}, {u"Paragraph"}}, i4(1)},
