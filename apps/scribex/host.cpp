@@ -202,7 +202,12 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
         }
         if (deck) deck->Close();
     } catch (const _com_error& e) {
-        std::fprintf(stderr, "scribex %s: PowerPoint failed: %s\n", command, win::to_utf8(e.ErrorMessage()).c_str());
+        // PowerPoint's own description says what went wrong; the system's
+        // text of the code is the fallback.
+        _bstr_t description = e.Description();
+        std::u16string why = description.length() ? std::u16string(static_cast<const char16_t*>(description))
+                                                  : std::u16string(e.ErrorMessage());
+        std::fprintf(stderr, "scribex %s: PowerPoint failed: %s\n", command, win::to_utf8(why).c_str());
         status = kExitFailed;
     }
     CoUninitialize();
