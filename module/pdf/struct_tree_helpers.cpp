@@ -290,6 +290,16 @@ int GetBorderStyleName(int dashStyle, FolioAtom* out) {
     return 0;
 }
 
+CosObj NewBorderColorValue(CosDoc doc, const uint32_t colorRefs[4]) {
+    CosObj value = CosNewArray(doc, false, 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        CosObj colour = CosNewArray(doc, false, 3);
+        PutColorRefAsRgbArray(colour, colorRefs[i], doc);
+        CosArrayPut(value, i, colour);
+    }
+    return value;
+}
+
 int PutColorRefAsRgbArray(CosObj array, uint32_t colorRef, CosDoc doc) {
     return Guarded(FolioErrorFrame([&] {
         for (int32_t i = 0; i < 3; ++i) {

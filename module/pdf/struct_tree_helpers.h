@@ -40,3 +40,8 @@ int CopySourceElements(int first, int last, PDEContent source, PDEContent destin
 int GetBorderStyleName(int dashStyle, FolioAtom* out);
 // Entries 0 to 2 of array: R, G, B of 0x00BBGGRR over 255.
 int PutColorRefAsRgbArray(CosObj array, uint32_t colorRef, CosDoc doc);
+// A Layout "BorderColor" value for the four borders (before, after, start,
+// end), each an RGB array. One colour for all four is written this way too:
+// ISO 32000-1 also allows a single RGB array, but common readers (poppler)
+// refuse that form.
+CosObj NewBorderColorValue(CosDoc doc, const uint32_t colorRefs[4]);

@@ -212,7 +212,8 @@ int ParagraphInfo::WriteLayoutAttributes(PDSElement target) {
         CosDictPut(attr, AtomFromString("SpaceBefore"), FixedNumber(cos, style->spaceBefore));
     if (FloatToFixed(style->spaceAfter) != 0)
         CosDictPut(attr, AtomFromString("SpaceAfter"), FixedNumber(cos, style->spaceAfter));
-    if (style->underline == 1) PutName(attr, "TextDecorationType", "Underline", cos);
+    // An underline is not written: TextDecorationType belongs to inline-level
+    // elements only (ISO 32000-1 14.8.5.4.4), never to a paragraph.
     PDSElementAddAttrObj(target, attr);
     if (!IsNullObj(labelElement)) WriteLabelLayout(labelElement);
     return 0;

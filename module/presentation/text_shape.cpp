@@ -288,9 +288,9 @@ int CTextShape::AddLayoutAttributes(PDSElement element) {
         if (frameInfo->lineVisible) {
             CosDictPut(attributes, AtomFromString("BorderThickness"),
                        CosNewFloat(doc, false, frameInfo->lineWeight));
-            CosObj colour = CosNewArray(doc, false, 3);
-            PutColorRefAsRgbArray(colour, frameInfo->lineColor, doc);
-            CosDictPut(attributes, AtomFromString("BorderColor"), colour);
+            const uint32_t colours[4] = {frameInfo->lineColor, frameInfo->lineColor, frameInfo->lineColor,
+                                         frameInfo->lineColor};
+            CosDictPut(attributes, AtomFromString("BorderColor"), NewBorderColorValue(doc, colours));
             FolioAtom style = FOLIO_NULL_ATOM;
             if (GetBorderStyleName(frameInfo->lineDashStyle, &style) == 0 && style != FOLIO_NULL_ATOM)
                 CosDictPut(attributes, AtomFromString("BorderStyle"), CosNewName(doc, false, style));

@@ -116,7 +116,8 @@ TEST_F(ParagraphStructureTest, LayoutAttributesFollowTheStyle) {
             EXPECT_DOUBLE_EQ(NumberAt(layout, "EndIndent"), 40.5);
             EXPECT_EQ(CosDictKnown(layout, A("SpaceBefore")), c.before != 0);
             EXPECT_EQ(CosDictKnown(layout, A("SpaceAfter")), c.after != 0);
-            EXPECT_EQ(NameAt(layout, "TextDecorationType"), c.underline ? "Underline" : "-");
+            // Never on a paragraph: an inline-level attribute.
+            EXPECT_EQ(NameAt(layout, "TextDecorationType"), "-");
             EXPECT_FALSE(CosDictKnown(layout, A("TextIndent")));
         }
     });

@@ -160,7 +160,13 @@ TEST_F(TextShapeTest, LayoutAttributesOfALinedBox) {
         EXPECT_STREQ(AtomGetString(CosNameValue(CosDictGet(layout, AtomFromString("O")))), "Layout");
         EXPECT_EQ(CosObjGetType(CosDictGet(layout, AtomFromString("BorderThickness"))) != kCosNull, true);
         CosObj colour = CosDictGet(layout, AtomFromString("BorderColor"));
-        EXPECT_EQ(CosArrayLength(colour), 3);
+        // One RGB array per border, each the line's red.
+        ASSERT_EQ(CosArrayLength(colour), 4);
+        for (int i = 0; i < 4; ++i) {
+            CosObj side = CosArrayGet(colour, i);
+            ASSERT_EQ(CosArrayLength(side), 3);
+            EXPECT_NEAR(FixedToFloat(CosFixedValue(CosArrayGet(side, 0))), 1.0f, 1e-4);
+        }
         EXPECT_EQ(CosObjGetType(CosDictGet(layout, AtomFromString("BorderStyle"))), kCosName);
         EXPECT_EQ(CosObjGetType(CosDictGet(layout, AtomFromString("BackgroundColor"))), kCosNull);
     });
