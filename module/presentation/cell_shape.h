@@ -19,4 +19,7 @@ public:
     int32_t column = -1;  // -1 also for a position covered by a merge
     int32_t cellCount = 0;
     int32_t startsNewRow = 0;
+    // For a covered position: the first cell of the merged area that covers
+    // it, which takes whatever prints there. Not owned.
+    CCellShape* origin = nullptr;
 };

@@ -32,6 +32,9 @@ struct ImageRecord {
 struct PngExportInfo {
     int32_t width = 0;
     int32_t height = 0;
+    // The clipboard PNG's pHYs resolution (0 without one in metres).
+    int32_t xPixelsPerMetre = 0;
+    int32_t yPixelsPerMetre = 0;
 };
 
 class CImageShape : public CShape {

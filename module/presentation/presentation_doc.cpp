@@ -15,6 +15,7 @@
 #include "frame/scope_guards.h"
 #include "frame/scribex.h"
 #include "pdf/folio_tables.h"
+#include "presentation/ole_attachments.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape_container.h"
 #include "presentation/slide.h"
@@ -77,6 +78,9 @@ void delete_helper_slide(CScribex* owner) {
 CPresentationDoc::CPresentationDoc() = default;
 
 CPresentationDoc::~CPresentationDoc() {
+    // Saved copies of embedded objects are the conversion's own temporary
+    // files, whatever road it ended by.
+    RemoveSavedOleCopies(attachments);
     for (CSlide* slide : slides) delete slide;
     slides.clear();
 }

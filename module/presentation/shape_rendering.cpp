@@ -64,12 +64,8 @@ public:
 
     // The format registered as "PNG", 0 when the clipboard holds none.
     UINT FindPngFormat() const {
-        for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-            WCHAR name[100] = {};
-            const int length = GetClipboardFormatNameW(format, name, 100);
-            if (length == 3 && std::u16string_view(name, 3) == u"PNG") return format;
-        }
-        return 0;
+        const UINT format = RegisterClipboardFormatW(u"PNG");
+        return format != 0 && IsClipboardFormatAvailable(format) ? format : 0;
     }
 
 private:
@@ -91,8 +87,11 @@ bool WriteTempFile(const _bstr_t& path, const void* bytes, size_t size) {
 }
 
 // The clipboard's "PNG" rendering of the copied shape in a temporary file,
-// when its physical size is the rectangle's; an empty name otherwise.
-_bstr_t TakeClipboardPng(CShape* shape, float width, float height) {
+// when its physical size is the rectangle's; an empty name otherwise. Only
+// a clipboard that changed since `before` holds the copy just made: an
+// older PNG is never taken for it.
+_bstr_t TakeClipboardPng(CShape* shape, float width, float height, DWORD before) {
+    if (GetClipboardSequenceNumber() == before) return _bstr_t();
     OpenedClipboard clipboard;
     if (!clipboard.IsOpen()) return _bstr_t();
     const UINT format = clipboard.FindPngFormat();
@@ -382,7 +381,8 @@ int RasterizeShapeToPng(CShape* shape, PowerPoint::ShapePtr& pptShape, int32_t k
 
     // The clipboard is closed again before PowerPoint is asked for anything.
     _bstr_t pngFile;
-    if (SUCCEEDED(duplicate->raw_Copy())) pngFile = TakeClipboardPng(shape, width, height);
+    const DWORD before = GetClipboardSequenceNumber();
+    if (SUCCEEDED(duplicate->raw_Copy())) pngFile = TakeClipboardPng(shape, width, height, before);
 
     if (pngFile.length() != 0) {
         try {

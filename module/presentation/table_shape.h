@@ -8,6 +8,7 @@
 #include "presentation/shape.h"
 
 class CCellShape;
+class CProgressDialog;
 
 struct BorderRecord {
     int32_t read = 0;
@@ -61,8 +62,29 @@ public:
     std::vector<CCellShape*> allCells;
     uint32_t savedFlags = 0;
     int32_t rebuild = 0;
+    // The TR the last row-starting cell made; the cells after it in the row
+    // write into it. Null until this table's output starts a row.
+    PDSElement rowElement{};
 };
 
 void CreateCellShapes(CTableShape* table);
 int SplitTableContentToCells(CTableShape* table, PDSElement tableElement);
 int CountTextCellsInRow(CTableShape* table, int row);
+// Whether the cell's PowerPoint shape is that of a cell already in the
+// distinct list (then it lies inside that cell's merged area).
+bool FindMergeOrigin(CTableShape* table, CCellShape* cell, CCellShape** origin);
+// 0, or -11 when the PDF library raised (the rows made so far stay).
+int RebuildRows(CTableShape* table, PDSElement tableElement);
+HRESULT ReportTableProgress(CProgressDialog* dialog, int id, int append);
+
+// Cell fills and borders (table_cell_format.cpp).
+int HarvestCellFormats(CTableShape* table);
+void HarvestRowBorders(CTableShape* table, PowerPoint::Rows* rows, int row, BorderRecord& carried);
+void HarvestColumnBorders(CTableShape* table, PowerPoint::Columns* columns, int column, BorderRecord& carried);
+// 0, or 1 when borders are not harvested.
+int HarvestCell(CTableShape* table, int row, int column);
+// 0, or -15 when the border cannot be read (it stays unread).
+int ReadBorder(BorderRecord* record, PowerPoint::LineFormat* line);
+
+// Header cells (table_header_scope.cpp).
+void SetTableHeaderScopes(PDDoc doc, PDSElement table, bool headerRow, bool firstColumn, bool lastColumn);

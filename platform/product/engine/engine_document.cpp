@@ -1,9 +1,12 @@
 #include "powerpoint/om/host.h"
 #include "engine_document.h"
 
+#include <charconv>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine_tables.h"
 #include "page_renderer.h"
@@ -40,6 +43,64 @@ void retype(PDSElement element, FolioAtom slide_stand_in, FolioAtom text_stand_i
     }
 }
 
+bool has_element_kids(PDSElement element, FolioAtom struct_elem) {
+    const int32_t kids = PDSElementGetNumKids(element);
+    for (int32_t i = 0; i < kids; ++i) {
+        CosObj kid;
+        PDEContainer container = nullptr;
+        CosObj page;
+        if (PDSElementGetKid(element, i, &kid, &container, &page) == struct_elem) return true;
+    }
+    return false;
+}
+
+struct LinkAtoms {
+    FolioAtom struct_elem = AtomFromString("StructElem");
+    FolioAtom link = AtomFromString("Link");
+    FolioAtom p = AtomFromString("P");
+    FolioAtom h1 = AtomFromString("H1");
+    FolioAtom lbody = AtomFromString("LBody");
+};
+
+// A text run's Link follows its paragraph's element, holding only its
+// annotation (see structure_tagger.h): it moves inside that element, after
+// the paragraph's content.
+void nest_text_links(PDSElement element, const LinkAtoms& a) {
+    PDSElement previous{};
+    bool previous_is_text = false;
+    for (int32_t i = 0; i < PDSElementGetNumKids(element);) {
+        CosObj kid;
+        PDEContainer container = nullptr;
+        CosObj page;
+        if (PDSElementGetKid(element, i, &kid, &container, &page) != a.struct_elem) {
+            previous_is_text = false;
+            ++i;
+            continue;
+        }
+        const FolioAtom type = PDSElementGetType(kid);
+        if (type == a.link && previous_is_text && !has_element_kids(kid, a.struct_elem)) {
+            PDSElementInsertKid(previous, FOLIO_AFTER_LAST, kid);  // leaves `element`
+            continue;
+        }
+        nest_text_links(kid, a);
+        previous = kid;
+        previous_is_text = type == a.p || type == a.h1 || type == a.lbody;
+        ++i;
+    }
+}
+
+void nest_text_links(PDDoc doc) {
+    PDSTreeRoot root;
+    if (!PDDocGetStructTreeRoot(doc, &root)) return;
+    const LinkAtoms atoms;
+    const int32_t kids = PDSTreeRootGetNumKids(root);
+    for (int32_t i = 0; i < kids; ++i) {
+        PDSElement kid;
+        PDSTreeRootGetKid(root, i, &kid);
+        nest_text_links(kid, atoms);
+    }
+}
+
 // The engine's own types, with the standard types they stand for.
 void give_engine_types(PDDoc doc) {
     PDSTreeRoot root;
@@ -57,6 +118,8 @@ void give_engine_types(PDDoc doc) {
     PDSTreeRootCreateRoleMap(root, &map);
     PDSRoleMapMap(map, slide, AtomFromString("Sect"));
     PDSRoleMapMap(map, text_box, AtomFromString("Div"));
+    // The add-in's own grouping of the engine's elements on this route.
+    PDSRoleMapMap(map, AtomFromString("Group"), AtomFromString("Div"));
 }
 
 void fit_pages(PDDoc doc, double width, double height) {
@@ -66,6 +129,50 @@ void fit_pages(PDDoc doc, double width, double height) {
         PDPage page = PDDocAcquirePage(doc, i);
         PDPageSetMediaBox(page, &box);
         PDPageRelease(page);
+    }
+}
+
+// The tagger's jumps name their target page (kPageDestination + N); each
+// becomes an explicit destination (ISO 32000 12.3.2.2): [page /XYZ 0 top 0],
+// the page's top left corner at the zoom in force. A name past the last page
+// leaves the annotation without a destination.
+void resolve_page_links(PDDoc doc, double top) {
+    CosDoc cos = PDDocGetCosDoc(doc);
+    const int32_t pages = PDDocGetNumPages(doc);
+    const FolioAtom annots_key = AtomFromString("Annots"), dest_key = AtomFromString("Dest");
+    const std::string_view prefix = kPageDestination;
+    std::vector<CosObj> page_objects;
+    for (int32_t i = 0; i < pages; ++i) {
+        PDPage page = PDDocAcquirePage(doc, i);
+        page_objects.push_back(PDPageGetCosObj(page));
+        PDPageRelease(page);
+    }
+    for (const CosObj& page : page_objects) {
+        CosObj annots = CosDictGet(page, annots_key);
+        if (CosObjGetType(annots) != kCosArray) continue;
+        for (int32_t j = 0; j < CosArrayLength(annots); ++j) {
+            CosObj annot = CosArrayGet(annots, j);
+            if (CosObjGetType(annot) != kCosDict) continue;
+            CosObj dest = CosDictGet(annot, dest_key);
+            if (CosObjGetType(dest) != kCosString) continue;
+            int64_t length = 0;
+            const char* bytes = CosStringValue(dest, &length);
+            const std::string_view name(bytes, size_t(length));
+            if (!name.starts_with(prefix)) continue;
+            int target = 0;
+            auto [end, error] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), target);
+            if (error != std::errc() || end != name.data() + name.size() || target < 1 || target > pages) {
+                CosDictRemove(annot, dest_key);
+                continue;
+            }
+            CosObj explicit_dest = CosNewArray(cos, false, 5);
+            CosArrayPut(explicit_dest, 0, page_objects[size_t(target - 1)]);
+            CosArrayPut(explicit_dest, 1, CosNewName(cos, false, AtomFromString("XYZ")));
+            CosArrayPut(explicit_dest, 2, CosNewInteger(cos, false, 0));
+            CosArrayPut(explicit_dest, 3, CosNewFixed(cos, false, fixed(top)));
+            CosArrayPut(explicit_dest, 4, CosNewInteger(cos, false, 0));
+            CosDictPut(annot, dest_key, explicit_dest);
+        }
     }
 }
 
@@ -122,7 +229,11 @@ int convert_document(int kind, EngineRequest* request, EngineListenerContext* co
     if (guarded([&] {
             open.doc = PDDocOpenFromMemory(rendered.pdf.data(), rendered.pdf.size());
             fit_pages(open.doc, rendered.width, rendered.height);
-            if (request->createTaggedPdf) give_engine_types(open.doc);
+            if (request->convertExternalLinks) resolve_page_links(open.doc, rendered.height);
+            if (request->createTaggedPdf) {
+                if (request->convertExternalLinks) nest_text_links(open.doc);
+                give_engine_types(open.doc);
+            }
         }))
         return kEngineFailed;
     rendered.pdf.clear();

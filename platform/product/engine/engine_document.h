@@ -6,9 +6,16 @@
 //
 //   StructTreeRoot
 //     /K [ Slide Slide ... ]          one per page, in page order
-//     /RoleMap << /Slide /Sect /TextBox /Div >>
-//     /ParentTree                     MCIDs of every page
+//     /RoleMap << /Slide /Sect /TextBox /Div /Group /Div >>
+//     /ParentTree                     MCIDs of every page, link annotations
 //   Catalog /MarkInfo << /Marked true >>
+//
+// Link annotations, when links are converted (ISO 32000 12.5.6.5):
+//
+//   << /Subtype /Link /StructParent n /A << /S /URI /URI (...) >> >>   a web address
+//   << /Subtype /Link /StructParent n /Dest [page /XYZ 0 top 0] >>       a slide jump
+//
+// each the OBJR kid of its Link element.
 #pragma once
 
 #include "product/scbx_engine.h"

@@ -27,17 +27,19 @@ RenderedPages render_pages(const powerpoint::model::Presentation& deck, const st
     if (out.width <= 0 || out.height <= 0) throw std::runtime_error("the slide size is empty");
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&append, &out.pdf, out.width + 1, out.height + 1);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ScbxEngine");
-    StructureTagger tagger(options.convert_links);
+    std::vector<const powerpoint::model::Slide*> pages;
+    for (int index : slides)
+        if (index >= 1 && size_t(index) <= deck.slides.size()) pages.push_back(deck.slides[size_t(index - 1)].get());
+    StructureTagger tagger(options.convert_links, pages);
     powerpoint::paint::PaintOptions paint;
     paint.listener = options.tagged ? &tagger : nullptr;
     paint.clip_to_slide = true;
     powerpoint::paint::SlidePainter painter(deck, paint);
     cairo_t* cr = cairo_create(surface);
-    for (int index : slides) {
-        if (index < 1 || size_t(index) > deck.slides.size()) continue;
+    for (const powerpoint::model::Slide* slide : pages) {
         cairo_save(cr);
         cairo_translate(cr, 0, 1);
-        painter.paint_slide(cr, *deck.slides[size_t(index - 1)]);
+        painter.paint_slide(cr, *slide);
         cairo_restore(cr);
         cairo_show_page(cr);
         ++out.pages;

@@ -1,6 +1,8 @@
 #include "structure_tagger.h"
 
-#include "powerpoint/model/slide.h"
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace scbx_engine {
 
@@ -36,8 +38,37 @@ std::string quoted(const std::u16string& text) {
     return "'" + utf8 + "'";
 }
 
-bool web_link(const model::Action& a) {
-    return a.type == model::ActionType::Hyperlink && !a.address.empty();
+// A number as cairo's attribute parser reads it, whatever the C locale says.
+std::string number(double value) {
+    char buf[32];
+    auto [end, error] = std::to_chars(buf, buf + sizeof buf, std::round(value * 1000) / 1000);
+    return error == std::errc() ? std::string(buf, end) : "0";
+}
+
+int text_length(const model::TextRun& run) {
+    return run.kind == model::TextRun::Kind::Break ? 1 : int(run.text.size());
+}
+
+// The line pieces of characters [first, first + length) of the layout: one
+// box per line, from the first character's left edge to the last one's right.
+template <class Piece>
+void add_line_pieces(const powerpoint::layout::TextLayout& layout, int first, int length,
+                     const std::string& attributes, std::vector<Piece>& out) {
+    const int end = std::min(first + length, int(layout.chars.size()));
+    int line = -1;
+    for (int i = std::max(first, 0); i < end; ++i) {
+        const auto& c = layout.chars[size_t(i)];
+        if (c.box.width <= 0) continue;
+        if (c.line != line) {
+            out.push_back({c.box, attributes});
+            line = c.line;
+            continue;
+        }
+        auto& box = out.back().box;
+        const double right = std::max(box.right(), c.box.right());
+        box.left = std::min(box.left, c.box.left);
+        box.width = right - box.left;
+    }
 }
 
 }  // namespace
@@ -66,6 +97,68 @@ void StructureTagger::ensure_slide(cairo_t* cr) {
     slide_open_ = true;
 }
 
+int StructureTagger::page_of(const model::Slide* slide) const {
+    auto at = std::find(pages_.begin(), pages_.end(), slide);
+    return at == pages_.end() ? 0 : int(at - pages_.begin()) + 1;
+}
+
+std::string StructureTagger::link_attributes(const model::Action& a) const {
+    using model::ActionType;
+    if (a.type == ActionType::Hyperlink && !a.address.empty()) return "uri=" + quoted(a.address);
+    const int here = page_of(slide_), count = int(pages_.size());
+    int target = 0;
+    switch (a.type) {
+        case ActionType::Hyperlink:
+            // A jump inside the presentation: its target slide, when converted.
+            for (int i = 0; i < count && !target; ++i) {
+                const model::Slide& page = *pages_[size_t(i)];
+                if (a.target_part.empty() ? a.target_slide_id != 0 && page.id == a.target_slide_id
+                                          : page.part_name == a.target_part)
+                    target = i + 1;
+            }
+            break;
+        case ActionType::FirstSlide: target = count > 0 ? 1 : 0; break;
+        case ActionType::LastSlide: target = count; break;
+        case ActionType::NextSlide: target = here > 0 && here < count ? here + 1 : 0; break;
+        case ActionType::PreviousSlide: target = here > 1 ? here - 1 : 0; break;
+        default: break;
+    }
+    if (target <= 0) return {};
+    // cairo 1.16 writes a link to a page only when that page is already
+    // written; a named destination it writes as it is, forward or back.
+    return "dest='" + std::string(kPageDestination) + std::to_string(target) + "'";
+}
+
+void StructureTagger::collect_run_links(const model::TextBody& body, const powerpoint::layout::TextLayout& layout) {
+    const size_t count = std::min({body.paragraphs.size(), layout.paragraphs.size(), paragraphs_.size()});
+    for (size_t p = 0; p < count; ++p) {
+        int offset = layout.paragraphs[p].first_char;
+        for (const model::TextRun& run : body.paragraphs[p].runs) {
+            const int length = text_length(run);
+            const std::string link = link_attributes(run.props.click);
+            if (!link.empty()) add_line_pieces(layout, offset, length, link, paragraphs_[p].links);
+            offset += length;
+        }
+    }
+}
+
+// cairo takes a link's rect in device space, whatever the transform: the
+// box of the piece's corners as the current transform places them.
+void StructureTagger::write_run_links(cairo_t* cr, int paragraph) {
+    if (paragraph < 0 || size_t(paragraph) >= paragraphs_.size()) return;
+    for (const LinkPiece& piece : paragraphs_[size_t(paragraph)].links) {
+        double xs[4] = {piece.box.left, piece.box.right(), piece.box.right(), piece.box.left};
+        double ys[4] = {piece.box.top, piece.box.top, piece.box.bottom(), piece.box.bottom()};
+        for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+        const auto [x0, x1] = std::minmax_element(xs, xs + 4);
+        const auto [y0, y1] = std::minmax_element(ys, ys + 4);
+        open(cr, "Link",
+             piece.attributes + " rect=[" + number(*x0) + " " + number(*y0) + " " + number(*x1 - *x0) + " " +
+                 number(*y1 - *y0) + "]");
+        close_to(cr, open_.size() - 1);
+    }
+}
+
 void StructureTagger::begin_slide(cairo_t*, const model::Slide& slide) {
     slide_ = &slide;
     slide_open_ = false;
@@ -89,7 +182,10 @@ void StructureTagger::begin_shape(cairo_t* cr, const model::Shape& s) {
         return;
     }
     if (s.is_group() && s.owner == slide_) return;
-    if (convert_links_ && web_link(s.click)) open(cr, "Link", "uri=" + quoted(s.click.address));
+    if (convert_links_) {
+        const std::string link = link_attributes(s.click);
+        if (!link.empty()) open(cr, "Link", link);
+    }
     const bool text = s.text && s.text->has_text() && s.kind != model::ShapeKind::GraphicFrame;
     if (s.owner != slide_ || !(text || s.has_table())) {
         // Master content, pictures, lines, plain shapes: one leaf each.
@@ -114,13 +210,17 @@ void StructureTagger::end_shape(cairo_t* cr, const model::Shape&) {
     shape_depths_.pop_back();
 }
 
-void StructureTagger::begin_text(cairo_t* cr, const model::Shape&, const powerpoint::layout::TextLayout& layout) {
+void StructureTagger::begin_text(cairo_t* cr, const model::Shape& s, const powerpoint::layout::TextLayout& layout) {
     if (leaf_depth_ > 0) return;
     close_lists(cr);
     text_depth_ = open_.size();
     paragraphs_.assign(layout.paragraphs.size(), {});
     for (size_t i = 0; i < layout.paragraphs.size(); ++i)
-        paragraphs_[i] = {layout.paragraphs[i].bullet.width > 0, layout.paragraphs[i].level};
+        paragraphs_[i] = {layout.paragraphs[i].bullet.width > 0, layout.paragraphs[i].level, {}};
+    if (!convert_links_) return;
+    const model::TableCell* cell = cell_row_ >= 0 ? s.table.cell(cell_row_, cell_column_) : nullptr;
+    if (cell) collect_run_links(cell->text, layout);
+    else if (cell_row_ < 0 && s.text) collect_run_links(*s.text, layout);
 }
 
 void StructureTagger::begin_paragraph(cairo_t* cr, const model::Shape&, int paragraph) {
@@ -147,17 +247,19 @@ void StructureTagger::begin_paragraph(cairo_t* cr, const model::Shape&, int para
     open(cr, "LBody");
 }
 
-void StructureTagger::end_paragraph(cairo_t* cr, const model::Shape&, int) {
+void StructureTagger::end_paragraph(cairo_t* cr, const model::Shape&, int paragraph) {
     if (leaf_depth_ > 0 || open_.empty()) return;
-    if (open_.back() == "LBody") {
-        close_to(cr, open_.size() - 2);
-        return;
-    }
-    if (open_.back() == "P" || open_.back() == "H1") close_to(cr, open_.size() - 1);
+    const std::string leaf = open_.back();
+    if (leaf != "LBody" && leaf != "P" && leaf != "H1") return;
+    close_to(cr, open_.size() - 1);
+    write_run_links(cr, paragraph);
+    if (leaf == "LBody") close_to(cr, open_.size() - 1);  // its LI
 }
 
-void StructureTagger::begin_cell(cairo_t* cr, const model::Shape&, int row, int) {
+void StructureTagger::begin_cell(cairo_t* cr, const model::Shape&, int row, int column) {
     if (leaf_depth_ > 0) return;
+    cell_row_ = row;
+    cell_column_ = column;
     if (row != row_) {
         if (row_ >= 0 && !open_.empty() && open_.back() == "TR") close_to(cr, open_.size() - 1);
         open(cr, "TR");
@@ -169,6 +271,7 @@ void StructureTagger::begin_cell(cairo_t* cr, const model::Shape&, int row, int)
 
 void StructureTagger::end_cell(cairo_t* cr, const model::Shape&, int, int) {
     if (leaf_depth_ > 0) return;
+    cell_row_ = cell_column_ = -1;
     close_lists(cr);
     while (!open_.empty() && open_.back() != "TD") close_to(cr, open_.size() - 1);
     if (!open_.empty()) close_to(cr, open_.size() - 1);

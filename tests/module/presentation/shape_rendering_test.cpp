@@ -217,6 +217,13 @@ TEST_F(ShapeRenderingTest, ZOrderRangeCountsTheMarkers) {
 }
 
 TEST_F(ShapeRenderingTest, RasterOfAGradientTextBoxIsHiddenWhenThePictureIsNotRepaired) {
+    // Only the text box's own copy reaches the clipboard: the picture's copy
+    // for the image step puts nothing there, so the image step declines.
+    static int copies;
+    copies = 0;
+    powerpoint::om::set_copy_handler([](const powerpoint::model::Shape& s) {
+        if (copies++ == 0) powerpoint::paint::copy_shape_to_clipboard(s);
+    });
     CShape* text = make(u"GradientText");
     ASSERT_EQ(text->m_classCode, kClassText);
     const long before = ppt_shapes()->GetCount();

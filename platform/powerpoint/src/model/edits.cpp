@@ -10,6 +10,7 @@ namespace {
 
 void touched(Presentation& p, SlideBase* sheet, std::string label, std::function<void()> undo_fn) {
   p.saved = false;
+  ++p.generation;
   if (sheet) sheet->changed = true;
   p.undo_log.push_back({std::move(label), std::move(undo_fn)});
 }
@@ -307,6 +308,7 @@ bool undo(Presentation& p) {
   p.undo_log.pop_back();
   entry.undo();
   p.saved = false;
+  ++p.generation;
   return true;
 }
 

@@ -4,11 +4,13 @@
 // with the same pointer.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
 
+#include "powerpoint/layout/text_layout.h"
 #include "automation.h"
 #include "powerpoint/model/presentation.h"
 
@@ -106,7 +108,22 @@ public:
     }
 
     // Marks the deck changed (Saved false) after an edit outside model::edits.
-    void touch() { model_->saved = false; }
+    void touch() {
+        model_->saved = false;
+        ++model_->generation;
+    }
+
+    // The laid-out text of a shape or cell, kept until the deck changes: a
+    // conversion asks for the bounds of every paragraph, line and run.
+    const layout::TextLayout& text_layout(const void* node, long sub, const std::function<layout::TextLayout()>& make) {
+        LayoutEntry& entry = layouts_[{node, sub}];
+        if (!entry.valid || entry.generation != model_->generation) {
+            entry.layout = make();
+            entry.generation = model_->generation;
+            entry.valid = true;
+        }
+        return entry.layout;
+    }
 
 private:
     std::unique_ptr<model::Presentation> model_;
@@ -116,6 +133,12 @@ private:
     PresentationObject* object_ = nullptr;
     std::map<CacheKey, IDispatch*> cache_;
     std::map<const model::Slide*, std::unique_ptr<model::NotesSlide>> blank_notes_;
+    struct LayoutEntry {
+        bool valid = false;
+        std::uint64_t generation = 0;
+        layout::TextLayout layout;
+    };
+    std::map<std::pair<const void*, long>, LayoutEntry> layouts_;
 };
 
 using DocRef = std::shared_ptr<DocContext>;

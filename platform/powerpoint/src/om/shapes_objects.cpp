@@ -75,7 +75,7 @@ public:
     static const win::DispatchTable<ShapeRangeObject>& dispatch_table() {
         using S = ShapeRangeObject;
         static const win::DispatchTable<S> table{
-            {u"Count", 0x7001, win::getter(&S::count)},
+            {u"Count", 0x7001, win::getter(&S::places)},
             {u"Item", 0x7000, win::method(&S::item), win::getter(&S::item), win::params(u"Index")},
             {u"Delete", 0x7002, win::method([](S& s) {
                  for (model::Shape* sh : s.live()) {
@@ -123,19 +123,34 @@ public:
     std::vector<model::Shape*> live() {
         std::vector<model::Shape*> out;
         for (model::Shape* sh : shapes_)
-            if (sh->owner && sh->owner->find_shape(sh->id) == sh) out.push_back(sh);
+            if (alive(sh)) out.push_back(sh);
         return out;
     }
-    long count() {
+    // A range keeps the places of its shapes: when one of them goes (a group
+    // ungrouped, a shape deleted), the others keep their indexes and the gone
+    // one cannot be had any more.
+    long places() {
         doc_->model();
-        return long(live().size());
+        return long(shapes_.size());
     }
+    bool alive(const model::Shape* sh) const { return sh->owner && sh->owner->find_shape(sh->id) == sh; }
+    // What reads and puts on the range itself reach: the shapes still there.
+    long count() { return long(live().size()); }
     IDispatchPtr item_at(long i) { return shape_object(doc_, live().at(size_t(i))); }
+    IDispatchPtr item_of(model::Shape* sh) {
+        if (!alive(sh)) fail(E_FAIL, u"ShapeRange.Item : The shape has been deleted.");
+        return shape_object(doc_, sh);
+    }
     IDispatchPtr item(const VARIANT* index) {
         std::vector<model::Shape*> shapes = live();
-        long i = item_index(index, long(shapes.size()), u"ShapeRange.Item",
-                            [&](std::u16string_view n) { return shape_by_name(shapes, n); });
-        return shape_object(doc_, shapes[size_t(i - 1)]);
+        long i = item_index(index, long(shapes_.size()), u"ShapeRange.Item",
+                            [&](std::u16string_view n) {
+                                long at = shape_by_name(shapes, n);
+                                if (at <= 0) return at;
+                                auto it = std::find(shapes_.begin(), shapes_.end(), shapes[size_t(at - 1)]);
+                                return long(it - shapes_.begin()) + 1;
+                            });
+        return item_of(shapes_[size_t(i - 1)]);
     }
     IDispatchPtr group() {
         std::vector<model::Shape*> shapes = live();

@@ -172,6 +172,7 @@ const win::DispatchTable<SheetObject<Iface>>& SheetObject<Iface>::dispatch_table
              sheet.changed = true;
              model::Presentation& deck = s.deck();
              deck.saved = false;
+             ++deck.generation;
              deck.undo_log.push_back({"DisplayMasterShapes", [&sheet, old] { sheet.show_master_shapes = old; }});
          })},
         {u"Master", 15, win::getter([](S& s) {

@@ -407,6 +407,9 @@ public:
         return view_of(host_).text.substr(size_t(r.first), size_t(r.length));
     }
     IDispatchPtr sub(Span s) { return (new TextRangeObject(doc_, host_, s))->take(); }
+    const layout::TextLayout& layout_of_host() {
+        return doc_->text_layout(host_.node(), host_.sub(), [this] { return host_.layout(); });
+    }
     IDispatchPtr units(const std::vector<Span>& all, long start, long length) {
         Span r = range();
         long in = long(units_in(all, r).size());
@@ -416,7 +419,7 @@ public:
         return (new TextRangeObject(doc_, host_, pick_units(all, r, start, length), count))->take();
     }
     std::vector<Span> lines() {
-        layout::TextLayout l = host_.layout();
+        const layout::TextLayout& l = layout_of_host();
         std::vector<Span> out;
         for (const layout::LineBox& line : l.lines) out.push_back({line.first_char, line.length});
         if (out.empty()) return paragraph_spans(view_of(host_).body);
@@ -424,7 +427,7 @@ public:
     }
     layout::BoxPt bounds() {
         Span r = range();
-        return host_.layout().bounds(int(r.first), int(r.length));
+        return layout_of_host().bounds(int(r.first), int(r.length));
     }
     void set_text(const std::u16string& value) {
         Span r = range();

@@ -53,6 +53,19 @@ TEST_F(Behaviour, OneObjectPerNode) {
     EXPECT_EQ(pres->GetSlideMaster()->QueryInterface(uuid_of<PowerPoint::_Slide>(), &master), E_NOINTERFACE);
 }
 
+TEST_F(Behaviour, ARangeKeepsThePlacesOfItsShapes) {
+    PowerPoint::ShapeRangePtr range = slide(1)->GetShapes()->Range();
+    const long count = range->GetCount();
+    ASSERT_GE(count, 3);
+    IUnknown* second = identity(range->Item(_variant_t(2L)));
+    range->Item(_variant_t(1L))->Delete();
+    // The others keep their indexes; the gone one cannot be had.
+    EXPECT_EQ(range->GetCount(), count);
+    EXPECT_EQ(identity(range->Item(_variant_t(2L))), second);
+    EXPECT_THROW(range->Item(_variant_t(1L)), _com_error);
+    EXPECT_EQ(slide(1)->GetShapes()->GetCount(), count - 1);
+}
+
 TEST_F(Behaviour, MembersFollowTheVersion) {
     struct Gate {
         const char16_t* version;

@@ -11,6 +11,7 @@
 
 #include "deck_fixture.h"
 #include "folio/folio.h"
+#include "powerpoint/model/slide.h"
 #include "powerpoint/om/host.h"
 #include "product/scbx_engine.h"
 #include "win/files.h"
@@ -122,13 +123,14 @@ int keep_going_for_a_while() { return g_pages_allowed-- > 0 ? 1 : 0; }
 
 class EngineTest : public ::testing::Test {
 protected:
+    virtual const char* deck_name() const { return "basic"; }
     void SetUp() override {
         dir_ = fixtures::temp_dir();
         setenv("SCRIBEX_REGISTRY", (dir_ + "/registry.reg").c_str(), 1);
         setenv("SCRIBEX_RUNTIME_DIR", dir_.c_str(), 1);
         powerpoint::om::reset_host_for_tests();
         app_.Attach(powerpoint::om::application().Detach());
-        std::string deck = fixtures::build_deck("basic");
+        std::string deck = fixtures::build_deck(deck_name());
         pres_.Attach(app_->GetPresentations()->Open(_bstr_t(win::to_windows_path(deck).c_str())).Detach());
         FolioHFTSet set = library_tables();
         ASSERT_EQ(ScbxEngineInitLibs(&set), 0);
@@ -278,6 +280,154 @@ TEST_F(EngineTest, BadRequestsFailWithoutADocument) {
     request_.size = sizeof(EngineRequest);
     context_.presentation = pres_;
     EXPECT_EQ(convert(), kEngineNotInitialised);
+}
+
+// Each link annotation of a saved document, one line each, read with
+// pikepdf: its page, its target (a URI or the page its destination names),
+// the type of the element its parent-tree entry names and of that element's
+// parent, whether that element holds an object reference to it, and the text
+// poppler finds under its rectangle.
+constexpr char kLinkDump[] = R"(
+import subprocess, sys, pikepdf
+pdf = pikepdf.open(sys.argv[1])
+pages = list(pdf.pages)
+number = {p.obj.objgen: n for n, p in enumerate(pages, 1)}
+nums = pdf.Root.StructTreeRoot.ParentTree.Nums
+parents = {int(nums[i]): nums[i + 1] for i in range(0, len(nums), 2)}
+def kids(e):
+    k = e.get('/K')
+    return list(k) if isinstance(k, pikepdf.Array) else [k]
+for n, page in enumerate(pages, 1):
+    height = float(page.MediaBox[3])
+    for a in page.get('/Annots', []):
+        act = a.get('/A')
+        dest = a.get('/Dest')
+        target = str(act.URI) if act is not None else 'page %d' % number.get(dest[0].objgen, 0)
+        elem = parents.get(int(a.get('/StructParent', -1)))
+        where = '%s<%s' % (str(elem.S)[1:], str(elem.P.S)[1:]) if elem is not None else 'none'
+        objr = elem is not None and any(isinstance(k, pikepdf.Dictionary) and k.get('/Type') == '/OBJR'
+                                        and k.Obj.objgen == a.objgen for k in kids(elem))
+        x0, y0, x1, y1 = [float(v) for v in a.Rect]
+        text = subprocess.run(['pdftotext', '-f', str(n), '-l', str(n), '-x', str(round(x0)),
+                               '-y', str(round(height - y1)), '-W', str(round(x1 - x0)), '-H', str(round(y1 - y0)),
+                               sys.argv[1], '-'], capture_output=True, text=True).stdout
+        print('%d -> %s %s%s "%s"' % (n, target, where, ' objr' if objr else '', ' '.join(text.split())))
+)";
+
+class EngineLinkTest : public EngineTest {
+protected:
+    const char* deck_name() const override { return "text_road"; }
+    void SetUp() override {
+        EngineTest::SetUp();
+        request_.convertExternalLinks = 1;
+        request_.convertHiddenSlides = 0;
+    }
+    // The dump's lines, or those of one page.
+    std::string links(int page = 0) {
+        const std::string script = dir_ + "/link_dump.py";
+        std::ofstream(script) << kLinkDump;
+        const std::string file = save("links.pdf");
+        std::string out;
+        EXPECT_EQ(run("/usr/bin/python3 '" + script + "' '" + file + "'", out), 0) << out;
+        if (page == 0) return out;
+        std::string lines;
+        const std::string prefix = std::to_string(page) + " -> ";
+        for (size_t at = 0, end; at < out.size(); at = end + 1) {
+            end = out.find('\n', at);
+            if (end == std::string::npos) end = out.size();
+            if (out.compare(at, prefix.size(), prefix) == 0) lines += out.substr(at, end - at) + "\n";
+        }
+        return lines;
+    }
+    powerpoint::model::Slide& slide(int index) { return *powerpoint::om::model_of(pres_)->slides[size_t(index - 1)]; }
+};
+
+TEST_F(EngineLinkTest, RunAndShapeLinksAndSlideJumpsToConvertedPages) {
+    struct Case {
+        const char* what;
+        int32_t links;
+        int32_t hidden;
+        const char* want;
+    } cases[] = {
+        {"links, hidden slide not converted", 1, 0,
+         "2 -> https://example.com/guide?topic=tagged%20pdf Link<LBody objr \"guide online\"\n"
+         "2 -> https://example.org/ Link<Slide objr \"Visit us\"\n"
+         "3 -> page 1 Link<Slide objr \"Back to the start\"\n"},
+        {"links, hidden slide converted", 1, 1,
+         "2 -> https://example.com/guide?topic=tagged%20pdf Link<LBody objr \"guide online\"\n"
+         "2 -> https://example.org/ Link<Slide objr \"Visit us\"\n"
+         "3 -> page 1 Link<Slide objr \"Back to the start\"\n"
+         "3 -> page 4 Link<Slide objr \"To the hidden slide\"\n"},
+        {"no links", 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        request_.convertExternalLinks = c.links;
+        request_.convertHiddenSlides = c.hidden;
+        if (doc_) in_frame([&] { PDDocClose(doc_); });
+        doc_ = nullptr;
+        ASSERT_EQ(convert(), kEngineDone);
+        EXPECT_EQ(links(), c.want);
+    }
+}
+
+// The relative jumps go to the neighbouring, first or last converted page,
+// from a shape or from a text run; a jump off either end makes no link.
+TEST_F(EngineLinkTest, RelativeJumpsFollowThePageList) {
+    using powerpoint::model::ActionType;
+    struct Case {
+        int slide;
+        bool on_run;
+        ActionType type;
+        const char* want;
+    } cases[] = {
+        {1, false, ActionType::NextSlide, "1 -> page 2 Link<Slide objr \"Text on the Main Road\"\n"},
+        {1, true, ActionType::PreviousSlide, ""},
+        {1, true, ActionType::LastSlide, "1 -> page 3 Link<H1 objr \"Text on the Main Road\"\n"},
+        {2, true, ActionType::NextSlide,
+         "2 -> page 3 Link<H1 objr \"Bullets and numbers\"\n"
+         "2 -> https://example.com/guide?topic=tagged%20pdf Link<LBody objr \"guide online\"\n"
+         "2 -> https://example.org/ Link<Slide objr \"Visit us\"\n"},
+        {3, false, ActionType::NextSlide, "3 -> page 1 Link<Slide objr \"Back to the start\"\n"},
+        {3, true, ActionType::PreviousSlide,
+         "3 -> page 2 Link<H1 objr \"Jumps\"\n3 -> page 1 Link<Slide objr \"Back to the start\"\n"},
+        {3, false, ActionType::FirstSlide,
+         "3 -> page 1 Link<Slide objr \"Jumps\"\n3 -> page 1 Link<Slide objr \"Back to the start\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slide " << c.slide << " action " << int(c.type)
+                                        << (c.on_run ? " on its title's run" : " on its title"));
+        powerpoint::model::Shape& title = *slide(c.slide).shapes.front();
+        powerpoint::model::Action& action =
+            c.on_run ? title.text->paragraphs.front().runs.front().props.click : title.click;
+        const powerpoint::model::Action saved = action;
+        action = {};
+        action.type = c.type;
+        if (doc_) in_frame([&] { PDDocClose(doc_); });
+        doc_ = nullptr;
+        ASSERT_EQ(convert(), kEngineDone);
+        EXPECT_EQ(links(c.slide), c.want);
+        action = saved;
+    }
+}
+
+// A linked run that wraps gets one annotation per line, each covering only
+// that line's part of the run.
+TEST_F(EngineLinkTest, AWrappedRunGetsALinkPerLine) {
+    std::u16string& text = slide(2).shapes[1]->text->paragraphs[2].runs[1].text;
+    text.clear();
+    for (int i = 0; i < 6; ++i) text += u"guide online ";
+    ASSERT_EQ(convert(), kEngineDone);
+    const std::string want = "2 -> https://example.com/guide?topic=tagged%20pdf Link<LBody objr \"";
+    std::string dump = links(2), words;
+    int pieces = 0;
+    for (size_t at = dump.find(want); at != std::string::npos; at = dump.find(want, at + 1)) {
+        ++pieces;
+        const size_t from = at + want.size();
+        words += dump.substr(from, dump.find('"', from) - from) + " ";
+    }
+    EXPECT_GE(pieces, 2) << dump;
+    EXPECT_EQ(words, "guide online guide online guide online guide online guide online guide online ") << dump;
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ class Presentation {
   std::string path;                 // Linux path of the file it was opened from / last saved to
   bool read_only = false;
   bool saved = true;                // PowerPoint's Saved: false after any change
+  // Counts the changes; what is derived from the model (text layouts) is
+  // valid while it stays the same.
+  std::uint64_t generation = 0;
 
   Size slide_size{9144000, 6858000};  // p:sldSz, default 10 x 7.5 in
   std::string slide_size_type;        // p:sldSz type: screen4x3, screen16x9, custom...

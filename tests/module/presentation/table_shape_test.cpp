@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "table_deck.h"
+
+using namespace presentation_test;
+
+namespace {
+
+// 2 x 3 at (100, 100), cells 200 x 50; the two top-left cells merged.
+std::string MergedTable(const std::string& tblPr = "") {
+    return table_frame(100, 100, 200, 50, 2, 3,
+                       [](int r, int c) {
+                           if (r == 0 && c == 0) return table_cell("A", " gridSpan=\"2\"");
+                           if (r == 0 && c == 1) return table_cell("", " hMerge=\"1\"");
+                           if (r == 0) return table_cell("B");
+                           return table_cell(c == 1 ? "" : (c == 0 ? "C" : "D"));
+                       },
+                       tblPr);
+}
+
+class TableShapeTest : public TablePdfTest {};
+
+TEST_F(TableShapeTest, LoadMakesOneCellPerPositionAndSpansMerges) {
+    CTableShape* table = Load(MergedTable());
+    ASSERT_EQ(table->rows, 2);
+    ASSERT_EQ(table->columns, 3);
+    ASSERT_EQ(table->cellCount, 6);
+    ASSERT_EQ(table->allCells.size(), 6u);
+    EXPECT_EQ(table->distinctCells.size(), 5u);
+    EXPECT_EQ(table->cells[0].colSpan, 2);
+    EXPECT_EQ(table->cells[0].rowSpan, 1);
+    EXPECT_EQ(table->rebuild, 0);  // a merge within one row needs no row rebuild
+
+    // This host reports cell text in slide space already: no offset.
+    EXPECT_EQ(table->allCells[0]->parentOffsetX, 0.0f);
+    EXPECT_EQ(table->allCells[0]->paragraphs.size(), 1u);
+    CCellShape* covered = table->allCells[1];
+    EXPECT_EQ(covered->row, -1);
+    EXPECT_EQ(covered->origin, table->allCells[0]);
+    const int expected[6][3] = {{0, 0, 1}, {-1, -1, 0}, {0, 2, 0}, {1, 0, 1}, {1, 1, 0}, {1, 2, 0}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table->allCells[size_t(i)]->row, expected[i][0]);
+        EXPECT_EQ(table->allCells[size_t(i)]->column, expected[i][1]);
+        EXPECT_EQ(table->allCells[size_t(i)]->startsNewRow, expected[i][2]);
+    }
+}
+
+TEST_F(TableShapeTest, VerticalMergeInFirstColumnAsksForRowRebuild) {
+    CTableShape* table = Load(table_frame(100, 100, 200, 50, 2, 2, [](int r, int c) {
+        if (r == 0 && c == 0) return table_cell("A", " rowSpan=\"2\"");
+        if (r == 1 && c == 0) return table_cell("", " vMerge=\"1\"");
+        return table_cell("x");
+    }));
+    EXPECT_EQ(table->cells[0].rowSpan, 2);
+    EXPECT_EQ(table->allCells[2]->row, -1);
+    EXPECT_EQ(table->rebuild, 1);
+    EXPECT_EQ(table->CountNonEmptyCellsInRow(0), 2);
+    EXPECT_EQ(table->CountNonEmptyCellsInRow(1), 1);
+}
+
+// Before PowerPoint 12 a cell finds its grid position in the index that
+// the ungrouping put after the last tab of its alternate text.
+TEST_F(TableShapeTest, OldCellReadsIndexAfterLastTabAndChecksIt) {
+    const std::string deck = MergedTable() + text_box(3, "Cell", 10, 10, 50, 20, "<a:p><a:r><a:t>x</a:t></a:r></a:p>");
+    CTableShape* table = Load(deck);
+    scribex_->pptMajorVersion = 11;
+    PowerPoint::ShapePtr shape = slide(1)->GetShapes()->Item(_variant_t(2L));
+    struct Case {
+        const char16_t* alt;
+        int row, column;
+    };
+    const Case cases[] = {
+        {u"\t4", 1, 1},       {u"note\t1\t5", 1, 2}, {u"1\t2", 0, 2},  {u"no index", 0, 0},
+        {u"big\t6", -1, -1},  {u"x\t-3", -1, -1},    {u"x\t", -1, -1}, {u"x\t99999999999", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(_bstr_t(c.alt)));
+        shape->PutAlternativeText(_bstr_t(c.alt));
+        CCellShape cell;
+        cell.m_pptShape = shape;
+        table->currentRow = -1;
+        EXPECT_EQ(table->AdoptChild(&cell, 0, nullptr), 0);
+        EXPECT_EQ(cell.row, c.row);
+        EXPECT_EQ(cell.column, c.column);
+        EXPECT_EQ(cell.cellCount, 6);
+        cell.m_pptShape = nullptr;
+        // A cell without a grid position must not reach any record.
+        cell.m_parent = table;
+        if (c.row < 0) {
+            EXPECT_EQ(cell.AddLayoutAttributes(Elem("TD")), 1);
+        }
+        cell.m_parent = nullptr;
+    }
+}
+
+// The print route: the table's printed runs are dealt out to the cells,
+// and each cell writes its TD under its row's TR.
+TEST_F(TableShapeTest, ContentGoesToCellsAndCoveredPositionsToTheirMerge) {
+    CTableShape* table = Load(MergedTable(" firstRow=\"1\""));
+    // A host whose covered position answers for where the merged cell's
+    // text printed: that text must still reach the merged cell.
+    table->allCells[1]->m_bounds = table->allCells[0]->m_bounds;
+    table->allCells[0]->m_bounds = SlideRect{100, 100, 101, 101};
+    const std::pair<double, double> at[] = {{108, 120}, {508, 120}, {108, 170}, {508, 170}};
+    const char* words[] = {"A", "B", "C", "D"};
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  for (int i = 0; i < 4; ++i) {
+                      PDEText text = TextAt(words[i], at[i].first, at[i].second);
+                      PDEContentAddElem(content_, FOLIO_AFTER_LAST, text);
+                      table->m_contentElements.push_back(text);
+                      PDERelease(text);
+                  }
+              }),
+              0);
+    PDSElement slideElement{};
+    ASSERT_EQ(FolioErrorFrame([&] { slideElement = Elem("Slide"); }), 0);
+    PDSElement element{};
+    EXPECT_GE(table->CreateStructElem(slideElement, &element), 0);
+    std::string tree;
+    ASSERT_EQ(FolioErrorFrame([&] { tree = Tree(element); }), 0);
+    // Header row: both of its cells TH with Scope Column.
+    EXPECT_EQ(tree,
+              "Table[TR[TH{Table,Table}[P{Layout}[mc]],TH{Table}[P{Layout}[mc]]],"
+              "TR[TD[P{Layout}[mc]],TD[P{Layout}],TD[P{Layout}[mc]]]]");
+}
+
+// The EMF route: the engine's rows and cells are matched to the grid.
+class TableFixupTest : public TablePdfTest {
+protected:
+    // The engine's TD under row: a P over printed text at slide (x, y).
+    void EngineCell(PDSElement row, double x, double y) {
+        PDSElement paragraph = Elem("P", Elem("TD", row));
+        PDEContainer mc = PDEContainerCreate(AtomFromString("P"), nullptr, true);
+        PDEContent inside = PDEContentCreate();
+        PDEText text = TextAt("x", x, y);
+        PDEContentAddElem(inside, FOLIO_AFTER_LAST, text);
+        PDERelease(text);
+        PDEContainerSetContent(mc, inside);
+        PDERelease(inside);
+        PDEContentAddElem(content_, FOLIO_AFTER_LAST, mc);
+        PDSElementInsertMCKid(paragraph, PDPageGetCosObj(page_), mc, FOLIO_AFTER_LAST);
+        PDERelease(mc);
+    }
+};
+
+// A blank cell gets one TD at its place, with its borders, whether the
+// engine left it out or wrote it with an empty paragraph.
+TEST_F(TableFixupTest, BlankCellGetsOneTdAtItsPosition) {
+    for (const bool engineWritesBlank : {false, true}) {
+        SCOPED_TRACE(engineWritesBlank);
+        CTableShape* table = Load(table_frame(100, 100, 200, 50, 1, 3, [](int, int c) {
+            return table_cell(c == 1 ? "" : "x", "", solid_border("lnT") + solid_border("lnB"));
+        }));
+        std::string tree;
+        ASSERT_EQ(FolioErrorFrame([&] {
+                      PDSElement element = Elem("Table");
+                      PDSElement row = Elem("TR", element);
+                      EngineCell(row, 108, 120);
+                      if (engineWritesBlank) Elem("P", Elem("TD", row));
+                      EngineCell(row, 508, 120);
+                      EXPECT_EQ(table->FixupStructure(element), 0);
+                      tree = Tree(element);
+                  }),
+                  0);
+        EXPECT_EQ(tree, engineWritesBlank
+                            ? "Table[TR[TD{Layout}[P{Layout}[mc]],TD{Layout}[P],TD{Layout}[P{Layout}[mc]]]]"
+                            : "Table[TR[TD{Layout}[P{Layout}[mc]],TD{Layout},TD{Layout}[P{Layout}[mc]]]]");
+        TearDown();
+        SetUp();
+    }
+}
+
+// A merge down the first column: the engine put both rows' cells in one
+// TR; the rebuild moves the second row's into a TR of its own.
+TEST_F(TableFixupTest, RowsOfAMergeDownTheFirstColumnAreRebuilt) {
+    CTableShape* table = Load(table_frame(100, 100, 200, 50, 2, 2, [](int r, int c) {
+        if (c == 0) return r == 0 ? table_cell("A", " rowSpan=\"2\"") : table_cell("", " vMerge=\"1\"");
+        return table_cell("x");
+    }));
+    std::string tree;
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  PDSElement element = Elem("Table");
+                  PDSElement row = Elem("TR", element);
+                  EngineCell(row, 108, 120);
+                  EngineCell(row, 308, 120);
+                  EngineCell(row, 308, 170);
+                  EXPECT_EQ(table->FixupStructure(element), 0);
+                  tree = Tree(element);
+              }),
+              0);
+    EXPECT_EQ(tree, "Table[TR[TD{Table}[P{Layout}[mc]],TD[P{Layout}[mc]]],TR[TD[P{Layout}[mc]]]]");
+}
+
+}  // namespace
