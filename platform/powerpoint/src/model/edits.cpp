@@ -9,10 +9,7 @@ namespace powerpoint::model {
 namespace {
 
 void touched(Presentation& p, SlideBase* sheet, std::string label, std::function<void()> undo_fn) {
-  p.saved = false;
-  ++p.generation;
-  if (sheet) sheet->changed = true;
-  p.undo_log.push_back({std::move(label), std::move(undo_fn)});
+  note_change(p, sheet, std::move(label), std::move(undo_fn));
 }
 
 bool id_taken(const SlideBase& sheet, std::uint32_t id) { return sheet.find_shape(id) != nullptr; }
@@ -34,6 +31,14 @@ void renumber(SlideBase& sheet, Shape& s) {
 }
 
 }  // namespace
+
+void note_change(Presentation& p, SlideBase* sheet, std::string label, std::function<void()> undo_fn) {
+  p.saved = false;
+  ++p.generation;
+  if (sheet) sheet->changed = true;
+  if (p.undo_log.size() >= kUndoLevels) p.undo_log.erase(p.undo_log.begin());
+  p.undo_log.push_back({std::move(label), std::move(undo_fn)});
+}
 
 Shape& add_shape(Presentation& p, SlideBase& sheet, std::unique_ptr<Shape> shape, Shape* group) {
   renumber(sheet, *shape);

@@ -169,11 +169,8 @@ const win::DispatchTable<SheetObject<Iface>>& SheetObject<Iface>::dispatch_table
              model::SlideBase& sheet = s.sheet();
              bool old = sheet.show_master_shapes;
              sheet.show_master_shapes = from_tri(v);
-             sheet.changed = true;
-             model::Presentation& deck = s.deck();
-             deck.saved = false;
-             ++deck.generation;
-             deck.undo_log.push_back({"DisplayMasterShapes", [&sheet, old] { sheet.show_master_shapes = old; }});
+             model::note_change(s.deck(), &sheet, "DisplayMasterShapes",
+                                [&sheet, old] { sheet.show_master_shapes = old; });
          })},
         {u"Master", 15, win::getter([](S& s) {
              model::SlideMaster* m = s.slide().master();

@@ -63,10 +63,37 @@ struct TextView {
     std::u16string text;
 };
 
-TextView view_of(const TextHost& host) {
+// The host's text body, or an empty one; without building its text.
+const model::TextBody& body_of(const TextHost& host) {
     const model::TextBody* b = host.body();
-    const model::TextBody& body = b && !b->paragraphs.empty() ? *b : empty_body();
+    return b && !b->paragraphs.empty() ? *b : empty_body();
+}
+
+TextView view_of(const TextHost& host) {
+    const model::TextBody& body = body_of(host);
     return {body, body.text()};
+}
+
+// The length of body.text(), without building it.
+long text_size(const model::TextBody& body) {
+    long n = 0;
+    for (size_t i = 0; i < body.paragraphs.size(); ++i) {
+        if (i) ++n;
+        for (const auto& r : body.paragraphs[i].runs)
+            n += r.kind == model::TextRun::Kind::Break ? 1 : long(r.text.size());
+    }
+    return n;
+}
+
+// Characters(start, length) of a range, as pick_units answers for units of
+// one character, without listing them.
+Span character_span(Span range, long start, long length) {
+    const long n = std::max(range.length, 0L);
+    if (start < 1) start = 1;
+    if (n == 0 || start > n) return {range.end(), 0};
+    long last = length < 0 ? n : std::min(n, start + length - 1);
+    if (length == 0) last = start;
+    return {range.first + start - 1, last - start + 1};
 }
 
 long align_code(const std::string& a) {
@@ -116,9 +143,9 @@ public:
     // The effective formatting of the range's first character.
     model::ResolvedRun resolved() {
         doc_->model();
-        TextView v = view_of(host_);
-        RunAt at = run_at(v.body, range_.first);
-        const model::Paragraph& p = v.body.paragraphs[size_t(at.paragraph)];
+        const model::TextBody& body = body_of(host_);
+        RunAt at = run_at(body, range_.first);
+        const model::Paragraph& p = body.paragraphs[size_t(at.paragraph)];
         const model::RunProps& props = at.run >= 0 ? p.runs[size_t(at.run)].props
                                        : p.runs.empty() ? p.end_props
                                                         : p.runs.back().props;
@@ -397,7 +424,7 @@ public:
     // (length -1, as TextFrame.TextRange makes it) follows edits of the text.
     Span range() {
         doc_->model();
-        long size = long(view_of(host_).text.size());
+        long size = text_size(body_of(host_));
         if (range_.length < 0) return {0, size};
         long first = std::min(range_.first, size);
         return {first, std::min(range_.length, size - first)};
@@ -417,6 +444,22 @@ public:
         long last = length < 0 ? in : length == 0 ? first : std::min(in, first + length - 1);
         long count = first > in ? 0 : last - first + 1;
         return (new TextRangeObject(doc_, host_, pick_units(all, r, start, length), count))->take();
+    }
+    // Characters(start, length), as units() answers for units of one
+    // character, without listing every character of the text.
+    IDispatchPtr characters(long start, long length) {
+        Span r = range();
+        if (r.length <= 0) {
+            std::vector<Span> all;
+            long n = text_size(body_of(host_));
+            for (long i = 0; i < n; ++i) all.push_back({i, 1});
+            return units(all, start, length);
+        }
+        const long in = r.length;
+        const long first = std::max(start, 1L);
+        const long last = length < 0 ? in : length == 0 ? first : std::min(in, first + length - 1);
+        const long count = first > in ? 0 : last - first + 1;
+        return (new TextRangeObject(doc_, host_, character_span(r, start, length), count))->take();
     }
     std::vector<Span> lines() {
         const layout::TextLayout& l = layout_of_host();
@@ -494,12 +537,9 @@ const win::DispatchTable<TextRangeObject>& TextRangeObject::dispatch_table() {
         {u"Paragraphs", 12, win::method(split([](S& s) { return paragraph_spans(view_of(s.host()).body); })),
          win::params(u"Start", u"Length")},
         {u"Lines", 13, win::method(split([](S& s) { return s.lines(); })), win::params(u"Start", u"Length")},
-        {u"Characters", 14, win::method(split([](S& s) {
-             std::vector<Span> out;
-             long n = long(view_of(s.host()).text.size());
-             for (long i = 0; i < n; ++i) out.push_back({i, 1});
-             return out;
-         })), win::params(u"Start", u"Length")},
+        {u"Characters", 14, win::method([](S& s, std::optional<long> start, std::optional<long> length) {
+             return s.characters(start.value_or(-1), length.value_or(-1));
+         }), win::params(u"Start", u"Length")},
         {u"Runs", 15, win::method(split([](S& s) { return run_spans(view_of(s.host()).body); })),
          win::params(u"Start", u"Length")},
         {u"Words", 16, win::method(split([](S& s) { return word_spans(view_of(s.host()).text); })),
@@ -686,9 +726,8 @@ public:
             {u"Start", 1, win::getter([](S& s) { return s.range_.first + 1; })},
             {u"Length", 2, win::getter([](S& s) { return s.range_.length; })},
             {u"Characters", 3, win::method([](S& s, std::optional<long> start, std::optional<long> length) {
-                 std::vector<Span> chars;
-                 for (long i = s.range_.first; i < s.range_.end(); ++i) chars.push_back({i, 1});
-                 return (new TextRange2Object(s.doc_, s.host_, pick_units(chars, s.range_, start.value_or(-1), length.value_or(-1))))->take();
+                 return (new TextRange2Object(s.doc_, s.host_,
+                                              character_span(s.range_, start.value_or(-1), length.value_or(-1))))->take();
              }), win::params(u"Start", u"Length")},
             {u"Paragraphs", 4, win::method([](S& s, std::optional<long> start, std::optional<long> length) {
                  Span p = pick_units(paragraph_spans(view_of(s.host_).body), s.range_, start.value_or(-1), length.value_or(-1));
@@ -696,9 +735,9 @@ public:
              }), win::params(u"Start", u"Length")},
             {u"Font", 5, win::getter([](S& s) {
                  s.doc_->model();
-                 TextView v = view_of(s.host_);
-                 RunAt at = run_at(v.body, s.range_.first);
-                 const model::Paragraph& p = v.body.paragraphs[size_t(at.paragraph)];
+                 const model::TextBody& body = body_of(s.host_);
+                 RunAt at = run_at(body, s.range_.first);
+                 const model::Paragraph& p = body.paragraphs[size_t(at.paragraph)];
                  const model::RunProps& props = at.run >= 0 ? p.runs[size_t(at.run)].props : p.end_props;
                  model::ResolvedRun run = s.host_.body() ? s.host_.style().run(p, props) : model::ResolvedRun{};
                  return (new Font2Object(run, props.has_effects))->take();

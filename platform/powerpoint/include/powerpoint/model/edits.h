@@ -14,6 +14,14 @@
 
 namespace powerpoint::model {
 
+// Undo keeps the last changes only, as PowerPoint does (its maximum number of
+// undo levels); older entries are dropped, the removed shapes they could
+// bring back stay kept.
+inline constexpr std::size_t kUndoLevels = 150;
+// Marks the change (unsaved, the sheet's part to regenerate) and remembers
+// how to undo it.
+void note_change(Presentation& p, SlideBase* sheet, std::string label, std::function<void()> undo_fn);
+
 // Office's MsoZOrderCmd.
 enum class ZOrderCmd : int { BringToFront = 0, SendToBack = 1, BringForward = 2, SendBackward = 3,
                              BringInFrontOfText = 4, SendBehindText = 5 };
