@@ -29,6 +29,7 @@
 #include "presentation/marker_lines.h"
 #include "presentation/pagination_artifacts.h"
 #include "presentation/shape.h"
+#include "presentation/shape_media.h"
 #include "presentation/shape_container.h"
 #include "presentation/slide.h"
 
@@ -68,11 +69,10 @@ bool LinksWanted() {
 
 bool IsPaginationPlaceholder(int32_t type) { return type == 13 || type == 15 || type == 16; }
 
-// The player or 3D annotation a media or 3D shape wrote. The media records
-// stay opaque to the shape code until the multimedia subsystem hands their
-// annotations out; until then no shape has one.
+// The player annotation a media shape wrote (the 3D annotation is not
+// written yet); the null object when there is none.
 CosObj MediaAnnotation(const CShape* shape) {
-    (void)shape;
+    if ((shape->m_actionFlags & kShapeMedia) && shape->m_richMedia) return RichMediaAnnotationOf(shape);
     return CosObj{};
 }
 

@@ -11,7 +11,7 @@ int CTextShape::CollectMediaInfo(uint32_t* flags) {
 }
 
 int CTextShape::WriteRichMedia() {
-    return 1;  // not built yet
+    return CShape::WriteRichMedia();  // the text's own sounds are not built yet
 }
 
 int CTextShape::SizeParagraphAnimations(int) {

@@ -27,9 +27,10 @@ struct Broker {
     std::map<Key, void*> procs;
     volatile int32_t unregister_count = 0;
 };
+// One per load of this library: it goes when the library is unloaded.
 Broker& broker() {
-    static Broker* b = new Broker;
-    return *b;
+    static Broker b;
+    return b;
 }
 
 // --- memory: a size header before every block, so GetBlockSize can answer.
