@@ -9,6 +9,7 @@ import argparse
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -65,6 +66,25 @@ def walk_marked_references(elem, page_of, out, objrefs):
                 walk_marked_references(kid, page, out, objrefs)
 
 
+def descendants(elem):
+    for kid in struct_kids(elem):
+        if is_elem(kid):
+            yield kid
+            yield from descendants(kid)
+
+
+def attributes_of(elem):
+    """The element's attribute entries, every owner merged."""
+    out = {}
+    a = elem.get("/A")
+    for obj in (a if isinstance(a, pikepdf.Array) else ([a] if a is not None else [])):
+        if isinstance(obj, pikepdf.Dictionary):
+            for k, v in obj.items():
+                if k != "/O":
+                    out[k] = v
+    return out
+
+
 def marked_sequences(page):
     """(tag, properties) of each outermost marked-content sequence of the page."""
     seqs, depth = [], 0
@@ -107,6 +127,7 @@ def main():
     ap.add_argument("--expect", required=True)
     ap.add_argument("--route", choices=["print", "emf"], default="print")
     ap.add_argument("--set", action="append", default=[])
+    ap.add_argument("--beside", action="append", default=[], help="a file the deck links to, put beside it")
     ap.add_argument("--pdfa-part", type=int, default=0, help="the PDF/A part the XMP must name")
     ap.add_argument("--permissions-password", help="asks for security, which PDF/A output must not get")
     args = ap.parse_args()
@@ -116,6 +137,8 @@ def main():
     deck = os.path.join(work, "deck.pptx")
     pdf_path = os.path.join(work, "deck.pdf")
     pack(args.deck, deck)
+    for extra in args.beside:
+        shutil.copy(extra, os.path.join(work, os.path.basename(extra)))
     env = dict(os.environ, SCRIBEX_REGISTRY=os.path.join(work, "registry.reg"),
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work, SCRIBEX_RUNTIME_DIR=work)
     cmd = [args.scribex, "convert", deck, "-o", pdf_path, "--silent", "--route", args.route]
@@ -182,6 +205,22 @@ def main():
                 if n in expect.get("pagination_pages", []):
                     check("/Pagination" in kinds, f"page {n}: no Pagination artifact (footer, date, number)")
 
+            # Elements each slide must hold: a type, its alternate text, and
+            # attribute values (any owner).
+            for want in expect.get("elements", []):
+                i = want["slide"] - 1
+                found = False
+                for e in descendants(slides[i]) if i < len(slides) else []:
+                    if str(e.S) != want["type"]:
+                        continue
+                    if "alt" in want and str(e.get("/Alt", "")) != want["alt"]:
+                        continue
+                    attrs = attributes_of(e)
+                    if all(str(attrs.get(k)) == str(v) for k, v in want.get("attrs", {}).items()):
+                        found = True
+                        break
+                check(found, f"slide {want['slide']}: no element {want}")
+
             # Element text, in reading order, as poppler reads it.
             texts, warnings = struct_text_by_slide(pdf_path)
             for i, want in enumerate(expect["slide_texts"]):
@@ -213,6 +252,36 @@ def main():
             check(set(expect["uris"]) <= uris, f"URIs {sorted(uris)}, expected {expect['uris']}")
             want_gotos = {tuple(g) for g in expect["gotos"]}
             check(gotos == want_gotos, f"slide jumps {sorted(gotos)}, expected {sorted(want_gotos)}")
+
+    # Players: RichMedia annotations with their assets and MIME types, and
+    # Screen annotations with a Rendition action.
+    rich, screens = [], []
+    for page in pages:
+        for a in page.get("/Annots", []):
+            if a.get("/Subtype") == "/RichMedia":
+                rich.append(a)
+            elif a.get("/Subtype") == "/Screen":
+                screens.append(a)
+    check(len(rich) >= expect.get("rich_media", 0), f"{len(rich)} RichMedia annotations")
+    mimes = set()
+    for a in rich:
+        assets = a.get("/RichMediaContent", {}).get("/Assets", {}).get("/Names", [])
+        for i in range(1, len(assets), 2):
+            ef = assets[i].get("/EF", {}).get("/F")
+            if ef is not None:
+                mimes.add(str(ef.get("/Subtype", "")))
+    check(set(expect.get("asset_types", [])) <= mimes, f"asset types {sorted(mimes)}")
+    check(len(screens) >= expect.get("screens", 0), f"{len(screens)} Screen annotations")
+    for a in screens:
+        act = a.get("/A")
+        check(act is not None and act.get("/S") == "/Rendition", "a Screen annotation without a Rendition action")
+
+    masked = sum(1 for page in pages for _, im in page.images.items() if "/SMask" in im)
+    check(masked >= expect.get("soft_masks", 0), f"{masked} images with soft masks, expected {expect.get('soft_masks', 0)}")
+    files = [a for page in pages for a in page.get("/Annots", []) if a.get("/Subtype") == "/FileAttachment"]
+    check(len(files) >= expect.get("file_attachments", 0), f"{len(files)} file attachment annotations")
+    for a in files:
+        check("/EF" in a.FS, "a file attachment annotation without its embedded file")
 
     # Bookmarks: one per slide, with the slide's title.
     with pdf.open_outline() as outline:

@@ -120,6 +120,7 @@ void give_engine_types(PDDoc doc) {
     PDSRoleMapMap(map, text_box, AtomFromString("Div"));
     // The add-in's own grouping of the engine's elements on this route.
     PDSRoleMapMap(map, AtomFromString("Group"), AtomFromString("Div"));
+    PDSRoleMapMap(map, AtomFromString("Shape"), AtomFromString("Figure"));
 }
 
 void fit_pages(PDDoc doc, double width, double height) {

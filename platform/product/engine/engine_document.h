@@ -6,7 +6,7 @@
 //
 //   StructTreeRoot
 //     /K [ Slide Slide ... ]          one per page, in page order
-//     /RoleMap << /Slide /Sect /TextBox /Div /Group /Div >>
+//     /RoleMap << /Slide /Sect /TextBox /Div /Group /Div /Shape /Figure >>
 //     /ParentTree                     MCIDs of every page, link annotations
 //   Catalog /MarkInfo << /Marked true >>
 //
