@@ -336,26 +336,4 @@ TextLayout layout_shape_text(const Shape& shape, const LayoutOptions& options) {
   return layout_text(shape.text ? *shape.text : empty, style, {r.left, r.top, r.width, r.height}, options);
 }
 
-TextLayout layout_cell_text(const Shape& frame, int row, int col, const LayoutOptions& options) {
-  const Table& t = frame.table;
-  const TableCell* cell = t.cell(row, col);
-  if (!cell) return {};
-  Rect b = frame.bounds();
-  Emu x = b.x, y = b.y;
-  for (int c = 0; c < col && c < t.column_count(); ++c) x += t.columns[c];
-  for (int r = 0; r < row; ++r) y += t.rows[r].height;
-  Emu w = 0, h = 0;
-  for (int c = col; c < col + cell->grid_span && c < t.column_count(); ++c) w += t.columns[c];
-  for (int r = row; r < row + cell->row_span && r < t.row_count(); ++r) h += t.rows[r].height;
-  TextBody body = cell->text;
-  body.body.inset_left = cell->margin_left;
-  body.body.inset_right = cell->margin_right;
-  body.body.inset_top = cell->margin_top;
-  body.body.inset_bottom = cell->margin_bottom;
-  body.body.anchor = cell->anchor;
-  TextStyleResolver style(frame, body);
-  RectPt r = to_points({x, y, w, h});
-  return layout_text(body, style, {r.left, r.top, r.width, r.height}, options);
-}
-
 }  // namespace powerpoint::layout

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "loader/control_reader.h"
 #include "loader/drawing_reader.h"
 #include "loader/package_xml.h"
 #include "loader/presentation_loader.h"
@@ -105,6 +106,7 @@ class Loader {
     ctx.part = name;
     ctx.read_tags = [this](const std::string& t) { return read_tags(t); };
     s.shapes = read_shape_tree(child(csld, "spTree"), ctx);
+    read_control_list(child(csld, "controls"), ctx, s.shapes);
     for (auto& sh : s.shapes) own(*sh, s);
     read_sheet_tags(s, root);
   }

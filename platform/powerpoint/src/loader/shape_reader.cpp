@@ -1,5 +1,6 @@
 #include "loader/shape_reader.h"
 
+#include "loader/control_reader.h"
 #include "loader/drawing_reader.h"
 #include "loader/xml_doc.h"
 #include "win/unicode.h"
@@ -255,9 +256,7 @@ void read_graphic_frame(Shape& s, const xmlNode* n, const ShapeContext& ctx) {
     return;
   }
   if (xmlNode* ctl = child(data, "control")) {
-    s.graphic = GraphicKind::Ole;
-    s.ole.is_control = true;
-    s.ole.name = win::to_utf16(attr_or(ctl, "name", ""));
+    read_control(s, ctl, ctx);
     return;
   }
   if (uri.find("/chart") != std::string::npos) {

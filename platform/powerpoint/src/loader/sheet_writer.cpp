@@ -166,7 +166,12 @@ class SheetWriter {
       c = next;
     }
     xmlNode* tail = child(tree, "extLst");
-    for (auto& s : sheet_.shapes) emit(*s, tree, tail);
+    std::map<std::string, std::vector<xmlNode*>> listed = listed_controls(child(csld, "controls"));
+    for (auto& s : sheet_.shapes) {
+      if (keep_listed_control(*s, listed)) continue;
+      emit(*s, tree, tail);
+    }
+    drop_unkept_controls(child(csld, "controls"), listed);
 
     set_or_clear(csld, "name", xml_text(sheet_.name));
     if (sheet_.kind == SheetKind::Slide) set_or_clear(root, "show", static_cast<Slide&>(sheet_).hidden ? "0" : "");
@@ -196,6 +201,50 @@ class SheetWriter {
       sp.by_id.clear();
     }
     return &sp;
+  }
+
+  // The entries of p:cSld/p:controls (a p:control or an mc:AlternateContent
+  // holding its forms) by the r:id of their control part.
+  static std::map<std::string, std::vector<xmlNode*>> listed_controls(const xmlNode* controls) {
+    std::map<std::string, std::vector<xmlNode*>> out;
+    for (xmlNode* n : children(controls)) {
+      const xmlNode* c = is(n, "control") ? n : nullptr;
+      if (is(n, "AlternateContent"))
+        for (xmlNode* branch : children(n))
+          if ((c = child(branch, "control"))) break;
+      if (c) out[attr_ns(c, "id").value_or("")].push_back(n);
+    }
+    return out;
+  }
+
+  // A control read from this part's p:controls is written back there, its
+  // entry kept as it was but for the place of its fallback picture.
+  bool keep_listed_control(const Shape& s, std::map<std::string, std::vector<xmlNode*>>& listed) {
+    if (!s.ole.is_control || !s.ole.in_control_list || s.origin_part != part_) return false;
+    auto it = listed.find(s.ole.rel_id);
+    if (it == listed.end() || it->second.empty()) return false;
+    xmlNode* entry = it->second.front();
+    it->second.erase(it->second.begin());
+    if (s.xfrm) patch_control_place(entry, *s.xfrm);
+    return true;
+  }
+
+  static void patch_control_place(xmlNode* n, const Transform& t) {
+    if (is(n, "pic"))
+      if (xmlNode* x = path(n, {"spPr", "xfrm"})) {
+        if (xmlNode* off = child(x, "off")) set_attr(off, "x", num(t.bounds.x)), set_attr(off, "y", num(t.bounds.y));
+        if (xmlNode* ext = child(x, "ext")) set_attr(ext, "cx", num(t.bounds.cx)), set_attr(ext, "cy", num(t.bounds.cy));
+        return;
+      }
+    for (xmlNode* c : children(n)) patch_control_place(c, t);
+  }
+
+  // Entries whose control has been deleted leave the list; an empty list goes too.
+  static void drop_unkept_controls(xmlNode* controls, std::map<std::string, std::vector<xmlNode*>>& listed) {
+    if (!controls) return;
+    for (auto& [id, entries] : listed)
+      for (xmlNode* e : entries) drop(e);
+    if (children(controls).empty()) drop(controls);
   }
 
   template <typename F>

@@ -169,6 +169,56 @@ OleServer ole_server_of(std::u16string_view prog_id) {
     return OleServer::None;
 }
 
+namespace {
+
+bool control_class(const model::OleObject& ole, CLSID& clsid) {
+    std::u16string text = u16(ole.class_id);
+    return !text.empty() && SUCCEEDED(CLSIDFromString(text.c_str(), &clsid));
+}
+
+// A saved property the control does not know, or whose value it refuses, is
+// left at its default, as a property bag load skips what it cannot read.
+void put_property(IDispatch* control, const model::ControlProperty& p) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(p.name.c_str())};
+    if (FAILED(control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return;
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocStringLen(p.value.data(), UINT(p.value.size()));
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+    VariantClear(&value);
+}
+
+}  // namespace
+
+std::u16string ole_prog_id(const model::OleObject& ole) {
+    if (!ole.prog_id.empty() || !ole.is_control) return u16(ole.prog_id);
+    CLSID clsid;
+    if (!control_class(ole, clsid)) return {};
+    LPOLESTR prog = nullptr;
+    if (FAILED(ProgIDFromCLSID(clsid, &prog)) || !prog) return {};
+    std::u16string out = prog;
+    CoTaskMemFree(prog);
+    return out;
+}
+
+IDispatchPtr make_control(const model::OleObject& ole) {
+    CLSID clsid;
+    if (!control_class(ole, clsid))
+        fail(REGDB_E_CLASSNOTREG, u"OLEFormat.Object : The control " + ole.name + u" is not available.");
+    IDispatch* control = nullptr;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&control));
+    if (FAILED(hr) || !control)
+        fail(FAILED(hr) ? hr : E_NOINTERFACE,
+             u"OLEFormat.Object : The control " + ole.name + u" (" + u16(ole.class_id) + u") is not available.");
+    IDispatchPtr out(control, false);
+    for (const model::ControlProperty& p : ole.control_properties) put_property(control, p);
+    return out;
+}
+
 IDispatchPtr make_ole_document(const DocRef& doc, const model::Shape& shape) {
     OleServer server = ole_server_of(u16(shape.ole.prog_id));
     if (server == OleServer::None || shape.ole.linked) return nullptr;

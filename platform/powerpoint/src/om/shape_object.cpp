@@ -4,12 +4,15 @@
 #include "shape_object.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "objects.h"
 #include "ole_documents.h"
+#include "powerpoint/layout/table_grid.h"
 #include "powerpoint/model/edits.h"
 #include "powerpoint/model/slide.h"
 #include "win/com_apartment.h"
+#include "win/files.h"
 
 namespace powerpoint::om {
 
@@ -32,20 +35,6 @@ model::Shape& ShapeObject::shape() {
 }
 
 namespace {
-
-// The cell rectangle of a merge anchored at (row, col), in EMU.
-model::Rect cell_rect(const model::Shape& frame, int row, int col) {
-    const model::Table& t = frame.table;
-    model::Rect b = frame.bounds();
-    const model::TableCell* c = t.cell(row, col);
-    int rows = c ? std::max(1, c->row_span) : 1, cols = c ? std::max(1, c->grid_span) : 1;
-    model::Rect r{b.x, b.y, 0, 0};
-    for (int i = 0; i < col && i < t.column_count(); ++i) r.x += t.columns[size_t(i)];
-    for (int i = 0; i < row && i < t.row_count(); ++i) r.y += t.rows[size_t(i)].height;
-    for (int i = col; i < col + cols && i < t.column_count(); ++i) r.cx += t.columns[size_t(i)];
-    for (int i = row; i < row + rows && i < t.row_count(); ++i) r.cy += t.rows[size_t(i)].height;
-    return r;
-}
 
 long auto_shape_type(const model::Shape& s) {
     if (s.kind == model::ShapeKind::Group) return Office::msoShapeMixed;
@@ -125,7 +114,7 @@ public:
     static const win::DispatchTable<OleFormatObject>& dispatch_table() {
         using S = OleFormatObject;
         static const win::DispatchTable<S> table{
-            {u"ProgID", 1, win::getter([](S& s) { return u16(s.shape_->ole.prog_id); })},
+            {u"ProgID", 1, win::getter([](S& s) { return ole_prog_id(s.shape_->ole); })},
             {u"Object", 2, win::getter(&S::object)},
             {u"DoVerb", 3, win::method([](S&, std::optional<long>) {}), win::params(u"Index")},
             {u"Activate", 4, win::method([](S&) {})},
@@ -138,6 +127,8 @@ public:
         if (object_) return object_;
         // Embedded Word, Excel and PowerPoint documents open from the deck's own part.
         if ((object_ = make_ole_document(doc_, *shape_))) return object_;
+        // A control from a deck knows its class, not its ProgID.
+        if (shape_->ole.is_control && shape_->ole.prog_id.empty()) return object_ = make_control(shape_->ole);
         CLSID clsid;
         std::u16string prog = u16(shape_->ole.prog_id);
         HRESULT hr = CLSIDFromProgID(prog.c_str(), &clsid);
@@ -182,6 +173,15 @@ public:
         std::u16string out = u16(path);
         for (char16_t& c : out)
             if (c == u'/') c = u'\\';
+        // A relative target is the presentation's neighbour: the full name
+        // is the path from the presentation's folder.
+        const bool absolute = !out.empty() && (out[0] == u'\\' || (out.size() > 1 && out[1] == u':'));
+        const std::string& deck = doc_->model().path;
+        if (!absolute && !out.empty() && !deck.empty()) {
+            std::u16string folder = win::to_windows_path(std::filesystem::path(deck).parent_path().string());
+            if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
+            out = folder + out;
+        }
         return out;
     }
 
@@ -259,7 +259,10 @@ model::Shape& require_group(model::Shape& s, std::u16string_view member) {
 
 model::RectPt ShapeObject::bounds_pt() {
     model::Shape& s = shape();
-    return model::to_points(is_cell() ? cell_rect(s, row_, col_) : s.bounds());
+    // A table's rows grow to fit their text, and its frame with them.
+    if (is_cell()) return model::to_points(layout::cached_table_grid(s).cell_rect(s.table, row_, col_));
+    if (s.has_table()) return model::to_points(layout::table_frame_bounds(s, layout::cached_table_grid(s)));
+    return model::to_points(s.bounds());
 }
 
 void ShapeObject::set_bounds_pt(const model::RectPt& r) {

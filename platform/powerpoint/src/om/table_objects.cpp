@@ -2,6 +2,7 @@
 // ranges, Cell (whose Shape is one object for all cells of a merge) and
 // Borders.
 #include "objects.h"
+#include "powerpoint/layout/table_grid.h"
 #include "powerpoint/model/edits.h"
 
 namespace powerpoint::om {
@@ -111,7 +112,14 @@ public:
         using S = RowObject;
         static const win::DispatchTable<S> table{
             {u"Cells", 1, win::getter([](S& s) { return (new CellRangeObject(s.doc_, s.frame_, true, s.index_))->take(); })},
-            {u"Height", 2, win::getter([](S& s) { return emu_pt(s.frame_->table.rows[size_t(s.index_ - 1)].height); }),
+            // The row as laid out: at least as tall as its text needs, whatever
+            // height was written or set.
+            {u"Height", 2, win::getter([](S& s) {
+                 s.doc_->model();
+                 const layout::TableGrid grid = layout::cached_table_grid(*s.frame_);
+                 if (size_t(s.index_) >= grid.row_y.size()) fail(E_FAIL, u"Row.Height : The row no longer exists.");
+                 return emu_pt(grid.row_y[size_t(s.index_)] - grid.row_y[size_t(s.index_ - 1)]);
+             }),
              win::setter([](S& s, float v) {
                  model::modify_shape(s.doc_->model(), *s.frame_,
                                      [&](model::Shape& sh) { sh.table.rows[size_t(s.index_ - 1)].height = pt_emu(v); });

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 #include "cairo_fonts.h"
 #include "paint_style.h"
+#include "powerpoint/layout/table_grid.h"
 #include "powerpoint/layout/text_layout.h"
 #include "powerpoint/model/text_style.h"
 #include "powerpoint/paint/geometry_path.h"
@@ -527,12 +529,16 @@ struct SlidePainter::Impl {
     }
   }
 
-  void paint_table(cairo_t* cr, const Shape& s);
+  void paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid);
 
   void paint_shape(cairo_t* cr, const Shape& s) {
     if (s.hidden) return;
     if (options.listener) options.listener->begin_shape(cr, s);
-    RectPt r = to_points(s.bounds());
+    // A table is measured once per paint: its rows grow to fit their text,
+    // and the frame (the centre it turns about among them) with them.
+    std::optional<layout::TableGrid> grid;
+    if (s.has_table()) grid = layout::table_grid(s);
+    RectPt r = to_points(grid ? layout::table_frame_bounds(s, *grid) : s.bounds());
     cairo_save(cr);
     if (s.is_group()) {
       transform(cr, s, r, false);
@@ -555,7 +561,7 @@ struct SlidePainter::Impl {
       switch (s.kind) {
         case ShapeKind::Picture: paint_picture(cr, s, r); break;
         case ShapeKind::GraphicFrame:
-          if (s.has_table()) paint_table(cr, s);
+          if (grid) paint_table(cr, s, *grid);
           break;
         case ShapeKind::ContentPart: break;
         default: paint_outline(cr, s, r, 0, 0, std::nullopt, 1.0);
@@ -571,10 +577,9 @@ struct SlidePainter::Impl {
   }
 };
 
-void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s) {
+void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid) {
   const Table& t = s.table;
   const SlideBase* on = sheet_of(s);
-  RectPt frame = to_points(s.bounds());
   const Theme* theme = on ? on->theme() : nullptr;
   auto theme_color = [&](const char* name, std::uint32_t fallback) {
     if (!theme) return fallback;
@@ -594,9 +599,9 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s) {
     }
     return out;
   };
-  std::vector<double> xs{frame.left}, ys{frame.top};
-  for (Emu w : t.columns) xs.push_back(xs.back() + emu_to_points(w));
-  for (const auto& row : t.rows) ys.push_back(ys.back() + emu_to_points(row.height));
+  std::vector<double> xs, ys;
+  for (Emu x : grid.column_x) xs.push_back(emu_to_points(x));
+  for (Emu y : grid.row_y) ys.push_back(emu_to_points(y));
   for (int ri = 0; ri < t.row_count(); ++ri) {
     for (int ci = 0; ci < t.column_count() && ci < static_cast<int>(t.rows[ri].cells.size()); ++ci) {
       const TableCell& cell = t.rows[ri].cells[ci];
@@ -641,7 +646,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s) {
       if (cell.text.has_text()) {
         std::optional<std::uint32_t> color;
         if (header) color = light;
-        paint_text(cr, s, layout::layout_cell_text(s, ri, ci, layout_options()), color);
+        paint_text(cr, s, layout::layout_cell_text(s, ri, ci, grid, layout_options()), color);
       }
       if (options.listener) options.listener->end_cell(cr, s, ri, ci);
     }
@@ -685,7 +690,7 @@ void SlidePainter::paint_slide(cairo_t* cr, const Slide& slide) {
 }
 
 RectPt SlidePainter::painted_extent(const Shape& s) const {
-  RectPt r = to_points(s.bounds());
+  RectPt r = to_points(s.has_table() ? layout::table_frame_bounds(s, layout::table_grid(s)) : s.bounds());
   // The line: half its width outside the frame (a picture's frame line sits
   // wholly outside), or the arrowheads' reach.
   double grow = 0;

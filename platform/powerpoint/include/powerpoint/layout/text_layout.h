@@ -102,7 +102,13 @@ TextLayout layout_text(const model::TextBody& body, const model::TextStyleResolv
 // reports bounds of the unrotated frame).
 TextLayout layout_shape_text(const model::Shape& shape, const LayoutOptions& options = {});
 
-// A table cell's text in its cell rectangle.
+struct TableGrid;
+
+// A table cell's text in its cell rectangle, the rows grown to fit their
+// text (table_grid.h).
 TextLayout layout_cell_text(const model::Shape& frame_shape, int row, int col, const LayoutOptions& options = {});
+// The same in a grid already measured, for a caller that lays out many cells.
+TextLayout layout_cell_text(const model::Shape& frame_shape, int row, int col, const TableGrid& grid,
+                            const LayoutOptions& options = {});
 
 }  // namespace powerpoint::layout

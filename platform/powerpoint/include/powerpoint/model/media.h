@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace powerpoint::model {
 
@@ -24,6 +25,13 @@ struct Picture {
   bool bilevel = false;
 };
 
+// One ax:ocxPr of an ActiveX control's part: a saved property by name, its
+// value as text (the property bag form).
+struct ControlProperty {
+  std::u16string name;
+  std::u16string value;
+};
+
 struct OleObject {
   std::string prog_id;
   std::u16string name;
@@ -33,6 +41,13 @@ struct OleObject {
   bool update_automatic = false;
   bool show_as_icon = false;
   bool is_control = false;      // p:control (an ActiveX control)
+  // An ActiveX control's part (ppt/activeX/activeXN.xml): its ax:classid
+  // ("{...}", empty when the part is missing) and the properties it saved
+  // in readable form; a binary persistence part is not read.
+  std::string class_id;
+  std::vector<ControlProperty> control_properties;
+  std::string spid;             // p:control spid: the legacy drawing's shape
+  bool in_control_list = false; // read from p:cSld/p:controls, written back there
   int image_width = 0;          // imgW/imgH, EMU
   int image_height = 0;
 };
