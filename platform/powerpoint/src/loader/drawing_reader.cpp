@@ -190,7 +190,10 @@ Action read_action(const xmlNode* h, const Relationships& rels) {
   a.rel_id = attr_ns(h, "id").value_or("");
   a.tooltip = win::to_utf16(attr_or(h, "tooltip", ""));
   a.highlight_click = attr_bool_or(h, "highlightClick", false);
-  if (xmlNode* snd = child(h, "snd")) a.sound_rel = attr_ns(snd, "embed").value_or("");
+  if (xmlNode* snd = child(h, "snd")) {
+    a.sound_rel = attr_ns(snd, "embed").value_or("");
+    a.sound_name = win::to_utf16(attr_or(snd, "name", ""));
+  }
   const Relationship* r = a.rel_id.empty() ? nullptr : rels.by_id(a.rel_id);
   const std::string& act = a.action;
   auto jump = [&](const std::string& what) { return act == "ppaction://hlinkshowjump?jump=" + what; };

@@ -630,7 +630,7 @@ public:
     static const win::DispatchTable<SoundEffectObject>& dispatch_table() {
         using S = SoundEffectObject;
         static const win::DispatchTable<S> table{
-            {u"Name", 1, win::getter([](S& s) { return u16(s.action_->sound_rel); })},
+            {u"Name", 1, win::getter([](S& s) { return s.action_->sound_name; })},
             // ppSoundNone 0, ppSoundFile 2
             {u"Type", 2, win::getter([](S& s) { return s.action_->sound_rel.empty() ? 0L : 2L; })},
         };

@@ -37,6 +37,7 @@ struct Action {
   std::string target_part;      // the slide part a slide jump points at
   bool highlight_click = false;
   std::string sound_rel;        // a:snd r:embed
+  std::u16string sound_name;    // a:snd name: the sound as PowerPoint names it ("chime.wav")
   bool is_set() const { return type != ActionType::None || !action.empty(); }
 };
 
