@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "powerpoint/layout/text_layout.h"
+#include "powerpoint/model/text_style.h"
 #include "automation.h"
 #include "powerpoint/model/presentation.h"
 
@@ -113,6 +114,20 @@ public:
         ++model_->generation;
     }
 
+    // The effective formatting of a run (or a paragraph's end) of one
+    // paragraph, kept until the deck changes: a conversion asks for it
+    // character by character.
+    const model::ResolvedRun& resolved_run(const void* paragraph, const void* props,
+                                           const std::function<model::ResolvedRun()>& make) {
+        RunEntry& entry = runs_[{paragraph, props}];
+        if (!entry.valid || entry.generation != model_->generation) {
+            entry.run = make();
+            entry.generation = model_->generation;
+            entry.valid = true;
+        }
+        return entry.run;
+    }
+
     // The laid-out text of a shape or cell, kept until the deck changes: a
     // conversion asks for the bounds of every paragraph, line and run.
     const layout::TextLayout& text_layout(const void* node, long sub, const std::function<layout::TextLayout()>& make) {
@@ -133,6 +148,12 @@ private:
     PresentationObject* object_ = nullptr;
     std::map<CacheKey, IDispatch*> cache_;
     std::map<const model::Slide*, std::unique_ptr<model::NotesSlide>> blank_notes_;
+    struct RunEntry {
+        bool valid = false;
+        std::uint64_t generation = 0;
+        model::ResolvedRun run;
+    };
+    std::map<std::pair<const void*, const void*>, RunEntry> runs_;
     struct LayoutEntry {
         bool valid = false;
         std::uint64_t generation = 0;

@@ -150,7 +150,7 @@ public:
                                        : p.runs.empty() ? p.end_props
                                                         : p.runs.back().props;
         if (!host_.body()) return model::ResolvedRun{};
-        return host_.style().run(p, props);
+        return doc_->resolved_run(&p, &props, [&] { return host_.style().run(p, props); });
     }
     // Applies a change to every run the range touches (and to the paragraph
     // end when the range covers it).
@@ -739,7 +739,10 @@ public:
                  RunAt at = run_at(body, s.range_.first);
                  const model::Paragraph& p = body.paragraphs[size_t(at.paragraph)];
                  const model::RunProps& props = at.run >= 0 ? p.runs[size_t(at.run)].props : p.end_props;
-                 model::ResolvedRun run = s.host_.body() ? s.host_.style().run(p, props) : model::ResolvedRun{};
+                 model::ResolvedRun run = s.host_.body() ? s.doc_->resolved_run(&p, &props, [&] {
+                     return s.host_.style().run(p, props);
+                 })
+                                                         : model::ResolvedRun{};
                  return (new Font2Object(run, props.has_effects))->take();
              })},
         };
