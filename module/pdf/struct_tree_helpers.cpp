@@ -300,6 +300,24 @@ CosObj NewBorderColorValue(CosDoc doc, const uint32_t colorRefs[4]) {
     return value;
 }
 
+bool UnwrapContainer(PDEContent content, PDEContainer container) {
+    if (!content) return false;
+    for (int32_t i = PDEContentGetNumElems(content) - 1; i >= 0; --i) {
+        PDEElement e = PDEContentGetElem(content, i);
+        if (e == container) {
+            PDEContent inner = PDEContainerGetContent(container);
+            PDEAcquire(container);
+            PDEContentRemoveElem(content, i);
+            const int32_t n = inner ? PDEContentGetNumElems(inner) : 0;
+            for (int32_t k = 0; k < n; ++k) PDEContentAddElem(content, i - 1 + k, PDEContentGetElem(inner, k));
+            PDERelease(container);
+            return true;
+        }
+        if (PDEObjectGetType(e) == kPDEContainer && UnwrapContainer(PDEContainerGetContent(e), container)) return true;
+    }
+    return false;
+}
+
 int PutColorRefAsRgbArray(CosObj array, uint32_t colorRef, CosDoc doc) {
     return Guarded(FolioErrorFrame([&] {
         for (int32_t i = 0; i < 3; ++i) {

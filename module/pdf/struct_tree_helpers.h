@@ -33,6 +33,10 @@ bool CountTypedKids(PDSElement element, FolioAtom type, int* count, const PDSRol
 bool FigureHasTextBox(PDSElement element, bool recurse);
 // A Table attribute with Scope and the type TH; errors are swallowed.
 void MarkHeaderCell(PDDoc doc, PDSElement cell, FolioAtom scope);
+// Takes the container out of the content that holds it (searched from the
+// content down, through nested containers) and puts its elements in its
+// place; false when it is not there.
+bool UnwrapContainer(PDEContent content, PDEContainer container);
 // Elements first to last of source appended, shared, to destination.
 int CopySourceElements(int first, int last, PDEContent source, PDEContent destination);
 

@@ -35,6 +35,7 @@
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/png_alpha.h"
+#include "pdf/struct_tree_helpers.h"
 #include "presentation/animation.h"
 #include "presentation/marker_lines.h"
 #include "presentation/presentation_doc.h"
@@ -165,25 +166,6 @@ void EmitElements(CShapeContainer* container, const std::vector<PDEElement>& ele
     }
 }
 
-// Takes the container out of the content that holds it (searched from the
-// page content being built down) and puts its elements in its place.
-bool UnwrapContainer(PDEContent content, PDEContainer container) {
-    if (!content) return false;
-    for (int32_t i = PDEContentGetNumElems(content) - 1; i >= 0; --i) {
-        PDEElement e = PDEContentGetElem(content, i);
-        if (e == container) {
-            PDEContent inner = PDEContainerGetContent(container);
-            PDEAcquire(container);
-            PDEContentRemoveElem(content, i);
-            const int32_t n = inner ? PDEContentGetNumElems(inner) : 0;
-            for (int32_t k = 0; k < n; ++k) PDEContentAddElem(content, i - 1 + k, PDEContentGetElem(inner, k));
-            PDERelease(container);
-            return true;
-        }
-        if (PDEObjectGetType(e) == kPDEContainer && UnwrapContainer(PDEContainerGetContent(e), container)) return true;
-    }
-    return false;
-}
 
 // Whether the image is a stencil mask (ISO 32000 8.9.6.2). The library's
 // attribute flags mark a sampled image with bit 1, so a mask is an image

@@ -96,25 +96,6 @@ void InsertAnnotElement(PDSElement owner, CosObj annotation) {
     PDSElementInsertOBJRKid(annot, PDPageGetCosObj(gScribex->currentPage), annotation, FOLIO_AFTER_LAST);
 }
 
-// Takes the container out of the content that holds it (searched from the
-// page content being built down) and puts its elements there in its place.
-bool UnwrapContainer(PDEContent content, PDEContainer container) {
-    if (!content) return false;
-    for (int32_t i = PDEContentGetNumElems(content) - 1; i >= 0; --i) {
-        PDEElement e = PDEContentGetElem(content, i);
-        if (e == container) {
-            PDEContent inner = PDEContainerGetContent(container);
-            PDEAcquire(container);
-            PDEContentRemoveElem(content, i);
-            const int32_t n = inner ? PDEContentGetNumElems(inner) : 0;
-            for (int32_t k = 0; k < n; ++k) PDEContentAddElem(content, i - 1 + k, PDEContentGetElem(inner, k));
-            PDERelease(container);
-            return true;
-        }
-        if (PDEObjectGetType(e) == kPDEContainer && UnwrapContainer(PDEContainerGetContent(e), container)) return true;
-    }
-    return false;
-}
 
 bool MatchesKind(PDSElement element, int32_t classCode) {
     const Atoms a;
