@@ -20,17 +20,8 @@ struct KidAtoms {
     FolioAtom textBox = AtomFromString("TextBox");
 };
 
-struct Kid {
-    FolioAtom kind;
-    CosObj obj{};
-    PDEContainer container = nullptr;
-    CosObj page{};
-};
-Kid GetKid(PDSElement element, int32_t index) {
-    Kid k{};
-    k.kind = PDSElementGetKid(element, index, &k.obj, &k.container, &k.page);
-    return k;
-}
+using Kid = ElementKid;
+Kid GetKid(PDSElement element, int32_t index) { return GetElementKid(element, index); }
 
 bool IsNull(CosObj obj) { return CosObjGetType(obj) == kCosNull; }
 
@@ -298,6 +289,12 @@ CosObj NewBorderColorValue(CosDoc doc, const uint32_t colorRefs[4]) {
         CosArrayPut(value, i, colour);
     }
     return value;
+}
+
+ElementKid GetElementKid(PDSElement element, int32_t index) {
+    ElementKid k;
+    k.kind = PDSElementGetKid(element, index, &k.obj, &k.container, &k.page);
+    return k;
 }
 
 bool UnwrapContainer(PDEContent content, PDEContainer container) {

@@ -33,6 +33,17 @@ bool CountTypedKids(PDSElement element, FolioAtom type, int* count, const PDSRol
 bool FigureHasTextBox(PDSElement element, bool recurse);
 // A Table attribute with Scope and the type TH; errors are swallowed.
 void MarkHeaderCell(PDDoc doc, PDSElement cell, FolioAtom scope);
+// One kid of a structure element as the library reports it: its kind
+// (StructElem, MC or OBJR), the object, the marked-content container and
+// the page.
+struct ElementKid {
+    FolioAtom kind = FOLIO_NULL_ATOM;
+    CosObj obj{};
+    PDEContainer container = nullptr;
+    CosObj page{};
+};
+ElementKid GetElementKid(PDSElement element, int32_t index);
+
 // Takes the container out of the content that holds it (searched from the
 // content down, through nested containers) and puts its elements in its
 // place; false when it is not there.

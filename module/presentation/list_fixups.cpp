@@ -29,17 +29,8 @@ namespace {
 
 bool IsNullObj(CosObj obj) { return CosObjGetType(obj) == kCosNull; }
 
-struct Kid {
-    FolioAtom kind = FOLIO_NULL_ATOM;
-    CosObj obj{};
-    PDEContainer container = nullptr;
-    CosObj page{};
-};
-Kid GetKid(PDSElement element, int32_t index) {
-    Kid k{};
-    k.kind = PDSElementGetKid(element, index, &k.obj, &k.container, &k.page);
-    return k;
-}
+using Kid = ElementKid;
+Kid GetKid(PDSElement element, int32_t index) { return GetElementKid(element, index); }
 
 struct Atoms {
     FolioAtom structElem = AtomFromString("StructElem");

@@ -46,18 +46,8 @@ struct Atoms {
     FolioAtom table = AtomFromString("Table");
 };
 
-struct Kid {
-    FolioAtom kind = FOLIO_NULL_ATOM;
-    CosObj obj{};
-    PDEContainer container = nullptr;
-    CosObj page{};
-};
-
-Kid GetKid(PDSElement element, int32_t index) {
-    Kid k;
-    k.kind = PDSElementGetKid(element, index, &k.obj, &k.container, &k.page);
-    return k;
-}
+using Kid = ElementKid;
+Kid GetKid(PDSElement element, int32_t index) { return GetElementKid(element, index); }
 
 bool IsNull(CosObj obj) { return CosObjGetType(obj) == kCosNull; }
 

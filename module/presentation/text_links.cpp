@@ -41,17 +41,8 @@ constexpr Fixed kLinkTolerance = Fixed(0.03 * 65536.0);
 
 bool Near(Fixed a, Fixed b) { return std::abs(int64_t(a) - int64_t(b)) <= kLinkTolerance; }
 
-struct Kid {
-    FolioAtom kind = FOLIO_NULL_ATOM;
-    CosObj obj{};
-    PDEContainer container = nullptr;
-    CosObj page{};
-};
-Kid GetKid(PDSElement element, int32_t index) {
-    Kid k{};
-    k.kind = PDSElementGetKid(element, index, &k.obj, &k.container, &k.page);
-    return k;
-}
+using Kid = ElementKid;
+Kid GetKid(PDSElement element, int32_t index) { return GetElementKid(element, index); }
 
 SlidePageMapping ParagraphMapping() { return CurrentSlidePageMapping(Owner()); }
 
