@@ -152,7 +152,13 @@ const DispatchTableBase::Entry* DispatchTableBase::find(DISPID id) const noexcep
 
 const DispatchTableBase::Entry* DispatchTableBase::find(std::u16string_view name) const noexcept {
     try {
-        auto it = by_name_.find(fold_case(name));
+        char16_t folded[64];
+        if (name.size() <= std::size(folded)) {
+            for (size_t i = 0; i < name.size(); ++i) folded[i] = fold_case(name[i]);
+            auto it = by_name_.find(std::u16string_view(folded, name.size()));
+            return it == by_name_.end() ? nullptr : &entries_[it->second];
+        }
+        auto it = by_name_.find(std::u16string_view(fold_case(name)));
         return it == by_name_.end() ? nullptr : &entries_[it->second];
     } catch (...) {
         return nullptr;

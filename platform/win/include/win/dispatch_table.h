@@ -425,7 +425,13 @@ protected:
 private:
     std::vector<Entry> entries_;
     std::unordered_map<DISPID, size_t> by_id_;
-    std::unordered_map<std::u16string, size_t> by_name_;
+    // Keys are case-folded names; lookups take a folded view without
+    // making a string (every by-name call asks).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view name) const noexcept { return std::hash<std::u16string_view>{}(name); }
+    };
+    std::unordered_map<std::u16string, size_t, NameHash, std::equal_to<>> by_name_;
 };
 
 template <class Self>
