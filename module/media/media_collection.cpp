@@ -101,6 +101,14 @@ int StripTrailingBackslash(char16_t* path, size_t length, int a, int b) {
     return 1;
 }
 
+bool IsPlainSoundName(const _bstr_t& name) {
+    const char16_t* chars = static_cast<const char16_t*>(name);
+    if (!chars || !*chars) return false;
+    const std::u16string text(chars);
+    if (text.find(u"..") != std::u16string::npos) return false;
+    return text.find_first_of(u"\\/:") == std::u16string::npos;
+}
+
 _bstr_t GetSoundsFolder(int pptMajorVersion, PowerPoint::_Application* application) {
     if (pptMajorVersion == 9) {
         char16_t windows[MAX_PATH] = {};

@@ -40,6 +40,11 @@ _bstr_t GetControlFileName(IDispatch* control);
 // stays otherwise (answer 0). length 0 means the path's own length.
 int StripTrailingBackslash(char16_t* path, size_t length, int a, int b);
 
+// A sound of the sounds folder is named by the presentation, which anyone
+// may have written: only a plain file name (no separator, drive or "..")
+// stays inside the folder.
+bool IsPlainSoundName(const _bstr_t& name);
+
 // The folder of PowerPoint's built-in sounds for the given major version:
 // under the Windows folder for PowerPoint 9, else the application's
 // "\Media". Empty when the Windows folder does not fit MAX_PATH.

@@ -119,7 +119,7 @@ public:
     // Media (until media is converted, the base collects nothing).
     virtual int CollectMediaInfo(uint32_t* flags);
     virtual int WriteRichMedia();
-    // Animations (until they land, the base reads none).
+    // Animations as optional content (animation.cpp).
     virtual int ReadAnimation(uint32_t* flags, CShape* parent);
     virtual int AddAnimationOCG();
     virtual int InsertStructElem(PDSElement element, PDSElement parent, PDSElement link, int32_t index,

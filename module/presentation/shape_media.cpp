@@ -105,7 +105,9 @@ int CollectActionSound(CShape& shape, CScribex& owner) {
         sound = actions->Item(PowerPoint::ppMouseOver)->GetSoundEffect();
         if (!sound || sound->GetType() != kSoundFromFile) return 0;
     }
-    _bstr_t path = GetSoundsFolder(owner.pptMajorVersion, owner.application) + u"\\" + GetSoundEffectName(sound);
+    const _bstr_t name = GetSoundEffectName(sound);
+    if (!IsPlainSoundName(name)) return 0;
+    _bstr_t path = GetSoundsFolder(owner.pptMajorVersion, owner.application) + u"\\" + name;
     NewMediaInfo(shape)->mediaPath = path;
     return 0;
 }

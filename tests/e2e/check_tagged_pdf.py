@@ -276,6 +276,32 @@ def main():
         act = a.get("/A")
         check(act is not None and act.get("/S") == "/Rendition", "a Screen annotation without a Rendition action")
 
+    # Animation steps: optional-content groups named "Anim..." registered in
+    # /OCProperties, and the page's PresSteps chain walked forward and back.
+    if "animated_pages" in expect:
+        ocprops = root.get("/OCProperties")
+        groups = [g for g in (ocprops.get("/OCGs", []) if ocprops is not None else []) if str(g.get("/Name", "")).startswith("Anim")]
+        check(len(groups) >= expect.get("animation_groups", 1), f"{len(groups)} animation groups in /OCProperties")
+        for n in expect["animated_pages"]:
+            page = pages[n - 1].obj
+            node = page.get("/PresSteps")
+            if not check(node is not None, f"page {n}: no /PresSteps"):
+                continue
+            chain, seen = [], set()
+            while node is not None and node.objgen not in seen:
+                seen.add(node.objgen)
+                chain.append(node)
+                node = node.get("/Next")
+            check(len(chain) >= expect.get("steps", 1), f"page {n}: {len(chain)} navigation nodes")
+            # ISO 32000-1 12.4.4.2: /NA and /PA are the actions forward and
+            # back; /Prev, when there, names the node before.
+            for a, b in zip(chain, chain[1:]):
+                back = b.get("/Prev")
+                check(back is None or back.objgen == a.objgen, f"page {n}: /Prev does not name the step before")
+            for node in chain:
+                check("/NA" in node or "/Next" in node, f"page {n}: a step with no way forward")
+                check("/PA" in node or "/Prev" in node, f"page {n}: a step with no way back")
+
     masked = sum(1 for page in pages for _, im in page.images.items() if "/SMask" in im)
     check(masked >= expect.get("soft_masks", 0), f"{masked} images with soft masks, expected {expect.get('soft_masks', 0)}")
     files = [a for page in pages for a in page.get("/Annots", []) if a.get("/Subtype") == "/FileAttachment"]
