@@ -81,10 +81,10 @@ const std::vector<IconPath>& IconPaths() {
     return paths;
 }
 
-void SetColor(PDEColorSpec& spec, PDEColorSpace space, const double* values, int32_t count) {
-    spec.space = space;
-    spec.value.count = count;
-    for (int32_t i = 0; i < count; ++i) spec.value.comps[i] = DoubleToFixed(values[i]);
+void SetColor(PDEColorSpec& colour, PDEColorSpace space, const double* values, int32_t count) {
+    colour.space = space;
+    colour.value.count = count;
+    for (int32_t i = 0; i < count; ++i) colour.value.comps[i] = DoubleToFixed(values[i]);
 }
 
 // Adds the path after the content's last element; the content keeps it.

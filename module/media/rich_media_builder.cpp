@@ -240,7 +240,7 @@ CosObj CRichMediaBuilder::BuildConfigurations() {
     CosDictPut(configuration, A("Subtype"), Name(cosDoc, mediaKind == kSound ? "Sound" : "Video"));
     CosObj instances = CosNewArray(cosDoc, false, 1);
     CosObj instance = CosNewDict(cosDoc, false, 2);
-    // The player's file specification: the second pair, after the media's.
+    // The player's filespec: the second pair, after the media's.
     int32_t playerAt = mediaAssetName.length() != 0 ? 3 : 1;
     CosDictPut(instance, A("Asset"), CosArrayGet(assetNames, playerAt));
     CosObj params = CosNewDict(cosDoc, false, 2);

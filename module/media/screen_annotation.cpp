@@ -79,10 +79,10 @@ int AddScreenAnnotationToPage(PDDoc pdDoc, PDPage page, _bstr_t path, const Slid
     // without an annotation rather than with one that plays nothing.
     CosObj clipData = CosNewNull();
     FolioError error = FolioErrorFrame([&] {
-        PDFileSpec spec = PDFileSpecNewFromPath(pdDoc, fs, name, nullptr);
-        CosObj specDict = PDFileSpecGetCosObj(spec);
-        if (CosObjGetType(specDict) == kCosDict)
-            clipData = CreateMediaClipData(cosDoc, name, fs, mime.c_str(), specDict);
+        PDFileSpec fileSpec = PDFileSpecNewFromPath(pdDoc, fs, name, nullptr);
+        CosObj fileSpecDict = PDFileSpecGetCosObj(fileSpec);
+        if (CosObjGetType(fileSpecDict) == kCosDict)
+            clipData = CreateMediaClipData(cosDoc, name, fs, mime.c_str(), fileSpecDict);
     });
     LSFileSysReleasePath(fs, name);
     if (error) RaiseFolioError(error);

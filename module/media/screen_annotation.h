@@ -27,7 +27,7 @@ inline constexpr int kScreenUnreadable = 2;  // the file cannot be opened: nothi
 int AddScreenAnnotationToPage(PDDoc pdDoc, PDPage page, _bstr_t path, const SlideRect& slideRect,
                               const SlidePageMapping& mapping, FixedRect* out);
 
-// The file specification's dictionary with the file embedded, or the Cos
+// The filespec dictionary with the file embedded, or the Cos
 // null object when the file cannot be opened.
 CosObj CreateMediaClipData(CosDoc cosDoc, LSPathName path, LSFileSys fileSys, const char* mimeType, CosObj fileSpec);
 CosObj AttachEmbeddedFile(CosDoc cosDoc, LSStm stream, CosObj fileSpec);

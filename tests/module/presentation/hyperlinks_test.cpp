@@ -360,8 +360,8 @@ TEST_F(LinkPdfTest, FileLinksLaunchOnlyWhenAllowed) {
     ASSERT_EQ(annot_count(), 1);
     CosObj action = get(annot(0), "A");
     EXPECT_EQ(name_of(get(action, "S")), "Launch");
-    // The deck lies in another temporary folder than the PDF; the file
-    // specification names the file beside the deck either way.
+    // The deck lies in another temporary folder than the PDF; the
+    // filespec names the file beside the deck either way.
     CosObj fileSpec = get(action, "F");
     ASSERT_EQ(CosObjGetType(fileSpec), kCosDict);
     const std::string target = string_of(get(fileSpec, "F"));
