@@ -298,6 +298,13 @@ def main():
             for a, b in zip(chain, chain[1:]):
                 back = b.get("/Prev")
                 check(back is None or back.objgen == a.objgen, f"page {n}: /Prev does not name the step before")
+            transitions = 0
+            for node in chain:
+                forward = node.get("/NA")
+                following = forward.get("/Next") if isinstance(forward, pikepdf.Dictionary) else None
+                if isinstance(following, pikepdf.Dictionary) and following.get("/S") == "/Trans":
+                    transitions += 1
+            check(transitions >= expect.get("steps", 1), f"page {n}: {transitions} steps with a transition")
             for node in chain:
                 check("/NA" in node or "/Next" in node, f"page {n}: a step with no way forward")
                 check("/PA" in node or "/Prev" in node, f"page {n}: a step with no way back")
