@@ -107,34 +107,35 @@ void GetTextRunBBox(PDEText text, uint32_t flags, int32_t index, FixedRect* out)
     *out = r;
 }
 
+TextRunState ReadTextRunState(PDEText text, uint32_t flags, int32_t index) {
+    TextRunState state;
+    PDETextGetGState(text, flags, index, &state.gs, sizeof state.gs);
+    PDETextGetTextState(text, flags, index, &state.ts, sizeof state.ts);
+    PDETextGetTextMatrix(text, flags, index, &state.textMatrix);
+    PDETextGetStrokeMatrix(text, flags, index, &state.strokeMatrix);
+    return state;
+}
+
+void AddTextWithState(PDEText text, uint32_t flags, int32_t at, const uint8_t* bytes, int32_t length, PDEFont font,
+                TextRunState& state) {
+    PDETextAdd(text, flags, at, bytes, length, font, &state.gs, sizeof state.gs, &state.ts, sizeof state.ts,
+               &state.textMatrix, &state.strokeMatrix);
+}
+
 void AppendSpaceAfterTextRun(PDEText text, int32_t run, PDEFont font, const FixedPoint* offset) {
-    PDEGraphicState gs{};
-    PDETextState ts{};
-    FixedMatrix textMatrix{}, strokeMatrix{};
-    PDETextGetGState(text, kPDETextRun, run, &gs, sizeof gs);
-    PDETextGetTextState(text, kPDETextRun, run, &ts, sizeof ts);
-    PDETextGetTextMatrix(text, kPDETextRun, run, &textMatrix);
-    PDETextGetStrokeMatrix(text, kPDETextRun, run, &strokeMatrix);
-    textMatrix.h += offset->x;
-    textMatrix.v += offset->y;
+    TextRunState state = ReadTextRunState(text, kPDETextRun, run);
+    state.textMatrix.h += offset->x;
+    state.textMatrix.v += offset->y;
     static const uint8_t kSpace[] = {0x20};
-    PDETextAdd(text, kPDETextRun, FOLIO_AFTER_LAST, kSpace, 1, font, &gs, sizeof gs, &ts, sizeof ts, &textMatrix,
-               &strokeMatrix);
+    AddTextWithState(text, kPDETextRun, FOLIO_AFTER_LAST, kSpace, 1, font, state);
 }
 
 void CopyTextRun(PDEText source, uint32_t flags, int32_t index, PDEText destination) {
     int32_t length = 0;
     std::unique_ptr<uint8_t[]> bytes = RunBytes(source, flags, index, &length);
-    PDEGraphicState gs{};
-    PDETextState ts{};
-    FixedMatrix textMatrix{}, strokeMatrix{};
-    PDETextGetGState(source, flags, index, &gs, sizeof gs);
-    PDETextGetTextState(source, flags, index, &ts, sizeof ts);
-    PDETextGetTextMatrix(source, flags, index, &textMatrix);
-    PDETextGetStrokeMatrix(source, flags, index, &strokeMatrix);
+    TextRunState state = ReadTextRunState(source, flags, index);
     PDEFont font = PDETextGetFont(source, flags, index);
-    PDETextAdd(destination, flags, FOLIO_AFTER_LAST, bytes.get(), length, font, &gs, sizeof gs, &ts, sizeof ts,
-               &textMatrix, &strokeMatrix);
+    AddTextWithState(destination, flags, FOLIO_AFTER_LAST, bytes.get(), length, font, state);
 }
 
 void SelectTextRunBBox(int pptMajorVersion) {

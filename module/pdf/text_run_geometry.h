@@ -11,6 +11,18 @@ void GetTextRunAdvance(PDEText text, uint32_t flags, int32_t index, PDEFont font
                        const PDETextState* ts, FixedPoint* out);
 // [size * hScale / 100, 0, 0, size, 0, rise]
 void MakeFontSpaceMatrix(const PDETextState* ts, FixedMatrix* out);
+// What a run is drawn with, besides its bytes and font: its graphic and
+// text states and its two matrices.
+struct TextRunState {
+    PDEGraphicState gs{};
+    PDETextState ts{};
+    FixedMatrix textMatrix{};
+    FixedMatrix strokeMatrix{};
+};
+TextRunState ReadTextRunState(PDEText text, uint32_t flags, int32_t index);
+// Adds bytes drawn in font with the state as a run at `at` of text.
+void AddTextWithState(PDEText text, uint32_t flags, int32_t at, const uint8_t* bytes, int32_t length, PDEFont font,
+                TextRunState& state);
 // A one-space run after the last, in font, with run's state and its text
 // matrix moved by offset: the word space put between runs.
 void AppendSpaceAfterTextRun(PDEText text, int32_t run, PDEFont font, const FixedPoint* offset);

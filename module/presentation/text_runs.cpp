@@ -55,19 +55,12 @@ void AppendSpaceByte(PDEText text, int32_t run) {
     if (length > 0) PDETextGetText(text, kPDETextRun, run, reinterpret_cast<char*>(bytes.get()));
     const int32_t n = length > 0 ? length : 0;
     bytes[size_t(n)] = 0x20;
-    PDEGraphicState gs{};
-    PDETextState ts{};
-    FixedMatrix textMatrix{}, strokeMatrix{};
-    PDETextGetGState(text, kPDETextRun, run, &gs, sizeof gs);
-    PDETextGetTextState(text, kPDETextRun, run, &ts, sizeof ts);
-    PDETextGetTextMatrix(text, kPDETextRun, run, &textMatrix);
-    PDETextGetStrokeMatrix(text, kPDETextRun, run, &strokeMatrix);
+    TextRunState state = ReadTextRunState(text, kPDETextRun, run);
     PDEFont font = PDETextGetFont(text, kPDETextRun, run);
     PDEAcquire(font);
     const bool last = run == PDETextGetNumRuns(text) - 1;
     PDETextRemove(text, kPDETextRun, run, 1);
-    PDETextAdd(text, kPDETextRun, last ? FOLIO_AFTER_LAST : run, bytes.get(), n + 1, font, &gs, sizeof gs, &ts,
-               sizeof ts, &textMatrix, &strokeMatrix);
+    AddTextWithState(text, kPDETextRun, last ? FOLIO_AFTER_LAST : run, bytes.get(), n + 1, font, state);
     PDERelease(font);
 }
 

@@ -13,9 +13,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import zipfile
 
 import pikepdf
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from pack_deck import pack  # noqa: E402
 
 failures = []
 
@@ -24,14 +26,6 @@ def check(condition, message):
     if not condition:
         failures.append(message)
     return condition
-
-
-def pack(src, out):
-    names = sorted(os.path.relpath(os.path.join(r, f), src) for r, _, fs in os.walk(src) for f in fs)
-    names.sort(key=lambda n: n != "[Content_Types].xml")
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
-        for n in names:
-            z.write(os.path.join(src, n), n)
 
 
 def name_of(obj):
