@@ -43,11 +43,13 @@ std::string Bytes(CosObj obj) {
     return bytes && length > 0 ? std::string(bytes, size_t(length)) : std::string();
 }
 
-// A text string carries the byte-order mark and UTF-16 units, or PDFDoc
-// bytes: either way an empty one has no characters.
+// Blank text: nothing but spaces, in PDFDoc bytes or in UTF-16BE behind
+// its byte-order mark.
 bool IsEmptyText(const std::string& bytes) {
-    return bytes.empty() || bytes == "\xFE\xFF" || bytes.find_first_not_of(std::string("\xFE\xFF\0 ", 4)) ==
-                                                       std::string::npos;
+    const size_t start = bytes.compare(0, 2, "\xFE\xFF") == 0 ? 2 : 0;
+    for (size_t i = start; i < bytes.size(); ++i)
+        if (bytes[i] != '\0' && bytes[i] != ' ') return false;
+    return true;
 }
 
 CosObj TextObject(CosDoc cos, const _bstr_t& text) {
