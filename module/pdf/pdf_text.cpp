@@ -43,3 +43,38 @@ int FormatPdfDate(const LSDateTime* date, char* buffer, size_t size) {
     return std::snprintf(buffer, size, "D:%04d%02d%02d%02d%02d%02d%s", date->year, date->month, date->day,
                          date->hour, date->minute, date->second, zone);
 }
+
+std::string PdfDateToXmpDate(std::string_view text) {
+    if (text.substr(0, 2) == "D:") text.remove_prefix(2);
+    auto digits = [&](size_t at, size_t count) {
+        if (text.size() < at + count) return false;
+        for (size_t i = at; i < at + count; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    if (!digits(0, 4)) return {};
+    std::string out(text.substr(0, 4));
+    // Month, day, then the time: each present only with all before it.
+    static constexpr const char* kSeparators[] = {"-", "-", "T", ":", ":"};
+    size_t at = 4;
+    for (const char* separator : kSeparators) {
+        if (!digits(at, 2)) break;
+        out += separator;
+        out += text.substr(at, 2);
+        at += 2;
+    }
+    // XMP gives a time only with hours and minutes.
+    if (at == 10) out.resize(out.size() - 3);
+    if (at < 12) return out;
+    if (at == text.size()) return out;
+    const char sign = text[at];
+    if (sign == 'Z') return out + "Z";
+    if ((sign != '+' && sign != '-') || !digits(at + 1, 2)) return out;
+    out += sign;
+    out += text.substr(at + 1, 2);
+    out += ':';
+    size_t minutes = at + 3;
+    if (minutes < text.size() && text[minutes] == '\'') ++minutes;
+    out += digits(minutes, 2) ? std::string(text.substr(minutes, 2)) : std::string("00");
+    return out;
+}

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "comutil.h"
 #include "folio/folio_records.h"
@@ -18,3 +20,9 @@ int64_t WideToPdfText(const char16_t* text, char** out);
 // nothing when the offset is unknown (-48 half hours or less). Writes at
 // most size bytes, terminated; answers the length of the full text.
 int FormatPdfDate(const LSDateTime* date, char* buffer, size_t size);
+
+// The same moment as an XMP date (ISO 16684-1 8.2.1.1, "YYYY-MM-DDThh:mm:ss"
+// and the zone "Z" or "+hh:mm"), from a PDF date "D:YYYYMMDDHHmmSSOHH'mm'" of
+// which everything after the year may be missing; empty when the text is no
+// PDF date.
+std::string PdfDateToXmpDate(std::string_view pdfDate);

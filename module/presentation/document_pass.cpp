@@ -8,6 +8,10 @@
 //     /PieceInfo << /MarkedPDF << /LastModified (D:...) >> >>  /LastModified (D:...)
 //     /PageLayout /SinglePage
 //     /OCProperties << /D << /Order [background ... comments] >> >>
+//     /Metadata  the XMP: PDF/A and PDF/UA identification, the document
+//                information repeated where the PDF claims either
+//     and what PDF/UA asks of the document and its annotations, where the
+//     PDF claims it (pdf_ua_entries.cpp)
 #include "presentation/presentation_doc.h"
 
 #include <cstdio>
@@ -82,6 +86,8 @@ int CPresentationDoc::PostProcessDocument() {
     WriteLanguage();
     if (options->createTaggedPdf) AddGroupToOCOrder(owner->backgroundOCG, 0);
     if (options->convertComments) AddGroupToOCOrder(owner->commentOCGs, -1);
+    WriteXmpDocumentInfo();
+    WritePdfUaEntries();
     InsertXmpExtension();
     return result;
 }

@@ -318,6 +318,7 @@ int CSlide::WriteSlide() {
     if (IsRealObject(slideElement) && FolioErrorFrame([&] {
             if (!IsRealObject(owner->structTreeRoot)) PDDocCreateStructTreeRoot(owner->pdDoc, &owner->structTreeRoot);
             PDSTreeRootInsertKid(owner->structTreeRoot, FOLIO_AFTER_LAST, slideElement);
+            element = slideElement;
         }))
         result = -11;
 
@@ -380,6 +381,7 @@ int CSlide::FindICCBasedColorSpace(int components, CosObj* out) {
 
 int CSlide::CompleteEngineStructure(PDSElement slideElement) {
     if (!owner || !settings) return -15;
+    element = slideElement;
     owner->backgroundArtifact = nullptr;
     // The master moves the engine's structure and content of the master only
     // when it finds the master marker that tells them apart.

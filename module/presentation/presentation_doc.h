@@ -85,6 +85,14 @@ public:
     // ---- PDF/A and PDF/UA identification (pdf_identification.cpp) ----
     int WritePdfaIdentification();
     int InsertXmpExtension();
+    // Where the PDF claims PDF/A or PDF/UA, the XMP repeats the document
+    // information; under PDF/UA a missing title becomes the file name. 1 when
+    // it claims neither, -11 when the library raised, else 0.
+    int WriteXmpDocumentInfo();
+
+    // ---- What PDF/UA asks of the document and its annotations (pdf_ua_entries.cpp) ----
+    // 1 without PDF/UA identification, -11 when the library raised, else 0.
+    int WritePdfUaEntries();
 
     // ---- Attachments (attachments.cpp) ----
     void AddAttachment(AttachmentRecord record);

@@ -16,9 +16,11 @@
 #include "presentation/shape_structure.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "frame/feature_state.h"
 #include "frame/scribex.h"
+#include "media/media_info.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
 #include "pdf/slide_page_map.h"
@@ -79,8 +81,43 @@ PDSElement NewElement(FolioAtom type) {
     return element;
 }
 
-// An "Annot" element referencing the annotation, as the first kid of owner.
-void InsertAnnotElement(PDSElement owner, CosObj annotation) {
+// What a media annotation plays, in words, for PDF/UA (ISO 14289-1 7.18.1
+// asks every annotation for Contents): the shape's alternate text; for a
+// sound or movie of the slide the shape's name, which PowerPoint gives after
+// the file it inserted; for a sound of an action the sound's file name.
+// Empty when there is none.
+_bstr_t MediaDescription(const CShape* shape) {
+    if (shape->m_altText && SysStringLen(shape->m_altText) > 0) return _bstr_t(shape->m_altText);
+    if (!shape->m_pptShape) return _bstr_t();
+    try {
+        const long mediaType = shape->m_pptShape->GetMediaType();
+        const bool soundOrMovie = mediaType == 2 || mediaType == 3;
+        if (!soundOrMovie && shape->m_media && shape->m_media->mediaPath.length()) {
+            const std::u16string path(static_cast<const char16_t*>(shape->m_media->mediaPath));
+            const size_t slash = path.find_last_of(u"\\/");
+            return _bstr_t(slash == std::u16string::npos ? path.c_str() : path.substr(slash + 1).c_str());
+        }
+        return shape->m_pptShape->GetName();
+    } catch (const _com_error&) {
+        return _bstr_t();
+    }
+}
+
+void PutMediaContents(const CShape* shape, CosObj annotation) {
+    if (!gScribexOptions->pdfUaIdentification || CosDictKnown(annotation, AtomFromString("Contents"))) return;
+    const _bstr_t text = MediaDescription(shape);
+    if (!text.length()) return;
+    char* bytes = nullptr;
+    const int64_t length = WideToPdfText(static_cast<const char16_t*>(text), &bytes);
+    if (!bytes) return;
+    CosDictPut(annotation, AtomFromString("Contents"), CosNewString(ConversionCosDoc(), false, bytes, length));
+    std::free(bytes);
+}
+
+// An "Annot" element referencing the shape's annotation, as the first kid
+// of owner.
+void InsertAnnotElement(const CShape* shape, PDSElement owner, CosObj annotation) {
+    PutMediaContents(shape, annotation);
     PDSElement annot = NewElement(AtomFromString("Annot"));
     PDSElementInsertKid(owner, FOLIO_BEFORE_FIRST, annot);
     PDSElementInsertOBJRKid(annot, PDPageGetCosObj(gScribex->currentPage), annotation, FOLIO_AFTER_LAST);
@@ -158,7 +195,7 @@ int CShape::CreateStructElem(PDSElement parent, PDSElement* out) {
 
         const CosObj annotation = IsMediaShape(this) ? MediaAnnotation(this) : CosObj{};
         if (!IsNull(annotation)) {
-            InsertAnnotElement(element, annotation);
+            InsertAnnotElement(this, element, annotation);
             result = InsertStructElem(element, parent, link, FOLIO_AFTER_LAST, &element);
             if (out) *out = element;
             return;
@@ -315,7 +352,7 @@ bool CShape::ReplaceWithAnnotElement(PDSElement slideElement, PDSElement* elemen
 
         PDSElement shape = NewElement(AtomFromString("Shape"));
         PDSElementInsertKid(slideElement, insertIndex, shape);
-        InsertAnnotElement(shape, annotation);
+        InsertAnnotElement(this, shape, annotation);
 
         PDEContentRemoveElem(content, elementIndex);
         if (PDEContentGetNumElems(content) == 0) {

@@ -62,6 +62,8 @@ public:
     PowerPoint::_SlidePtr slide;
     PDPage page = nullptr;
     PDEContent content = nullptr;
+    // The slide's "Slide" element once its page is tagged; null without.
+    PDSElement element{};
     int32_t pageIndex = -1;
     int32_t slideIndex = -1;
     MasterList* masterList = nullptr;  // one reference

@@ -124,6 +124,7 @@ def main():
     ap.add_argument("--beside", action="append", default=[], help="a file the deck links to, put beside it")
     ap.add_argument("--pdfa-part", type=int, default=0, help="the PDF/A part the XMP must name")
     ap.add_argument("--permissions-password", help="asks for security, which PDF/A output must not get")
+    ap.add_argument("--pdfua", action="store_true", help="converts with PDF/UA identification and checks its entries")
     args = ap.parse_args()
     expect = json.load(open(args.expect))
 
@@ -136,7 +137,7 @@ def main():
     env = dict(os.environ, SCRIBEX_REGISTRY=os.path.join(work, "registry.reg"),
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work, SCRIBEX_RUNTIME_DIR=work)
     cmd = [args.scribex, "convert", deck, "-o", pdf_path, "--silent", "--route", args.route]
-    for s in ["convertMultimedia=false", "convertAnimations=false"] + args.set:
+    for s in ["convertMultimedia=false", "convertAnimations=false"] + args.set + ["pdfUaIdentification=true"] * args.pdfua:
         cmd += ["--set", s]
     if args.permissions_password:
         secret = os.path.join(work, "permissions.txt")
@@ -323,7 +324,74 @@ def main():
         xmp = pdf.open_metadata()
         check(xmp.get("pdfaid:part") == str(args.pdfa_part), f"pdfaid:part is {xmp.get('pdfaid:part')}")
         check(not pdf.is_encrypted, "a PDF/A file is encrypted")
+        check_xmp_agrees_with_info(pdf)
+    if args.pdfua:
+        check_pdfua(pdf)
     return report()
+
+
+def read_xmp(pdf):
+    # Read only: leaving pikepdf's "with" block would copy the XMP into the
+    # document information and hide a disagreement.
+    return pdf.open_metadata(set_pikepdf_as_editor=False, update_docinfo=False)
+
+
+def check_xmp_agrees_with_info(pdf):
+    """ISO 19005-1 6.7.3: the XMP repeats the document information."""
+    info = pdf.docinfo
+    xmp = read_xmp(pdf)
+    pairs = [("/Title", "dc:title"), ("/Subject", "dc:description"), ("/Keywords", "pdf:Keywords"),
+             ("/Creator", "xmp:CreatorTool"), ("/Producer", "pdf:Producer")]
+    for key, prop in pairs:
+        if key in info:
+            check(str(xmp.get(prop, "")) == str(info[key]), f"XMP {prop} {xmp.get(prop)!r} is not {key} {str(info[key])!r}")
+    if "/Author" in info:
+        check(list(xmp.get("dc:creator", [])) == [str(info.Author)], f"XMP dc:creator {xmp.get('dc:creator')!r}")
+    if "/CreationDate" in info:
+        check(bool(xmp.get("xmp:CreateDate")), "no xmp:CreateDate for /CreationDate")
+
+
+def check_pdfua(pdf):
+    """What ISO 14289-1 asks of the document and its annotations."""
+    root = pdf.Root
+    xmp = read_xmp(pdf)
+    part = xmp.get("{http://www.aiim.org/pdfua/ns/id/}part")
+    check(part == "1", f"pdfuaid:part is {part!r}")
+    title = str(xmp.get("dc:title", "") or "")
+    check(title != "" and title == str(pdf.docinfo.get("/Title", "")),
+          f"XMP dc:title {title!r}, /Info /Title {pdf.docinfo.get('/Title')!r}")
+    check(root.get("/ViewerPreferences", {}).get("/DisplayDocTitle") is True, "no /ViewerPreferences /DisplayDocTitle true")
+    ocprops = root.get("/OCProperties")
+    if ocprops is not None:
+        for config in [ocprops.get("/D")] + list(ocprops.get("/Configs", [])):
+            if config is not None:
+                check(str(config.get("/Name", "")) != "", "an optional content configuration without /Name")
+    # Which element references each annotation.
+    owner = {}
+    todo = list(struct_kids(root.StructTreeRoot)) if "/StructTreeRoot" in root else []
+    while todo:
+        e = todo.pop()
+        if not is_elem(e):
+            continue
+        for k in struct_kids(e):
+            if isinstance(k, pikepdf.Dictionary) and k.get("/Type") == "/OBJR":
+                owner[k.Obj.objgen] = str(e.S)
+            elif is_elem(k):
+                todo.append(k)
+    annotated = 0
+    for n, page in enumerate(pdf.pages, 1):
+        annots = [a for a in page.get("/Annots", []) if a.get("/Subtype") not in ("/Popup", "/PrinterMark")]
+        if not annots:
+            continue
+        check(page.get("/Tabs") == "/S", f"page {n}: annotations without /Tabs /S")
+        for a in annots:
+            annotated += 1
+            kind = str(a.get("/Subtype"))
+            want = "/Link" if kind == "/Link" else "/Annot"
+            check(owner.get(a.objgen) == want, f"page {n}: {kind} annotation under {owner.get(a.objgen)}, not {want}")
+            check("/StructParent" in a, f"page {n}: {kind} annotation without /StructParent")
+            check(str(a.get("/Contents", "")).strip() != "", f"page {n}: {kind} annotation without /Contents")
+    check(annotated > 0, "no annotation to check")
 
 
 def report():

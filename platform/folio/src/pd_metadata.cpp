@@ -9,6 +9,14 @@
 // A property is found as an element <p:name>...</p:name> or an attribute
 // p:name="..." under the prefix the caller gives; otherwise a new
 // rdf:Description carrying the namespace goes before </rdf:RDF>.
+//
+// The Dublin Core properties that XMP defines as arrays (ISO 16684-1 8.2.2,
+// the dc schema) are written in their array form, one item:
+//
+//   <dc:title><rdf:Alt><rdf:li xml:lang="x-default">value</rdf:li></rdf:Alt></dc:title>
+//   <dc:creator><rdf:Seq><rdf:li>value</rdf:li></rdf:Seq></dc:creator>
+//
+// and read back as that item's text.
 #include <qpdf/Buffer.hh>
 
 #include "cos_store.h"
@@ -35,6 +43,37 @@ std::string xml_escape(const std::string& s) {
             default: out += c;
         }
     return out;
+}
+
+constexpr const char* kDublinCore = "http://purl.org/dc/elements/1.1/";
+
+// The array kind of a dc property ("Alt", "Seq", "Bag"); empty for a
+// simple property.
+std::string array_kind(const std::string& ns, const std::string& name) {
+    if (ns != kDublinCore) return {};
+    if (name == "title" || name == "description" || name == "rights") return "Alt";
+    if (name == "creator" || name == "date") return "Seq";
+    if (name == "subject" || name == "contributor" || name == "publisher" || name == "language" ||
+        name == "relation" || name == "type")
+        return "Bag";
+    return {};
+}
+
+// The property's value as it stands between its tags.
+std::string value_markup(const std::string& kind, const std::string& escaped) {
+    if (kind.empty()) return escaped;
+    std::string item = kind == "Alt" ? "<rdf:li xml:lang=\"x-default\">" : "<rdf:li>";
+    return "<rdf:" + kind + ">" + item + escaped + "</rdf:li></rdf:" + kind + ">";
+}
+
+// The first array item's text, or the markup itself when it is no array.
+std::string first_item(const std::string& markup) {
+    size_t li = markup.find("<rdf:li");
+    if (li == std::string::npos) return markup;
+    size_t start = markup.find('>', li);
+    size_t end = markup.find("</rdf:li>", start);
+    if (start == std::string::npos || end == std::string::npos) return markup;
+    return markup.substr(start + 1, end - start - 1);
 }
 
 QPDFObjectHandle metadata_stream(PDDocRec* d) {
@@ -67,7 +106,8 @@ void write_xmp(PDDocRec* d, const std::string& xmp) {
 std::string set_property(std::string xmp, const std::string& ns, const std::string& prefix, const std::string& name,
                          const std::string& value) {
     const std::string qname = prefix + ":" + name;
-    const std::string v = xml_escape(value);
+    const std::string kind = array_kind(ns, name);
+    const std::string v = value_markup(kind, xml_escape(value));
     size_t open = xmp.find("<" + qname + ">");
     if (open != std::string::npos) {
         size_t start = open + qname.size() + 2;
@@ -75,7 +115,7 @@ std::string set_property(std::string xmp, const std::string& ns, const std::stri
         if (close != std::string::npos) return xmp.replace(start, close - start, v);
     }
     size_t attr = xmp.find(" " + qname + "=\"");
-    if (attr != std::string::npos) {
+    if (attr != std::string::npos && kind.empty()) {
         size_t start = attr + qname.size() + 3;
         size_t close = xmp.find('"', start);
         if (close != std::string::npos) return xmp.replace(start, close - start, v);
@@ -123,7 +163,7 @@ LSText get_xmp_property(PDDoc doc, LSText ns, LSText name) {
     if (open != std::string::npos) {
         size_t start = open + qname.size() + 2;
         size_t close = x.find("</" + qname + ">", start);
-        if (close != std::string::npos) return text_new(utf8_to_utf16(x.substr(start, close - start)));
+        if (close != std::string::npos) return text_new(utf8_to_utf16(first_item(x.substr(start, close - start))));
     }
     size_t attr = x.find(" " + qname + "=\"");
     if (attr == std::string::npos) return nullptr;

@@ -32,6 +32,28 @@ TEST(PdfDate, ASmallBufferIsTruncatedAndTerminated) {
     EXPECT_STREQ(buffer, "D:20240");
 }
 
+TEST(PdfDate, AsXmpDate) {
+    struct Case {
+        const char* pdf;
+        const char* xmp;
+    } cases[] = {
+        {"D:20261229073324Z", "2026-12-29T07:33:24Z"},
+        {"D:20240305140709+02'00'", "2024-03-05T14:07:09+02:00"},
+        {"D:20240305140709-05'30", "2024-03-05T14:07:09-05:30"},
+        {"D:20240305140709", "2024-03-05T14:07:09"},
+        {"D:202403051407", "2024-03-05T14:07"},
+        // XMP has no time of hours alone: the day stands.
+        {"D:2024030514", "2024-03-05"},
+        {"D:2024", "2024"},
+        {"20240305", "2024-03-05"},
+        {"D:20240305140709+02", "2024-03-05T14:07:09+02:00"},
+        {"", ""},
+        {"D:24", ""},
+        {"yesterday", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PdfDateToXmpDate(c.pdf), c.xmp) << c.pdf;
+}
+
 TEST(PdfTextString, Utf16BigEndianWithMark) {
     struct Case {
         const char16_t* text;

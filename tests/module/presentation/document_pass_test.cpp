@@ -217,7 +217,8 @@ TEST_F(DocumentPassTest, WholePassReadsBackWithTheCheckingTools) {
             "xmp = root.Metadata.read_bytes().decode()\n"
             "print('part', pdf.open_metadata()['pdfaid:part'], pdf.open_metadata()['pdfaid:conformance'])\n"
             "print('ua', pdf.open_metadata()['{http://www.aiim.org/pdfua/ns/id/}part'])\n"
-            "print('ext', xmp.index('xmlns:sx=') < xmp.index('</rdf:RDF>'))\n",
+            "print('ext', xmp.index('xmlns:sx=') < xmp.index('</rdf:RDF>'))\n"
+            "print('dc', pdf.open_metadata()['dc:title'], root.ViewerPreferences.DisplayDocTitle)\n",
         &status);
     ASSERT_EQ(status, 0) << report;
     EXPECT_NE(report.find("top ['/Document']"), std::string::npos) << report;
@@ -227,6 +228,8 @@ TEST_F(DocumentPassTest, WholePassReadsBackWithTheCheckingTools) {
     EXPECT_NE(report.find("part 2 B"), std::string::npos) << report;
     EXPECT_NE(report.find("ua 1"), std::string::npos) << report;
     EXPECT_NE(report.find("ext True"), std::string::npos) << report;
+    // PDF/UA: the title in the XMP, and shown by the viewer.
+    EXPECT_NE(report.find("dc Fixture Deck True"), std::string::npos) << report;
 }
 
 }  // namespace

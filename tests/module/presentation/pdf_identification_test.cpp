@@ -105,4 +105,54 @@ TEST_F(PdfIdentificationTest, ExtensionStandsDirectlyBeforeTheEndOfRdf) {
     EXPECT_EQ(xmp(), after);
 }
 
+// ISO 19005-1 6.7.3: each entry of the document information has its XMP
+// twin, read back by pikepdf.
+TEST_F(PdfIdentificationTest, XmpRepeatsTheDocumentInformation) {
+    s_->options.pdfStandard = 2;
+    const std::pair<const char16_t*, const char16_t*> info[] = {
+        {u"Title", u"Road trip"},          {u"Author", u"Ana Lima"},   {u"Subject", u"Tagged PDF"},
+        {u"Keywords", u"tagging, access"}, {u"Creator", u"Scribex"},   {u"Producer", u"cairo"},
+        {u"CreationDate", u"D:20261229073324+01'00'"}, {u"Company", u"Not in XMP"},
+    };
+    for (const auto& [key, value] : info) ASSERT_EQ(doc_->PutInfoEntry(_bstr_t(key), _bstr_t(value)), 0);
+    ASSERT_EQ(doc_->WritePdfaIdentification(), 0);
+    ASSERT_EQ(doc_->WriteXmpDocumentInfo(), 0);
+
+    std::string file = path("info.pdf");
+    ASSERT_EQ(save_pdf(s_->pdDoc, file), 0);
+    int status = 0;
+    std::string report = pdf_test::python("import pikepdf\n"
+                                          "m = pikepdf.open('" + file + "').open_metadata()\n"
+                                          "for k in ['dc:title', 'dc:creator', 'dc:description', 'pdf:Keywords',\n"
+                                          "          'xmp:CreatorTool', 'pdf:Producer', 'xmp:CreateDate', 'pdfaid:part']:\n"
+                                          "    print(k, m.get(k))\n",
+                                          &status);
+    ASSERT_EQ(status, 0) << report;
+    EXPECT_EQ(report,
+              "dc:title Road trip\ndc:creator ['Ana Lima']\ndc:description Tagged PDF\n"
+              "pdf:Keywords tagging, access\nxmp:CreatorTool Scribex\npdf:Producer cairo\n"
+              "xmp:CreateDate 2026-12-29T07:33:24+01:00\npdfaid:part 1\n");
+}
+
+TEST_F(PdfIdentificationTest, TitleUnderPdfUaAndNoClaim) {
+    // Neither PDF/A nor PDF/UA: no XMP and the information as it was.
+    ASSERT_EQ(doc_->PutInfoEntry(_bstr_t(u"Title"), _bstr_t(u"\t")), 0);
+    EXPECT_EQ(doc_->WriteXmpDocumentInfo(), 1);
+    EXPECT_EQ(xmp(), u"");
+    EXPECT_EQ(pdf_text(dict_entry(info_of(s_->pdDoc), "Title")), u"\t");
+
+    // PDF/UA wants a title: a blank one becomes the file's name, in both.
+    s_->options.pdfUaIdentification = 1;
+    ASSERT_EQ(doc_->WriteXmpDocumentInfo(), 0);
+    EXPECT_EQ(pdf_text(dict_entry(info_of(s_->pdDoc), "Title")), u"basic");
+    EXPECT_NE(xmp().find(u"<rdf:li xml:lang=\"x-default\">basic</rdf:li>"), std::u16string::npos);
+
+    // A title of the presentation's own stays.
+    ASSERT_EQ(doc_->PutInfoEntry(_bstr_t(u"Title"), _bstr_t(u"Road trip")), 0);
+    ASSERT_EQ(doc_->WriteXmpDocumentInfo(), 0);
+    EXPECT_EQ(pdf_text(dict_entry(info_of(s_->pdDoc), "Title")), u"Road trip");
+    EXPECT_NE(xmp().find(u">Road trip</rdf:li>"), std::u16string::npos);
+    EXPECT_EQ(xmp().find(u"basic"), std::u16string::npos);
+}
+
 }  // namespace

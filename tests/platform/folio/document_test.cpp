@@ -352,4 +352,38 @@ TEST_F(Document, XmpPropertiesAndEmbeddedFilesTree) {
               "1\nTrue\n");
 }
 
+// The Dublin Core properties XMP defines as arrays are written as arrays,
+// one item, and read back as that item; a second write replaces it.
+TEST_F(Document, XmpDublinCoreArrays) {
+    std::string in = make_pdf("dc.pdf", 1), out = path("dc_out.pdf");
+    PDDoc doc = open(in);
+    auto set = [&](const char* name, const char* value) {
+        LSText ns = LSTextFromCString("http://purl.org/dc/elements/1.1/"), prefix = LSTextFromCString("dc"),
+               n = LSTextFromCString(name), v = LSTextFromCString(value);
+        PDDocSetXAPMetadataProperty(doc, ns, prefix, n, v);
+        for (LSText t : {ns, prefix, n, v}) LSTextDestroy(t);
+    };
+    ASSERT_EQ(in_frame([&] {
+                  set("title", "Draft");
+                  set("title", "Road trip");
+                  set("creator", "Ana Lima");
+                  set("format", "application/pdf");
+                  LSText ns = LSTextFromCString("http://purl.org/dc/elements/1.1/"), n = LSTextFromCString("title");
+                  LSText got = PDDocGetXAPMetadataProperty(doc, ns, n);
+                  ASSERT_NE(got, nullptr);
+                  auto* u8 = static_cast<char*>(LSTextGetUnicodeCopy(got, LSUnicodeUTF8));
+                  EXPECT_STREQ(u8, "Road trip");
+                  LSFree(u8);
+                  for (LSText t : {ns, n, got}) LSTextDestroy(t);
+              }),
+              0);
+    save(doc, out);
+    PDDocClose(doc);
+    check(out);
+    EXPECT_EQ(py("import pikepdf; p=pikepdf.open('" + out +
+                 "'); m=p.open_metadata(); x=p.Root.Metadata.read_bytes().decode();"
+                 " print(m['dc:title'], m['dc:creator'], m['dc:format'], x.count('<dc:title>'))"),
+              "Road trip ['Ana Lima'] application/pdf 1\n");
+}
+
 }  // namespace
