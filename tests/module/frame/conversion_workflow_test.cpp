@@ -265,4 +265,29 @@ TEST_F(Workflow, FontLoggingNamesTheFirstTenFonts) {
     fonts->Release();
 }
 
+// With hidden slides left out, a presentation whose every slide is hidden
+// has nothing to convert: message 209, and the run stops before production.
+TEST_F(Workflow, EveryHiddenSlideLeftOutStopsTheRun) {
+    fakes.settings->by_id(78, frame_test::returns(_variant_t(false)));
+    fakes.slides->method(u"Item", [](const Args&, _variant_t& out) {
+        auto* slide = frame_test::FakeOm<PowerPoint::_Slide>::make();
+        auto* transition = frame_test::FakeOm<PowerPoint::SlideShowTransition>::make();
+        transition->prop(u"Hidden", _variant_t(-1L));
+        slide->object(u"SlideShowTransition", transition);
+        transition->Release();
+        out = _variant_t(static_cast<IDispatch*>(slide), false);
+        return S_OK;
+    });
+    for (bool convertHidden : {false, true}) {
+        fakes.settings->by_id(64, frame_test::returns(_variant_t(convertHidden)));
+        fakes.boxes.clear();
+        bool produced = false;
+        CScribex s;
+        const int rc = run(s, [&](CScribex& t) { return produced = true, producing(0)(t); });
+        EXPECT_EQ(rc, convertHidden ? 0 : -1);
+        EXPECT_EQ(produced, convertHidden);
+        EXPECT_EQ(shown(fakes, u"string 209"), !convertHidden);
+    }
+}
+
 }  // namespace
