@@ -151,4 +151,58 @@ TEST(ConversionRequest, SecurityAnswersFollowTheSettings) {
     }
 }
 
+// Every setting the request carries comes back as the user set it, both ways:
+// the module copies these answers over its settings.
+TEST(ConversionRequest, CarriedSettingsFollowTheStore) {
+    using Getter = HRESULT (STDMETHODCALLTYPE IConversionRequest::*)(VARIANT_BOOL*);
+    struct Carried {
+        const char* name;
+        Getter get;
+    };
+    const Carried carried[] = {
+        {"viewResult", &IConversionRequest::get_ViewResult},
+        {"promptForFileName", &IConversionRequest::get_PromptForFileName},
+        {"attachSourceFile", &IConversionRequest::get_AttachSourceFile},
+        {"createTaggedPdf", &IConversionRequest::get_CreateTaggedPdf},
+        {"createBookmarks", &IConversionRequest::get_CreateBookmarks},
+        {"convertExternalLinks", &IConversionRequest::get_ConvertExternalLinks},
+        {"convertInternalLinks", &IConversionRequest::get_ConvertInternalLinks},
+        {"convertTextBoxes", &IConversionRequest::get_CopyTo43},
+        {"convertDocumentInfo", &IConversionRequest::get_ConvertDocumentInfo},
+        {"convertSmartArt", &IConversionRequest::get_CopyTo52},
+        {"convertSlideTitles", &IConversionRequest::get_CopyTo61},
+        {"convertMultimedia", &IConversionRequest::get_ConvertMultimedia},
+        {"convertHiddenSlides", &IConversionRequest::get_ConvertHiddenSlides},
+        {"convertTransitions", &IConversionRequest::get_ConvertTransitions},
+        {"convertAnimations", &IConversionRequest::get_ConvertAnimations},
+        {"keepPrintOutputType", &IConversionRequest::get_KeepPrintOutputType},
+        {"convertHandouts", &IConversionRequest::get_CopyTo55},
+        {"embedFonts", &IConversionRequest::get_CopyTo9},
+        {"convertOutline", &IConversionRequest::get_CopyTo56},
+        {"convertSpeakerNotes", &IConversionRequest::get_CopyTo53},
+        {"convertFootnotes", &IConversionRequest::get_CopyTo11},
+        {"convertComments17", &IConversionRequest::get_CopyTo17},
+        {"detectLanguage", &IConversionRequest::get_CopyTo77},
+        {"noPrompt", &IConversionRequest::get_NoPrompt},
+        {"engineStatusHooks", &IConversionRequest::get_EngineStatusHooks},
+        {"renderEffects", &IConversionRequest::get_RenderEffects},
+        {"convertHeadersFooters", &IConversionRequest::get_CopyTo89},
+        {"convertSlideNumbers", &IConversionRequest::get_CopyTo86},
+        {"convertComments", &IConversionRequest::get_ConvertComments},
+        {"pdfUaIdentification", &IConversionRequest::get_PdfUaIdentification},
+    };
+    for (const Carried& c : carried) {
+        for (bool value : {false, true}) {
+            product::SettingsStore store("unused.json");
+            store.apply_override(std::string(c.name) + (value ? "=true" : "=false"));
+            Passwords none;
+            IConversionRequest* request = request_for({"convert", "d.pptx"}, store, none);
+            VARIANT_BOOL got = value ? VARIANT_FALSE : VARIANT_TRUE;
+            EXPECT_EQ((request->*c.get)(&got), S_OK) << c.name;
+            EXPECT_EQ(got != VARIANT_FALSE, value) << c.name;
+            request->Release();
+        }
+    }
+}
+
 }  // namespace
