@@ -28,34 +28,64 @@ HRESULT give(BSTR* out, const std::u16string& value) {
     return *out || value.empty() ? S_OK : E_OUTOFMEMORY;
 }
 
+// The security half of the request answers from the user's settings: the
+// module copies these answers over its own settings, so a fixed answer here
+// would override what the user chose.
 class RequestSecurity : public win::DispatchObject<RequestSecurity, IRequestSecurity> {
 public:
-    explicit RequestSecurity(Passwords& passwords) {
+    RequestSecurity(const product::SettingsStore& settings, Passwords& passwords) : settings_(settings) {
         std::swap(passwords_.open, passwords.open);
         std::swap(passwords_.permissions, passwords.permissions);
+        mode_ = settings_.number(kSecurityLevel) < 6 ? 0 : 1;
     }
     static const win::DispatchTable<RequestSecurity>& dispatch_table() {
         static const win::DispatchTable<RequestSecurity> table{};
         return table;
     }
-    // AES (mode 1) unless the product lowers it; all permissions but
-    // changes are kept, as a protected hand-out usually wants.
+    // Mode 0 is the older permission scheme (RC4), mode 1 the newer (AES);
+    // the product may lower the mode for old compatibility levels.
     STDMETHODIMP get_SecurityMode(long* v) override { return give(v, mode_); }
     STDMETHODIMP put_SecurityMode(long v) override { return mode_ = v, S_OK; }
     STDMETHODIMP get_RequireOpenPassword(VARIANT_BOOL* v) override { return give(v, !passwords_.open.empty()); }
     STDMETHODIMP get_OpenPassword(BSTR* v) override { return give(v, passwords_.open); }
     STDMETHODIMP get_RestrictPermissions(VARIANT_BOOL* v) override { return give(v, !passwords_.permissions.empty()); }
     STDMETHODIMP get_PermissionsPassword(BSTR* v) override { return give(v, passwords_.permissions); }
-    STDMETHODIMP get_PrintLevel(long* v) override { return give(v, 2L); }
-    STDMETHODIMP get_ChangeFlags(long* v) override { return give(v, 0x4L); }
-    STDMETHODIMP get_AllowCopy(VARIANT_BOOL* v) override { return give(v, true); }
-    STDMETHODIMP get_AllowAccessibility(VARIANT_BOOL* v) override { return give(v, true); }
-    STDMETHODIMP get_CopyTo59(VARIANT_BOOL* v) override { return give(v, true); }
-    STDMETHODIMP get_CopyTo75(VARIANT_BOOL* v) override { return give(v, false); }
-    STDMETHODIMP get_CopyTo82(VARIANT_BOOL* v) override { return give(v, false); }
-    STDMETHODIMP get_CopyTo83(BSTR* v) override { return give(v, u""); }
+    // 0 no printing, 1 low resolution only, 2 high resolution.
+    STDMETHODIMP get_PrintLevel(long* v) override {
+        if (!settings_.flag(kAllowPrinting)) return give(v, 0L);
+        return give(v, settings_.flag(kAllowHighQualityPrinting) ? 2L : 1L);
+    }
+    // 0x1 assembly, 0x2 form filling, 0x4 annotations, 0x8 other changes.
+    STDMETHODIMP get_ChangeFlags(long* v) override {
+        long flags = 0;
+        if (settings_.flag(kAllowAssembly)) flags |= 0x1;
+        if (settings_.flag(kAllowFormFilling)) flags |= 0x2;
+        if (settings_.flag(kAllowAnnotationChanges)) flags |= 0x4;
+        if (settings_.flag(kAllowChanges)) flags |= 0x8;
+        return give(v, flags);
+    }
+    STDMETHODIMP get_AllowCopy(VARIANT_BOOL* v) override { return give(v, settings_.flag(kAllowCopy)); }
+    STDMETHODIMP get_AllowAccessibility(VARIANT_BOOL* v) override {
+        return give(v, settings_.flag(kAllowAccessibilityExtraction));
+    }
+    STDMETHODIMP get_CopyTo59(VARIANT_BOOL* v) override { return give(v, settings_.flag(59)); }
+    STDMETHODIMP get_CopyTo75(VARIANT_BOOL* v) override { return give(v, settings_.flag(75)); }
+    STDMETHODIMP get_CopyTo82(VARIANT_BOOL* v) override { return give(v, settings_.flag(82)); }
+    STDMETHODIMP get_CopyTo83(BSTR* v) override { return give(v, settings_.text(83)); }
 
 private:
+    enum : DISPID {
+        kAllowPrinting = 28,
+        kAllowHighQualityPrinting = 29,
+        kAllowChanges = 30,
+        kAllowAnnotationChanges = 31,
+        kAllowFormFilling = 32,
+        kAllowAssembly = 33,
+        kAllowAccessibilityExtraction = 34,
+        kAllowCopy = 35,
+        kSecurityLevel = 36,
+    };
+    product::SettingsStore settings_;
     long mode_ = 1;
     Passwords passwords_;
 };
@@ -64,7 +94,7 @@ class ConversionRequest : public win::DispatchObject<ConversionRequest, IConvers
 public:
     ConversionRequest(const Options& o, const product::SettingsStore& s, Passwords& passwords) : settings_(s) {
         kind_ = action_kind(o, passwords.any());
-        if (passwords.any()) security_.Attach(static_cast<IRequestSecurity*>(new RequestSecurity(passwords)), false);
+        if (passwords.any()) security_.Attach(static_cast<IRequestSecurity*>(new RequestSecurity(s, passwords)), false);
         review_ = o.request == "review";
         sign_ = o.request == "sign";
         share_ = o.request == "share" || settings_.flag(5);

@@ -69,10 +69,7 @@ int convert(PowerPoint::_Application* app, IUnknown* settings) {
         }
         ResetShareLog();
     }
-    if (rc < 0 && rc != kScbxCancelled && rc != kScbxErrorProductObjects) {
-        if (rc == kScbxErrorCopyFailed) ShowCopyFailedMessage(scribex, rc);
-        else ShowConversionFailedMessage(scribex);
-    }
+    ShowFinalMessage(scribex, rc);
     LogInfoLine("Starter::ScribexConvertUsingSettings: ScbxPowerPoint to PDF conversion workflow has Completed "
                 "with return value " +
                 std::to_string(rc) + " .");

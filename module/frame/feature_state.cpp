@@ -57,4 +57,7 @@ bool IsPdfUaWarningEnabled() {
 
 bool IsFontLoggingEnabled() { return ReadFeatureStateAnyEdition(u"EnableScribexFontLogging", 1) != 0; }
 
-bool IsLinkPastLastSlideDropped() { return ReadFeatureStateAnyEdition(u"QRV-4345055", 1) != 0; }
+bool IsLinkPastLastSlideDropped() {
+    static const bool on = ReadFeatureStateAnyEdition(u"QRV-4345055", 1) != 0;
+    return on;
+}

@@ -105,6 +105,11 @@ bool IsProtectedMode() {
     return on;
 }
 
+static bool IsRendererProcess() {
+    const WCHAR* line = GetCommandLineW();
+    return line && std::u16string_view(line).find(u"--type=renderer") != std::u16string_view::npos;
+}
+
 std::string GetCurrentProcessName() {
     // The wide image path, so a name outside the ANSI code page keeps its
     // characters in the log file's name.
@@ -120,9 +125,9 @@ std::string GetCurrentProcessName() {
     size_t dot = file.find(u'.');
     if (dot == std::u16string::npos) return {};
     std::string name = win::to_utf8(file.substr(0, dot));
-    // The platform keeps no command line of its own, so a protected-mode
-    // Lumora process is always taken for its broker, never for a renderer.
-    if ((name == "Lumora" || name == "LumoVela32") && IsProtectedMode()) name += "Broker";
+    // A protected-mode Lumora runs a broker and its renderers; only the
+    // broker logs under its own name.
+    if ((name == "Lumora" || name == "LumoVela32") && IsProtectedMode() && !IsRendererProcess()) name += "Broker";
     return name;
 }
 

@@ -107,10 +107,14 @@ void LogLine(uint32_t level, std::string_view format, std::string_view a1, std::
 void LogInfoLine(const char* text) { LogInfoLine(std::string(text ? text : "")); }
 
 void LogInfoLine(const std::string& text) {
+    // The first line of a conversion makes the log object, which reads the
+    // log settings and the logging enable mask afresh.
+    GetModuleLog();
     LogLine(2, "[Version:{}] [{}]{}[{}] {}", "25.1.20937", "msg", "[SCRIBEX] ", module_name_narrow(), text);
 }
 
 void LogInfoLine(std::u16string_view text) {
+    GetModuleLog();
     if (!LumoLogManager::LogManager::Instance().GetLogger()) return;
     LogInfoLine(win::to_utf8(text));
 }

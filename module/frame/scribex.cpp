@@ -78,3 +78,9 @@ void ShowConversionFailedMessage(CScribex& scribex) {
     if (scribex.errorShown) return;
     ShowMessageBoxById(253, 3003, MB_OK, IDOK, scribex.MessageOwner());
 }
+
+void ShowFinalMessage(CScribex& scribex, int rc) {
+    if (rc >= 0 || rc == kScbxCancelled || rc == kScbxErrorProductObjects) return;
+    if (rc == kScbxErrorCopyFailed) ShowCopyFailedMessage(scribex, rc);
+    else ShowConversionFailedMessage(scribex);
+}

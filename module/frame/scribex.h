@@ -186,3 +186,6 @@ extern ConversionOptions* gScribexOptions;
 // shown its own message.
 void ShowCopyFailedMessage(CScribex& scribex, int rc);
 void ShowConversionFailedMessage(CScribex& scribex);
+// The export's rule: a failed copy (-24) gives 3105, every other failure 253;
+// a cancel (-2) and missing product objects (-10) give none.
+void ShowFinalMessage(CScribex& scribex, int rc);

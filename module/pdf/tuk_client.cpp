@@ -1,7 +1,10 @@
 #include "pdf/tuk_client.h"
 
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "pdf/folio_support.h"
 
@@ -9,10 +12,7 @@ namespace {
 
 void DoNothing(void*) {}
 
-struct MethodProc {
-    const char* method;
-    const char* proc;
-};
+using MethodProc = TUKMethodProc;
 
 struct TUKContainerTable {
     void* procs[15];
@@ -80,6 +80,39 @@ const MethodProc kSharedBuffMethods[] = {
     {"GetSize", "TUKSharedBuffGetSizeProc"},
 };
 
+const MethodProc kCacheMethods[] = {
+    {"NewCacheID", "TUKCacheNewCacheIDProc"},
+    {"AddRef", "TUKCacheAddRefProc"},
+    {"Release", "TUKCacheReleaseProc"},
+    {"Attach", "TUKCacheAttachProcV2"},
+    {"Add", "TUKCacheAddProc"},
+    {"UpdateCost", "TUKCacheUpdateCostProc"},
+    {"ReturnCost", "TUKCacheReturnCostProc"},
+    {"MarkNoPurge", "TUKCacheMarkNoPurgeProcV2"},
+    {"MarkPurge", "TUKCacheMarkPurgeProc"},
+    {"GetCacheTime", "TUKCacheGetCacheTimeProc"},
+    {"CurrentCacheSize", "TUKCurrentCacheSizeProc"},
+    {"NewCachePurge", "TUKCacheNewCachePurgeProc"},
+    {"PurgeNextBlock", "TUKCachePurgeNextBlockProc"},
+    {"DeleteCachePurge", "TUKCacheDeleteCachePurgeProc"},
+    {"PurgeAll", "TUKCachePurgeAllProc"},
+    {"PurgeAllStaticCaches", "TUKCachePurgeAllStaticCachesProc"},
+    {"AddClientPurge", "TUKCacheAddRemoveClientPurgeProcV2"},
+    {"RemoveClientPurge", "TUKCacheAddRemoveClientPurgeProcV2"},
+    {"NewCacheSet", "TUKCacheNewCacheSetProc"},
+    {"AddRefCacheSet", "TUKCacheAddRefCacheSetProc"},
+    {"DeleteCacheSet", "TUKCacheDeleteCacheSetProc"},
+    {"SearchForID", "TUKCacheSearchForIDProc"},
+    {"RemoveID", "TUKCacheRemoveIDProc"},
+    {"RemoveIDs", "TUKCacheRemoveIDsProc"},
+};
+struct TUKCacheTable {
+    void* procs[16];
+    TUKCacheAddRemoveClientPurgeProcV2 AddClientPurge;
+    TUKCacheAddRemoveClientPurgeProcV2 RemoveClientPurge;
+    void* more[6];
+};
+
 // An interface table is a run of pointer-sized procs in method order.
 struct Binding {
     const char* name;
@@ -107,12 +140,16 @@ TUKErrorTable gError{nullptr, nullptr, &DoNothing, &DoNothing, nullptr, nullptr,
 TUKStringTable gString{nullptr, &DoNothing, nullptr, nullptr};
 TUKMemoryTable gMemory{nullptr, nullptr, &DoNothing, nullptr};
 TUKSharedBuffTable gSharedBuff{nullptr, nullptr, nullptr, &DoNothing, nullptr, nullptr};
+TUKCacheTable gCache{};
 
 Binding gContainerBinding = MakeBinding("TUKContainerInterface", kContainerMethods, gContainer);
 Binding gErrorBinding = MakeBinding("TUKErrorInterface", kErrorMethods, gError);
 Binding gStringBinding = MakeBinding("TUKStringInterface", kStringMethods, gString);
 Binding gMemoryBinding = MakeBinding("TUKMemoryInterface", kMemoryMethods, gMemory);
 Binding gSharedBuffBinding = MakeBinding("TUKSharedBuffInterface", kSharedBuffMethods, gSharedBuff);
+Binding gCacheBinding = MakeBinding("TUKCacheInterface", kCacheMethods, gCache);
+Binding* const kBindings[] = {&gContainerBinding, &gErrorBinding,      &gStringBinding,
+                              &gMemoryBinding,    &gSharedBuffBinding, &gCacheBinding};
 
 struct BrokerProcs {
     TUKRegisterProcAddressProc registerProc;
@@ -133,7 +170,7 @@ TUK_T_NMT::CTUKError* gCoreErrors[2] = {nullptr, nullptr};
 int32_t CurrentUnregisterCount() { return gUnregisterCount ? *gUnregisterCount : -1; }
 
 bool Bind(Binding& b) {
-    void* procs[16] = {};
+    void* procs[std::size(kCacheMethods)] = {};
     for (size_t i = b.count; i-- > 0;) {
         void* p = gGetProc ? gGetProc(b.name, b.methods[i].method, b.methods[i].proc) : nullptr;
         if (!p) {
@@ -173,26 +210,19 @@ void StopEntries() {
     gString.DeleteStringAtom = &DoNothing;
     gError.AddRef = &DoNothing;
     gError.Release = &DoNothing;
-    for (Binding* b : {&gContainerBinding, &gErrorBinding, &gStringBinding, &gMemoryBinding, &gSharedBuffBinding})
-        b->bound = false;
+    for (Binding* b : kBindings) b->bound = false;
 }
 
 // The lazy list: head and count.
 TUK_T_NMT::LazyTerminate* gLazyHead = nullptr;
 size_t gLazyCount = 0;
 
-// The stream and proc-table lists the client watches. This module creates
-// none of those objects, so the lists stay empty; the watchers still take
-// part in the client's start and end as the broker's protocol has it.
-class CTUKStreamListTerminate : public TUK_T_NMT::LazyTerminate {
-public:
-    CTUKStreamListTerminate() : LazyTerminate(8) {}
-    void Terminate() override { count_ = 0; }
-    void Forget() override { count_ = 0; }
+// Objects the cache may ask to purge, through the client's one callback.
+std::vector<TUK_T_NMT::PurgeClient*> gPurgeClients;
 
-private:
-    size_t count_ = 0;
-};
+void ClientPurge(void*) {
+    for (TUK_T_NMT::PurgeClient* c : std::vector<TUK_T_NMT::PurgeClient*>(gPurgeClients)) c->Purge();
+}
 
 }  // namespace
 
@@ -271,14 +301,88 @@ LazyTerminate::~LazyTerminate() {
 LazyTerminate* LazyTerminateHead() { return gLazyHead; }
 size_t LazyTerminateCount() { return gLazyCount; }
 
+TUKStream::~TUKStream() = default;
+
+// Watches one list of streams: when the client ends, what is left in it is
+// deleted; forgetting the list drops it without deleting.
+class StreamListTerminate : public LazyTerminate {
+public:
+    StreamListTerminate() : LazyTerminate(8) {}
+    ~StreamListTerminate() override { Terminate(); }
+    void Terminate() override {
+        while (TUKStream* s = head) {
+            head = s->next;
+            delete s;
+        }
+    }
+    void Forget() override { head = nullptr; }
+
+    TUKStream* head = nullptr;
+};
+
+class CTUKSimpleStreamTerminate : public StreamListTerminate {};
+class CTUKRewindableStreamTerminate : public StreamListTerminate {};
+class CTUKPositionableStreamTerminate : public StreamListTerminate {};
+
+// The proc tables bound for data objects of one kind, deleted when the
+// client ends (the broker that gave their procs goes with it).
+template <class Traits>
+class TDelVTabList : public LazyTerminate {
+public:
+    TDelVTabList() : LazyTerminate(8) {}
+    ~TDelVTabList() override { Terminate(); }
+    void Terminate() override {
+        for (auto* t : tables) delete t;
+        tables.clear();
+    }
+    void Forget() override { tables.clear(); }
+
+    std::vector<typename Traits::Table*> tables;
+};
+
+PurgeClient::PurgeClient() { gPurgeClients.push_back(this); }
+PurgeClient::~PurgeClient() { std::erase(gPurgeClients, this); }
+
 }  // namespace TUK_T_NMT
 
 namespace {
 // The six watchers put at the front of the list by static initialisation:
 // the simple, rewindable and positionable stream lists and the proc tables of
 // the three data-object traits.
-CTUKStreamListTerminate gSimpleStreams, gRewindableStreams, gPositionableStreams;
-CTUKStreamListTerminate gDataBlockStreamTraits, gDataStoreTraits, gSizedDataStoreTraits;
+TUK_T_NMT::CTUKSimpleStreamTerminate gSimpleStreams;
+TUK_T_NMT::CTUKRewindableStreamTerminate gRewindableStreams;
+TUK_T_NMT::CTUKPositionableStreamTerminate gPositionableStreams;
+TUK_T_NMT::TDelVTabList<TUKDataBlockStreamTraits> gDataBlockStreamTables;
+TUK_T_NMT::TDelVTabList<TUKDataStoreTraits> gDataStoreTables;
+TUK_T_NMT::TDelVTabList<TUKSizedDataStoreTraits> gSizedDataStoreTables;
+
+TUK_T_NMT::StreamListTerminate& StreamList(TUK_T_NMT::StreamKind kind) {
+    switch (kind) {
+        case TUK_T_NMT::StreamKind::simple: return gSimpleStreams;
+        case TUK_T_NMT::StreamKind::rewindable: return gRewindableStreams;
+        default: return gPositionableStreams;
+    }
+}
+
+template <class Traits>
+TUK_T_NMT::TDelVTabList<Traits>& TableList();
+template <>
+TUK_T_NMT::TDelVTabList<TUKDataBlockStreamTraits>& TableList() { return gDataBlockStreamTables; }
+template <>
+TUK_T_NMT::TDelVTabList<TUKDataStoreTraits>& TableList() { return gDataStoreTables; }
+template <>
+TUK_T_NMT::TDelVTabList<TUKSizedDataStoreTraits>& TableList() { return gSizedDataStoreTables; }
+
+// A string atom of the broker, released on every way out.
+struct Atom {
+    explicit Atom(const char* text) : atom(gString.NewStringAtom ? gString.NewStringAtom(text) : nullptr) {
+        if (!atom) throw std::bad_alloc();
+    }
+    ~Atom() { gString.DeleteStringAtom(atom); }
+    Atom(const Atom&) = delete;
+    Atom& operator=(const Atom&) = delete;
+    void* atom;
+};
 
 bool RunLazyInitialization() {
     using TUK_T_NMT::LazyTerminate;
@@ -347,7 +451,10 @@ bool InitTUKClient(TUKGetProcFn getProc) {
         gClientInitialized = false;
         return fail();
     }
-    // The purge-client list is empty in this module: no cache callback to register.
+    if (!gPurgeClients.empty()) {
+        if (!Bind(gCacheBinding)) ThrowMissingInterface();
+        gCache.AddClientPurge(&ClientPurge, nullptr, 1);
+    }
     gLazyInitDone = true;
     return true;
 }
@@ -355,14 +462,68 @@ bool InitTUKClient(TUKGetProcFn getProc) {
 void TermTUKClient() {
     if (!gGetProc) return;
     gLazyInitDone = false;
+    if (!gPurgeClients.empty()) {
+        if (!Current(gCacheBinding)) ThrowMissingInterface();
+        gCache.RemoveClientPurge(&ClientPurge, nullptr, 0);
+    }
+    ClientPurge(nullptr);
     for (auto* o = gLazyHead; o; o = o->next()) o->Terminate();
     ReleaseCoreErrors();
     gGetProc = nullptr;
     gUnregisterCount = nullptr;
     gClientInitialized = false;
-    for (Binding* b : {&gContainerBinding, &gErrorBinding, &gStringBinding, &gMemoryBinding, &gSharedBuffBinding})
-        b->bound = false;
+    for (Binding* b : kBindings) b->bound = false;
 }
+
+namespace TUK_T_NMT {
+
+void AdoptStream(StreamKind kind, TUKStream* stream) {
+    StreamListTerminate& list = StreamList(kind);
+    stream->next = list.head;
+    list.head = stream;
+}
+
+size_t StreamCount(StreamKind kind) {
+    size_t n = 0;
+    for (TUKStream* s = StreamList(kind).head; s; s = s->next) ++n;
+    return n;
+}
+
+}  // namespace TUK_T_NMT
+
+template <class Traits>
+const typename Traits::Table* BindDataObjectProcs(void* object) {
+    if (!Current(gContainerBinding) || !Current(gStringBinding)) return nullptr;
+    auto getMethod = reinterpret_cast<TUKGetMethodV3Proc>(gContainer.procs[9]);
+    auto table = std::make_unique<typename Traits::Table>();
+    void** slots = reinterpret_cast<void**>(table.get());
+    static_assert(sizeof(typename Traits::Table) == std::size(Traits::kMethods) * sizeof(void*));
+    for (size_t i = 0; i < std::size(Traits::kMethods); ++i) {
+        const MethodProc& m = Traits::kMethods[i];
+        void* error = nullptr;
+        {
+            Atom method(m.method), proc(m.proc);
+            error = getMethod(object, method.atom, proc.atom, 0, &slots[i]);
+        }
+        if (error) TUK_T_NMT::ThrowTUKError(error);
+        if (!slots[i]) return nullptr;
+    }
+    TableList<Traits>().tables.push_back(table.get());
+    return table.release();
+}
+
+template const TUKDataBlockStreamTraits::Table* BindDataObjectProcs<TUKDataBlockStreamTraits>(void*);
+template const TUKDataStoreTraits::Table* BindDataObjectProcs<TUKDataStoreTraits>(void*);
+template const TUKSizedDataStoreTraits::Table* BindDataObjectProcs<TUKSizedDataStoreTraits>(void*);
+
+template <class Traits>
+size_t BoundDataObjectTables() {
+    return TableList<Traits>().tables.size();
+}
+
+template size_t BoundDataObjectTables<TUKDataBlockStreamTraits>();
+template size_t BoundDataObjectTables<TUKDataStoreTraits>();
+template size_t BoundDataObjectTables<TUKSizedDataStoreTraits>();
 
 TUKGetProcFn StartTUKBroker(TUKAllocHook alloc, TUKFreeHook free) {
     if (!gFolioSupport.TUKInitialize4) return nullptr;

@@ -65,7 +65,65 @@ private:
 LazyTerminate* LazyTerminateHead();
 size_t LazyTerminateCount();
 
+// A stream handed to the client's care: deleted when the client ends, if no
+// one deleted it before.
+class TUKStream {
+public:
+    virtual ~TUKStream();
+    TUKStream* next = nullptr;
+};
+enum class StreamKind { simple, rewindable, positionable };
+void AdoptStream(StreamKind kind, TUKStream* stream);
+size_t StreamCount(StreamKind kind);
+
+// An object the broker's cache may ask to give memory back. Registered from
+// construction to destruction; the client registers its purge callback with
+// the cache while any exist when it binds.
+class PurgeClient {
+public:
+    PurgeClient();
+    virtual ~PurgeClient();
+    virtual void Purge() = 0;
+
+    PurgeClient(const PurgeClient&) = delete;
+    PurgeClient& operator=(const PurgeClient&) = delete;
+};
+
 }  // namespace TUK_T_NMT
+
+struct TUKMethodProc {
+    const char* method;
+    const char* proc;
+};
+
+// The procs of the broker's data objects, bound per object.
+struct TUKDataBlockStreamTraits {
+    struct Table {
+        void* GetNextBlock;
+        void* Rewind;
+    };
+    static constexpr TUKMethodProc kMethods[] = {{"GetNextBlock", "TUKDataBlockStreamGetNextBlockProc"},
+                                                 {"Rewind", "TUKDataBlockStreamRewindProc"}};
+};
+struct TUKDataStoreTraits {
+    struct Table {
+        void* GetBlock;
+    };
+    static constexpr TUKMethodProc kMethods[] = {{"GetBlock", "TUKDataStoreGetBlockProcV2"}};
+};
+struct TUKSizedDataStoreTraits {
+    struct Table {
+        void* GetSize;
+    };
+    static constexpr TUKMethodProc kMethods[] = {{"GetSize", "TUKSizedDataStoreGetSizeProc"}};
+};
+
+// The object's proc table, kept by the client until it ends; null when the
+// object lacks a proc. A broker error is thrown (ThrowTUKError).
+template <class Traits>
+const typename Traits::Table* BindDataObjectProcs(void* object);
+template <class Traits>
+size_t BoundDataObjectTables();
 
 // The shared-buffer interface, as the JPEG 2000 library's allocation
 // callbacks use it.

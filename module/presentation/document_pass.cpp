@@ -64,7 +64,8 @@ int CPresentationDoc::PostProcessDocument() {
         if (status_by_id(owner, kStatusBookmarks) == E_ABORT) return -2;
         if (WriteBookmarks() < 0) return -11;
     }
-    if (WriteDocumentInfo() == -2) return -2;
+    // A cancel here skips only the properties: the pass goes on.
+    WriteDocumentInfo();
     WritePdfaIdentification();
     FolioError error =
         FolioErrorFrame([&] { AddPdfUaIdentification(owner->pdDoc, options->pdfUaIdentification != 0); });

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/feature_state.h"
 #include "frame/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
@@ -129,7 +130,12 @@ void WriteSlideJump(const LinkSubAddress& target, const FixedRect* rect, CosObj*
             if (SUCCEEDED(hr)) page = PageOfSlideId(target.slideId, index);
         }
     }
-    if (page < 0 || page > last) return;
+    // A slide with no page here (not in the range, or hidden) goes to the
+    // last page, unless the product drops such links.
+    if (page < 0 || page > last) {
+        if (IsLinkPastLastSlideDropped() || last < 0) return;
+        page = last;
+    }
     WritePageAction(page, 0, rect, annot);
 }
 

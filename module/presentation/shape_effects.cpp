@@ -353,11 +353,14 @@ bool IsPictureShape(PowerPoint::Shape* shape, int32_t shapeType) {
         default:
             return false;
     }
-    const PowerPoint::PpPlaceholderType type = require(shape)->GetPlaceholderFormat()->GetType();
+    const PowerPoint::PlaceholderFormatPtr placeholder = require(shape)->GetPlaceholderFormat();
+    const PowerPoint::PpPlaceholderType type = placeholder->GetType();
     if (type == PowerPoint::ppPlaceholderBitmap) return true;
     if (type != PowerPoint::ppPlaceholderObject) return false;
+    // What an object placeholder holds is a property of its placeholder
+    // format (PowerPoint 2010 and later; older versions answer by duplicating).
     long contained = 0;
-    if (LongByName(shape, u"ContainedType", &contained) && contained == Office::msoPicture) return true;
+    if (LongByName(placeholder, u"ContainedType", &contained) && contained == Office::msoPicture) return true;
     return DuplicateIsPicture(shape);
 }
 

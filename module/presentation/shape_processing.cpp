@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frame/dispatch_by_name.h"
+#include "frame/module_log.h"
 #include "frame/scribex.h"
 #include "pdf/png_alpha.h"
 #include "presentation/animation.h"
@@ -261,7 +262,16 @@ int CShape::Process(uint32_t flags, CShape* parent) {
         if (rc < 0) return rc;
         if (rc > 0) result = rc;
     }
-    if (m_actionFlags & (kShapeWebLinks | kShapeDocumentLinks)) CollectHyperlinks(&m_actionFlags);
+    if (m_actionFlags & (kShapeWebLinks | kShapeDocumentLinks)) {
+        // A link that cannot be read costs the shape its links, never its
+        // content: the spans found before the failure stay.
+        try {
+            CollectHyperlinks(&m_actionFlags);
+        } catch (const _com_error& e) {
+            LogInfoLine("CShape::Process: the links of a shape could not be read (error " +
+                        std::to_string(long(e.Error())) + ").");
+        }
+    }
     if (flags & kShapeOutputMask) {
         CreateChildren(flags);
         if (!emf && m_ungrouped && !m_children.empty()) m_actionFlags |= kShapeMarkersPlaced | kShapeChildrenUngrouped;

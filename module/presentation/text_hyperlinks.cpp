@@ -57,18 +57,6 @@ long RangeAction(PowerPoint::TextRange* range, PowerPoint::PpMouseActivation whi
     return long(setting->GetAction());
 }
 
-// Whether the characters found for a candidate's displayed text carry the
-// candidate's link. The search has matched the displayed text already, and
-// the range's own hyperlink reports the text of its whole linked stretch,
-// which may run beyond the found characters; the target decides.
-bool CarriesLink(CTextShape* shape, PowerPoint::Hyperlink* candidate, PowerPoint::TextRange* found) {
-    PowerPoint::HyperlinkPtr click = RangeHyperlink(found, PowerPoint::ppMouseClick);
-    if (click && HasTarget(click) && SameLinkTarget(shape, candidate, click)) return true;
-    if (!EmfRoute()) return false;
-    PowerPoint::HyperlinkPtr over = RangeHyperlink(found, PowerPoint::ppMouseOver);
-    return over && HasTarget(over) && SameLinkTarget(shape, candidate, over);
-}
-
 // The hyperlinks of the slide the shape is on.
 PowerPoint::HyperlinksPtr SlideHyperlinks(CTextShape* shape) {
     IDispatchPtr owner;
@@ -115,25 +103,19 @@ int CTextShape::CollectHyperlinks(uint32_t* flags) {
     const int result = CShape::CollectHyperlinks(flags);
     if (m_container && m_container->kind == kContainerMaster) return result;
 
-    // A text whose links cannot be read converts without them, as a shape
-    // whose action cannot be read does.
-    try {
-        if (MajorVersion() < 12 && !m_hasAction) {
-            // PowerPoint 11 reports one action for a text that is linked as
-            // a whole; the text is then one link, like a shape's.
-            if (!textRange) _com_issue_error(E_POINTER);
-            PowerPoint::ActionSettingsPtr settings = textRange->GetActionSettings();
-            if (!settings) _com_issue_error(E_POINTER);
-            if (ReadActionSetting(this, &m_linkInfo, settings, 1) == 1) {
-                if (gScribexOptions && gScribexOptions->convertExternalLinks) *flags |= kShapeWebLinks;
-                if (gScribexOptions && gScribexOptions->convertInternalLinks) *flags |= kShapeDocumentLinks;
-                return 0;
-            }
+    if (MajorVersion() < 12 && !m_hasAction) {
+        // PowerPoint 11 reports one action for a text that is linked as a
+        // whole; the text is then one link, like a shape's.
+        if (!textRange) _com_issue_error(E_POINTER);
+        PowerPoint::ActionSettingsPtr settings = textRange->GetActionSettings();
+        if (!settings) _com_issue_error(E_POINTER);
+        if (ReadActionSetting(this, &m_linkInfo, settings, 1) == 1) {
+            if (gScribexOptions && gScribexOptions->convertExternalLinks) *flags |= kShapeWebLinks;
+            if (gScribexOptions && gScribexOptions->convertInternalLinks) *flags |= kShapeDocumentLinks;
+            return 0;
         }
-        CollectParagraphLinks();
-    } catch (const _com_error&) {
-        // The spans collected before the failure stay.
     }
+    CollectParagraphLinks();
     return 0;
 }
 
@@ -224,6 +206,7 @@ int CTextShape::NextTextLink(int32_t* first, int32_t* last, int32_t* position) {
     // Every candidate is searched from the position, and the span that
     // starts first wins: spans come out in text order whatever the order of
     // the collection, so none is passed over.
+    const bool emf = EmfRoute();
     bool found = false;
     int32_t bestFirst = 0, bestLast = 0;
     const int count = TextLinkCount();
@@ -244,13 +227,24 @@ int CTextShape::NextTextLink(int32_t* first, int32_t* last, int32_t* position) {
             const int32_t f = int32_t(range->GetStart()) - 1;
             const int32_t l = f + int32_t(range->GetLength()) - 1;
             if (l < f || (found && f >= bestFirst)) break;
-            if (CarriesLink(this, candidate, range)) {
+            PowerPoint::HyperlinkPtr compared = RangeHyperlink(range, PowerPoint::ppMouseClick);
+            bool same = SameHyperlink(this, candidate, compared, nullptr, nullptr) == 1;
+            if (!same && emf) {
+                compared = RangeHyperlink(range, PowerPoint::ppMouseOver);
+                same = SameHyperlink(this, candidate, compared, nullptr, nullptr) == 1;
+            }
+            if (same) {
                 found = true;
                 bestFirst = f;
                 bestLast = l;
                 break;
             }
-            from = f + 1;  // the next occurrence
+            // The text found carries another link, or part of it does: this
+            // candidate is not here.
+            if (HasTarget(compared)) break;
+            int32_t action = 0;
+            if (FindActionCharacter(range, &action)) break;
+            from = l + 1;  // the next occurrence
         }
     }
     if (!found) return -13;

@@ -106,4 +106,103 @@ TEST(ConversionRequest, WithoutPasswordsThereAreNoSecuritySettings) {
     request->Release();
 }
 
+// The module copies the request's security answers over its settings, so
+// each permission the user set must come back from the request.
+TEST(ConversionRequest, SecurityAnswersFollowTheSettings) {
+    struct Case {
+        std::vector<std::string> overrides;
+        long mode, print, changes;
+        bool copy, accessibility;
+    };
+    for (const Case& c : {
+             Case{{}, 1, 2, 0xF, true, true},
+             Case{{"allowPrinting=false", "allowCopy=false"}, 1, 0, 0xF, false, true},
+             Case{{"allowHighQualityPrinting=false"}, 1, 1, 0xF, true, true},
+             Case{{"allowAssembly=false", "allowChanges=false"}, 1, 2, 0x6, true, true},
+             Case{{"allowFormFilling=false", "allowAnnotationChanges=false"}, 1, 2, 0x9, true, true},
+             Case{{"allowAccessibilityExtraction=false", "securityLevel=5"}, 0, 2, 0xF, true, false},
+         }) {
+        product::SettingsStore store("unused.json");
+        for (const std::string& o : c.overrides) store.apply_override(o);
+        Passwords passwords;
+        passwords.permissions = u"owner";
+        IConversionRequest* request = request_for({"convert", "d.pptx"}, store, passwords);
+        IUnknown* unknown = nullptr;
+        ASSERT_EQ(request->get_SecuritySettings(&unknown), S_OK);
+        ASSERT_TRUE(unknown);
+        IRequestSecurity* security = nullptr;
+        ASSERT_EQ(unknown->QueryInterface(uuid_of<IRequestSecurity>(), reinterpret_cast<void**>(&security)), S_OK);
+        unknown->Release();
+        long mode = -1, print = -1, changes = -1;
+        VARIANT_BOOL copy = 0, accessibility = 0;
+        security->get_SecurityMode(&mode);
+        security->get_PrintLevel(&print);
+        security->get_ChangeFlags(&changes);
+        security->get_AllowCopy(&copy);
+        security->get_AllowAccessibility(&accessibility);
+        const std::string label = c.overrides.empty() ? "defaults" : c.overrides.front();
+        EXPECT_EQ(mode, c.mode) << label;
+        EXPECT_EQ(print, c.print) << label;
+        EXPECT_EQ(changes, c.changes) << label;
+        EXPECT_EQ(copy != VARIANT_FALSE, c.copy) << label;
+        EXPECT_EQ(accessibility != VARIANT_FALSE, c.accessibility) << label;
+        security->Release();
+        request->Release();
+    }
+}
+
+// Every setting the request carries comes back as the user set it, both ways:
+// the module copies these answers over its settings.
+TEST(ConversionRequest, CarriedSettingsFollowTheStore) {
+    using Getter = HRESULT (STDMETHODCALLTYPE IConversionRequest::*)(VARIANT_BOOL*);
+    struct Carried {
+        const char* name;
+        Getter get;
+    };
+    const Carried carried[] = {
+        {"viewResult", &IConversionRequest::get_ViewResult},
+        {"promptForFileName", &IConversionRequest::get_PromptForFileName},
+        {"attachSourceFile", &IConversionRequest::get_AttachSourceFile},
+        {"createTaggedPdf", &IConversionRequest::get_CreateTaggedPdf},
+        {"createBookmarks", &IConversionRequest::get_CreateBookmarks},
+        {"convertExternalLinks", &IConversionRequest::get_ConvertExternalLinks},
+        {"convertInternalLinks", &IConversionRequest::get_ConvertInternalLinks},
+        {"convertTextBoxes", &IConversionRequest::get_CopyTo43},
+        {"convertDocumentInfo", &IConversionRequest::get_ConvertDocumentInfo},
+        {"convertSmartArt", &IConversionRequest::get_CopyTo52},
+        {"convertSlideTitles", &IConversionRequest::get_CopyTo61},
+        {"convertMultimedia", &IConversionRequest::get_ConvertMultimedia},
+        {"convertHiddenSlides", &IConversionRequest::get_ConvertHiddenSlides},
+        {"convertTransitions", &IConversionRequest::get_ConvertTransitions},
+        {"convertAnimations", &IConversionRequest::get_ConvertAnimations},
+        {"keepPrintOutputType", &IConversionRequest::get_KeepPrintOutputType},
+        {"convertHandouts", &IConversionRequest::get_CopyTo55},
+        {"embedFonts", &IConversionRequest::get_CopyTo9},
+        {"convertOutline", &IConversionRequest::get_CopyTo56},
+        {"convertSpeakerNotes", &IConversionRequest::get_CopyTo53},
+        {"convertFootnotes", &IConversionRequest::get_CopyTo11},
+        {"convertComments17", &IConversionRequest::get_CopyTo17},
+        {"detectLanguage", &IConversionRequest::get_CopyTo77},
+        {"noPrompt", &IConversionRequest::get_NoPrompt},
+        {"engineStatusHooks", &IConversionRequest::get_EngineStatusHooks},
+        {"renderEffects", &IConversionRequest::get_RenderEffects},
+        {"convertHeadersFooters", &IConversionRequest::get_CopyTo89},
+        {"convertSlideNumbers", &IConversionRequest::get_CopyTo86},
+        {"convertComments", &IConversionRequest::get_ConvertComments},
+        {"pdfUaIdentification", &IConversionRequest::get_PdfUaIdentification},
+    };
+    for (const Carried& c : carried) {
+        for (bool value : {false, true}) {
+            product::SettingsStore store("unused.json");
+            store.apply_override(std::string(c.name) + (value ? "=true" : "=false"));
+            Passwords none;
+            IConversionRequest* request = request_for({"convert", "d.pptx"}, store, none);
+            VARIANT_BOOL got = value ? VARIANT_FALSE : VARIANT_TRUE;
+            EXPECT_EQ((request->*c.get)(&got), S_OK) << c.name;
+            EXPECT_EQ(got != VARIANT_FALSE, value) << c.name;
+            request->Release();
+        }
+    }
+}
+
 }  // namespace

@@ -245,7 +245,7 @@ def main():
                             if p.obj.objgen == dest[0].objgen:
                                 gotos.add((n, m))
             check(set(expect["uris"]) <= uris, f"URIs {sorted(uris)}, expected {expect['uris']}")
-            want_gotos = {tuple(g) for g in expect["gotos"]}
+            want_gotos = {tuple(g) for g in expect.get("gotos_" + args.route, expect["gotos"])}
             check(gotos == want_gotos, f"slide jumps {sorted(gotos)}, expected {sorted(want_gotos)}")
 
     # Players: RichMedia annotations with their assets and MIME types, and

@@ -77,7 +77,9 @@ void elem_create(PDDoc doc, PDSElement* out) {
     if (!out) raise(kFolioErrBadParameter);
     PDDocRec* d = pd_checked(doc);
     QPDFObjectHandle e = guarded([&] {
-        return d->cos->qpdf->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /StructElem /S /NonStruct >>"));
+        // /Type is optional in a structure element (ISO 32000-1, 14.7.2): the
+        // caller adds it where it wants it.
+        return d->cos->qpdf->makeIndirectObject(QPDFObjectHandle::parse("<< /S /NonStruct >>"));
     });
     *out = make_obj(d->cos, e);
 }

@@ -200,15 +200,26 @@ int32_t container_register_instance(void* c, const char* name, void* instance) {
     static_cast<Container*>(c)->instances[name] = instance;
     return 1;
 }
-void* container_get_method(void* c, const char* iface, const char* method) {
-    for (auto* con = static_cast<Container*>(c); con && iface && method; con = con->parent) {
+void* find_method(Container* con, const char* iface, const char* method) {
+    for (; con && iface && method; con = con->parent) {
         auto it = con->methods.find({iface, method});
         if (it != con->methods.end()) return it->second;
     }
     return nullptr;
 }
+// The proc an object (or the container it was made from) holds for the two
+// names, given as string atoms. Answers null, or the error: a required proc
+// the object lacks, or no object at all.
+void* container_get_method(void* c, void* method, void* proc, int32_t optional, void** out) {
+    if (out) *out = nullptr;
+    if (!c || !out) return error_new("No object to ask for a method", "TUK", 3);
+    void* found = find_method(static_cast<Container*>(c), string_get(method), string_get(proc));
+    if (!found && !optional) return error_new("Missing method", "TUK", 2);
+    *out = found;
+    return nullptr;
+}
 void* container_get_parent_method(void* c, const char* iface, const char* method) {
-    return c ? container_get_method(static_cast<Container*>(c)->parent, iface, method) : nullptr;
+    return c ? find_method(static_cast<Container*>(c)->parent, iface, method) : nullptr;
 }
 void* container_get_instance(void* c, const char* name) {
     if (!c || !name) return nullptr;

@@ -166,4 +166,128 @@ TEST_F(Workflow, StepFailuresStopTheRunWithTheirCode) {
     }
 }
 
+bool shown(const ConversionFakes& f, const char16_t* box) {
+    return std::find(f.boxes.begin(), f.boxes.end(), std::u16string(box)) != f.boxes.end();
+}
+
+// With its feature flag on, PDF/UA identification is announced: a silent
+// no-prompt request only logs it, any other asks, and Cancel ends the run.
+TEST_F(Workflow, PdfUaWarningAsksUnlessTheRequestIsSilent) {
+    frame_test::import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
+                           "\"4406238\"=dword:00000001\n");
+    fakes.settings->by_id(145, frame_test::returns(_variant_t(true)));
+    {
+        CScribex s;
+        EXPECT_EQ(run(s, producing(0)), 0);
+        EXPECT_FALSE(shown(fakes, u"string 33132"));
+    }
+    fakes.settings->by_id(78, frame_test::returns(_variant_t(false)));
+    for (int answer : {IDCANCEL, IDOK}) {
+        fakes.boxes.clear();
+        fakes.boxAnswer = answer;
+        bool produced = false;
+        CScribex s;
+        EXPECT_EQ(run(s, [&](CScribex& t) { return produced = true, producing(0)(t); }),
+                  answer == IDOK ? 0 : -2);
+        EXPECT_TRUE(shown(fakes, u"string 33132")) << answer;
+        EXPECT_EQ(produced, answer == IDOK);
+    }
+}
+
+// A presentation with a sensitivity label and a protection policy converts
+// only where the policy allows export, and after the user agreed.
+TEST_F(Workflow, SensitivityLabelGate) {
+    frame_test::import_reg("[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
+                           "\"bMIPLabellingUser\"=dword:00000001\n");
+    auto* label = frame_test::FakeOm<IDispatch>::make();
+    auto* info = frame_test::FakeOm<IDispatch>::make();
+    auto* permission = frame_test::FakeOm<IDispatch>::make();
+    info->prop(u"LabelId", _variant_t(u"b7c1"));
+    label->method(u"GetLabel", [info](const Args&, _variant_t& out) {
+        out = _variant_t(static_cast<IDispatch*>(info));
+        return S_OK;
+    });
+    permission->prop(u"PolicyName", _variant_t(u"Confidential"));
+    fakes.pres->object(u"SensitivityLabel", label).object(u"Permission", permission);
+
+    struct Case {
+        const char* exportValue;  // null: not set
+        int answer;
+        const char16_t* box;
+        int rc;
+    };
+    for (const Case& c : {Case{nullptr, IDCANCEL, u"string 3500", -2}, Case{"00000000", IDOK, u"string 3647", -2},
+                          Case{"00000001", IDOK, u"string 3500", 0}}) {
+        if (c.exportValue)
+            frame_test::import_reg("[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
+                                   "\"bEnableMIPExportToPDF\"=dword:" +
+                                   std::string(c.exportValue) + "\n");
+        fakes.boxes.clear();
+        fakes.boxAnswer = c.answer;
+        bool produced = false;
+        CScribex s;
+        EXPECT_EQ(run(s, [&](CScribex& t) { return produced = true, producing(0)(t); }), c.rc) << win::to_utf8(c.box);
+        EXPECT_TRUE(shown(fakes, c.box)) << win::to_utf8(c.box);
+        EXPECT_EQ(produced, c.rc == 0);
+    }
+    for (IUnknown* p : std::initializer_list<IUnknown*>{label, info, permission}) p->Release();
+}
+
+// With font logging on, an interactive conversion logs the presentation's
+// first ten fonts to the temporary folder's font log.
+TEST_F(Workflow, FontLoggingNamesTheFirstTenFonts) {
+    frame_test::import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
+                           "\"EnableScribexFontLogging\"=dword:00000001\n");
+    const std::filesystem::path temp = dir / "temp";
+    std::filesystem::create_directories(temp);
+    setenv("TMPDIR", temp.c_str(), 1);
+    auto* fonts = frame_test::FakeOm<PowerPoint::Fonts>::make();
+    fonts->prop(u"Count", _variant_t(12L));
+    fonts->method(u"Item", [](const Args& a, _variant_t& out) {
+        auto* font = frame_test::FakeOm<PowerPoint::Font>::make();
+        font->prop(u"Name", _variant_t(win::to_utf16("Font " + std::to_string(long(a.at(0)))).c_str()));
+        out = _variant_t(static_cast<IDispatch*>(font), false);
+        return S_OK;
+    });
+    fakes.pres->object(u"Fonts", fonts);
+    fakes.pres->prop(u"FullName", _variant_t(windows_path(dir / "deck.pptx").c_str()))
+        .prop(u"Path", _variant_t(windows_path(dir).c_str()));
+    fakes.product->by_id(11, frame_test::returns(_variant_t(windows_path(dir / "deck.pdf").c_str())));
+    CScribex s;
+    fakes.wire(s);
+    SetProductionStepsForTesting({producing(0), nullptr});
+    EXPECT_EQ(s.DoConversion(), 0);
+    unsetenv("TMPDIR");
+    const std::string log = frame_test::read_file(temp / "ScribexFontLogs.txt");
+    EXPECT_NE(log.find(" : Font 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" : Font 10\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Font 11"), std::string::npos) << log;
+    fonts->Release();
+}
+
+// With hidden slides left out, a presentation whose every slide is hidden
+// has nothing to convert: message 209, and the run stops before production.
+TEST_F(Workflow, EveryHiddenSlideLeftOutStopsTheRun) {
+    fakes.settings->by_id(78, frame_test::returns(_variant_t(false)));
+    fakes.slides->method(u"Item", [](const Args&, _variant_t& out) {
+        auto* slide = frame_test::FakeOm<PowerPoint::_Slide>::make();
+        auto* transition = frame_test::FakeOm<PowerPoint::SlideShowTransition>::make();
+        transition->prop(u"Hidden", _variant_t(-1L));
+        slide->object(u"SlideShowTransition", transition);
+        transition->Release();
+        out = _variant_t(static_cast<IDispatch*>(slide), false);
+        return S_OK;
+    });
+    for (bool convertHidden : {false, true}) {
+        fakes.settings->by_id(64, frame_test::returns(_variant_t(convertHidden)));
+        fakes.boxes.clear();
+        bool produced = false;
+        CScribex s;
+        const int rc = run(s, [&](CScribex& t) { return produced = true, producing(0)(t); });
+        EXPECT_EQ(rc, convertHidden ? 0 : -1);
+        EXPECT_EQ(produced, convertHidden);
+        EXPECT_EQ(shown(fakes, u"string 209"), !convertHidden);
+    }
+}
+
 }  // namespace

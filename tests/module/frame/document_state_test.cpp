@@ -110,4 +110,27 @@ TEST_F(DocState, ReopenClosesOnlyWhatHeldNoUnsavedChanges) {
     }
 }
 
+// A reopen that fails asks (208) whether to try again: Yes tries once more,
+// No ends with the open failure.
+TEST_F(DocState, FailedReopenAsksToTryAgain) {
+    for (int answer : {IDYES, IDNO}) {
+        ConversionFakes f;
+        CScribex t;
+        f.wire(t);
+        t.presentation = f.pres;
+        f.pres->AddRef();
+        ASSERT_EQ(t.SaveDocState(), 0);
+        f.boxAnswer = answer;
+        size_t opens = 0;
+        f.presentations->method(u"Open", [&](const frame_test::Args&, _variant_t& out) {
+            if (++opens == 1) return E_FAIL;
+            out = _variant_t(static_cast<IDispatch*>(f.pres));
+            return S_OK;
+        });
+        EXPECT_EQ(t.ReopenPresentation(), answer == IDYES ? 0 : -8) << answer;
+        EXPECT_EQ(f.boxes, std::vector<std::u16string>{u"string 208"});
+        EXPECT_EQ(opens, answer == IDYES ? 2u : 1u);
+    }
+}
+
 }  // namespace

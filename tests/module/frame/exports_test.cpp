@@ -43,6 +43,30 @@ TEST_F(Exports, MissingProductObjectsGiveMinusTenWithoutAMessage) {
     EXPECT_TRUE(busy_flag_clear());
 }
 
+TEST_F(Exports, FinalMessageFollowsTheResult) {
+    struct Case {
+        int rc;
+        bool shownBefore;
+        const char16_t* box;  // null: none
+    };
+    for (const Case& c : {Case{-24, false, u"string 3105"}, Case{-11, false, u"string 253"},
+                          Case{-13, false, u"string 253"}, Case{-2, false, nullptr}, Case{-10, false, nullptr},
+                          Case{0, false, nullptr}, Case{1, false, nullptr}, Case{-24, true, nullptr},
+                          Case{-11, true, nullptr}}) {
+        ConversionFakes fakes;
+        CScribex scribex;
+        fakes.wire(scribex);
+        scribex.errorShown = c.shownBefore ? 1 : 0;
+        ShowFinalMessage(scribex, c.rc);
+        if (c.box) {
+            ASSERT_EQ(fakes.boxes.size(), 1u) << c.rc;
+            EXPECT_EQ(fakes.boxes[0], c.box) << c.rc;
+        } else {
+            EXPECT_TRUE(fakes.boxes.empty()) << c.rc;
+        }
+    }
+}
+
 // A request that arrives while one runs is turned away; the running one
 // still clears the flag when it ends, whatever its result.
 TEST_F(Exports, SecondRequestWhileOneRunsIsBusy) {

@@ -114,13 +114,23 @@ public:
         }
         return S_OK;
     }
+    // A bare reference (VT_BYREF alone, as the analytics record travels) has
+    // no type to copy by: it is kept as a reference to bytes.
+    static _variant_t copy_arg(const VARIANT& v) {
+        if (v.vt != VT_BYREF) return _variant_t(v);
+        VARIANT bytes;
+        VariantInit(&bytes);
+        bytes.vt = VT_BYREF | VT_UI1;
+        bytes.pbVal = static_cast<BYTE*>(v.byref);
+        return _variant_t(bytes);
+    }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                         UINT*) override {
         Args args;
         _variant_t put_value;
         UINT named = params ? params->cNamedArgs : 0;
         if (params) {
-            for (UINT i = params->cArgs; i > named; --i) args.push_back(params->rgvarg[i - 1]);
+            for (UINT i = params->cArgs; i > named; --i) args.push_back(copy_arg(params->rgvarg[i - 1]));
             if (named) put_value = params->rgvarg[0];
         }
         _variant_t out;

@@ -139,6 +139,23 @@ TEST_F(Logging, ModuleLogSwitchesTheLibraryOnFromTheEnableMask) {
     EXPECT_TRUE(LogManager::Instance().GetLogger());
 }
 
+// Each conversion's first line makes the log object, which reads the enable
+// mask afresh; the export deletes it at its end.
+TEST_F(Logging, FirstLineOfEachConversionReadsTheEnableMask) {
+    configure("\"uEnableLumoLogging\"=dword:00000020\n");
+    ASSERT_FALSE(LogManager::Instance().GetLogger());
+    LogInfoLine("first conversion");
+    ASSERT_TRUE(LogManager::Instance().GetLogger());
+    DeleteModuleLog();
+
+    configure("\"uEnableLumoLogging\"=dword:00000010\n");
+    LogInfoLine(u"second conversion");
+    EXPECT_FALSE(LogManager::Instance().GetLogger());
+    std::string text = log_text();
+    EXPECT_NE(text.find("first conversion"), std::string::npos) << text;
+    EXPECT_EQ(text.find("second conversion"), std::string::npos) << text;
+}
+
 // The add-in's own log file: opened only with a log level, always
 // folder\ScbxPowerPoint.log.
 TEST_F(Logging, ModuleLogFile) {

@@ -12,6 +12,7 @@
 #include "frame/scribex.h"
 #include "frame/starter.h"
 #include "frame_test_support.h"
+#include "win/unicode.h"
 
 namespace {
 
@@ -108,6 +109,29 @@ TEST(PdfProduction, ListenerContextAndSlots) {
 }
 
 // A silent request on fakes whose PDF library cannot be found.
+// The engine's answers as the conversion reads them: done without a
+// document, failed or refused are failures, a cancel is a cancel.
+TEST(PdfProduction, EngineAnswersBecomeResults) {
+    gEngineModule = LoadLibraryW(win::to_windows_path(FAKE_ENGINE_PATH).c_str());
+    ASSERT_TRUE(gEngineModule);
+    auto answer = reinterpret_cast<void (*)(int)>(GetProcAddress(gEngineModule, "FakeEngineAnswer"));
+    auto calls = reinterpret_cast<int (*)()>(GetProcAddress(gEngineModule, "FakeEngineCalls"));
+    ASSERT_TRUE(answer && calls);
+    struct Case {
+        int engine, rc;
+    };
+    for (const Case& c : {Case{kEngineDone, -11}, Case{kEngineFailed, -11}, Case{kEngineBadRequest, -11},
+                          Case{kEngineNotInitialised, -11}, Case{kEngineCancelled, -2}}) {
+        answer(c.engine);
+        CScribex s;
+        EXPECT_EQ(s.CreatePDFByEMF(), c.rc) << c.engine;
+        EXPECT_EQ(calls(), 1) << c.engine;
+        EXPECT_EQ(s.pdDoc, nullptr) << c.engine;
+    }
+    FreeLibrary(gEngineModule);
+    gEngineModule = nullptr;
+}
+
 TEST(PdfProduction, MissingPdfLibraryIsAnInitialisationFailure) {
     frame_test::clear_product_keys();
     std::filesystem::path dir = frame_test::scratch() / "production";

@@ -187,7 +187,7 @@ TEST_F(Interop, ArchivesWrittenHerePassOutsideReaders) {
 // archive that both outside readers accept.
 TEST_F(Interop, HugeEntryOver4GiB) {
     if (std::getenv("SCRIBEX_SKIP_HUGE")) GTEST_SKIP() << "SCRIBEX_SKIP_HUGE is set";
-    if (!std::getenv("SCRIBEX_HUGE_TESTS")) GTEST_SKIP() << "set SCRIBEX_HUGE_TESTS=1 to run (about a minute, 9 GB of disk)";
+    if (const char* huge = std::getenv("SCRIBEX_HUGE_TESTS"); !huge || std::string_view(huge) != "1") GTEST_SKIP() << "set SCRIBEX_HUGE_TESTS=1 to run (about a minute, 9 GB of disk)";
     struct statvfs fs {};
     const uint64_t size = (uint64_t(1) << 32) + 4096 + 17;
     if (statvfs(dir_.Path().c_str(), &fs) != 0 || uint64_t(fs.f_bavail) * fs.f_frsize < 3 * size + (1ull << 30))

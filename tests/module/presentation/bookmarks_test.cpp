@@ -125,15 +125,19 @@ TEST_F(DocumentInfoTest, WithoutDocumentPropertiesOnlyTheCreator) {
     EXPECT_FALSE(has_info("Project"));
 }
 
-TEST_F(DocumentInfoTest, CancelAtTheStatusTextIsACancel) {
+// A cancel at the document information's status text skips the properties;
+// the per-document pass goes on and the PDF is still finished.
+TEST_F(DocumentInfoTest, CancelAtTheStatusTextSkipsOnlyTheProperties) {
     start_basic();
     fakes_.status().cancelAt = 1;
     EXPECT_EQ(doc_->WriteDocumentInfo(), -2);
     EXPECT_FALSE(has_info("Title"));
+    EXPECT_FALSE(info("Creator").empty());
     s_->options.createBookmarks = 0;
-    EXPECT_EQ(doc_->PostProcessDocument(), -2);
+    fakes_.status().cancelAt = 1;
+    EXPECT_EQ(doc_->PostProcessDocument(), 0);
     EXPECT_FALSE(has_info("Title"));
-    EXPECT_TRUE(is_null(dict_entry(catalog_of(s_->pdDoc), "PageLayout")));
+    EXPECT_FALSE(is_null(dict_entry(catalog_of(s_->pdDoc), "PageLayout")));
 }
 
 TEST_F(DocumentInfoTest, PropertyTextsByNameAndByIndex) {

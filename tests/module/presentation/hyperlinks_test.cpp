@@ -286,8 +286,16 @@ TEST_F(LinkPdfTest, UriKeepsItsCharactersAsUtf8PercentEncoded) {
     EXPECT_EQ(name_of(get(annot(0), "Subtype")), "Link");
 }
 
-TEST_F(LinkPdfTest, SlideJumpTargetsThePageOfTheSlideInThisConversion) {
-    // Slides 1 and 3 of three are converted: slide 3 (id 301) is page 2.
+// Slides 1 and 3 of three are converted: slide 3 (id 301) is page 2. A slide
+// without a page here goes to the last page, unless the product's feature
+// flag drops such links (read once per process: each case runs alone).
+class SlideJump : public LinkPdfTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlideJump, TargetsThePageOfTheSlideInThisConversion) {
+    const bool dropped = GetParam();
+    if (dropped)
+        import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
+                   "\"QRV-4345055\"=dword:00000001\n");
     auto* doc = new CPresentationDoc();
     for (long index : {1L, 3L}) {
         auto* s = new CSlide();
@@ -301,11 +309,13 @@ TEST_F(LinkPdfTest, SlideJumpTargetsThePageOfTheSlideInThisConversion) {
     struct Case {
         const char16_t* sub;
         int page;  // -1: no link
-    } cases[] = {
+    };
+    const int last = PDDocGetNumPages(doc_) - 1;
+    const Case cases[] = {
         {u"301,3,Summary", 1},
-        {u"300,2,Details", -1},  // a slide that is not converted has no page
-        {u"999,9,Gone", 0},      // a slide that no longer exists: the page with the link
-        {u"Details", -1},        // not a slide reference
+        {u"300,2,Details", dropped ? -1 : last},  // a slide that is not converted has no page
+        {u"999,9,Gone", 0},                    // a slide that no longer exists: the page with the link
+        {u"Details", -1},                      // not a slide reference
     };
     for (const Case& c : cases) {
         const int before = annot_count();
@@ -321,6 +331,9 @@ TEST_F(LinkPdfTest, SlideJumpTargetsThePageOfTheSlideInThisConversion) {
         EXPECT_EQ(goto_page(annot(before)), c.page) << win_to(c.sub);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FeatureFlag, SlideJump, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Dropped" : "ToTheLastPage"; });
 
 TEST_F(LinkPdfTest, NamedJumpsAndTheLinkOptions) {
     scribex_->options.convertInternalLinks = 1;

@@ -55,6 +55,9 @@ protected:
                        red + effects("<a:outerShdw blurRad=\"50800\" dist=\"0\"><a:srgbClr val=\"000000\"/>"
                                      "</a:outerShdw>")) +
             auto_shape(11, "Plain", 500, 300, 50, 50, red + "<a:ln><a:noFill/></a:ln>") +
+            "<p:pic><p:nvPicPr><p:cNvPr id=\"14\" name=\"Placed Picture\"/><p:cNvPicPr/>"
+            "<p:nvPr><p:ph idx=\"1\"/></p:nvPr></p:nvPicPr><p:blipFill/><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+            "<a:ext cx=\"635000\" cy=\"635000\"/></a:xfrm></p:spPr></p:pic>" +
             text_box(12, "PlainText", 10, 400, 200, 30, "<a:p><a:r><a:t>Plain words</a:t></a:r></a:p>") +
             text_box(13, "FadedText", 10, 440, 200, 30,
                      "<a:p><a:r><a:t>Plain </a:t></a:r><a:r><a:rPr><a:solidFill><a:srgbClr val=\"000000\">"
@@ -300,6 +303,14 @@ TEST_F(ShapeEffectsTest, PictureShapes) {
     // The title placeholder of slide 1 holds text.
     PowerPoint::ShapePtr title = slide(1)->GetShapes()->Item(_variant_t(1L));
     EXPECT_FALSE(IsPictureShape(title, title->GetType()));
+
+    // A picture put into a content placeholder: its placeholder format says
+    // what it holds, so no duplicate is made to find out.
+    PowerPoint::ShapePtr placed = shape(u"Placed Picture");
+    ASSERT_EQ(placed->GetType(), Office::msoPlaceholder);
+    presentation_->PutSaved(Office::msoTrue);
+    EXPECT_TRUE(IsPictureShape(placed, placed->GetType()));
+    EXPECT_EQ(presentation_->GetSaved(), Office::msoTrue);
 
     const long before = slide(2)->GetShapes()->GetCount();
     EXPECT_TRUE(DuplicateIsPicture(picture));

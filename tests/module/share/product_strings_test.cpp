@@ -8,6 +8,7 @@
 
 #include "share/edit_image_string.h"
 #include "win/dispatch_table.h"
+#include "win/unicode.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ TEST(ProductStrings, EditImageFallback) {
     std::ofstream(dir / "empty.reg") << "Windows Registry Editor Version 5.00\n";
     setenv("SCRIBEX_REGISTRY", (dir / "registry.reg").c_str(), 1);
     setenv("SCRIBEX_DEFAULT_REG", (dir / "empty.reg").c_str(), 1);
+    // Windows are published in the runtime folder; a folder of the test's own
+    // keeps a PowerPoint window of another process out of the search.
+    setenv("SCRIBEX_RUNTIME_DIR", dir.c_str(), 1);
     CoInitialize(nullptr);
     ResetEditImageStringsForTesting();
     struct Case {
@@ -63,8 +67,16 @@ TEST(ProductStrings, EditImageFallback) {
     for (const Case& k : {Case{33146, true, GetEditImageFallbackText(33146)}, Case{33150, false, u"Crop image"},
                           Case{42, false, u""}}) {
         _bstr_t text = u"stale";
+        testing::internal::CaptureStderr();
         GetEditImageString(text, k.id, k.show);
+        std::string shown = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::u16string(text.length() ? static_cast<const WCHAR*>(text) : u""), k.text) << k.id;
+        // The fallback box goes to the terminal with its caption and text.
+        if (k.show) {
+            EXPECT_NE(shown.find("[Lumora Scribex] (warning)\n" + win::to_utf8(k.text)), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown, "") << k.id;
+        }
     }
     EXPECT_EQ(FindPowerPointFrameWindow(), nullptr);
     CoUninitialize();

@@ -50,6 +50,12 @@ typedef void (*TUKDeleteStringAtomProc)(void* atom);
 typedef const char* (*TUKGetCStringProc)(void* atom);
 typedef void (*TUKAddRefStringAtomProc)(void* atom);
 
+// A data object's proc by its method and proc names (string atoms): answers
+// null and sets *proc, or answers the broker error.
+typedef void* (*TUKGetMethodV3Proc)(void* object, void* method, void* proc, int32_t optional, void** found);
+// Registers (add 1) or removes (add 0) a purge callback with its data.
+typedef int32_t (*TUKCacheAddRemoveClientPurgeProcV2)(void (*purge)(void* data), void* data, int32_t add);
+
 typedef void* (*TUKNewErrorProc)(const char* message, const char* component, int32_t id);
 typedef void* (*TUKGetCoreErrorProc)(int32_t index);
 typedef void (*TUKErrorAddRefProcV2)(void* error);
