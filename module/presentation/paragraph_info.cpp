@@ -322,6 +322,15 @@ bool ParagraphInfo::MarkScriptRun(const SlideRect& rect, uint32_t* flags) {
     return false;
 }
 
+bool ParagraphInfo::HitsLinkRect(const SlideRect& rect, uint32_t* flags) {
+    for (const TextLinkRecord* link : links) {
+        if (link->slideRect.left == kUnset || !RectsOverlapByPercent(link->slideRect, rect, 50)) continue;
+        if (flags) *flags = (*flags & ~0x50000u) | kRunScriptOrLink;
+        return true;
+    }
+    return false;
+}
+
 int ParagraphInfo::AddRunIndex(TextRunRecord& record) {
     record.localIndex = int32_t(runIndices.size());
     runIndices.push_back(textRuns ? int32_t(textRuns->size()) : 0);

@@ -119,6 +119,8 @@ struct ParagraphInfo {
     bool IsBlank();
     bool IsInBulletArea(const SlideRect& rect);
     bool MarkScriptRun(const SlideRect& rect, uint32_t* flags);
+    // A run over one of the paragraph's link pieces (50 % of the smaller area).
+    bool HitsLinkRect(const SlideRect& rect, uint32_t* flags);
     int AddRunIndex(TextRunRecord& record);
 
     // ---- Text runs (text_runs.cpp) ----

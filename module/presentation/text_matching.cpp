@@ -98,7 +98,7 @@ int CTextShape::MatchRunToParagraph(PDEText element, int32_t run, ParagraphInfo*
     if (paragraph) {
         if (paragraph->index == -1)
             taken = true;
-        else if (paragraph->MarkScriptRun(slide, &flags))
+        else if (paragraph->MarkScriptRun(slide, &flags) || paragraph->HitsLinkRect(slide, &flags))
             taken = true;
         else
             taken = RectsOverlapByPercent(slide, paragraph->paragraphFrame.rect, 50);

@@ -182,12 +182,10 @@ int CTextShape::PrepareStructure(uint32_t*) {
         if (paragraph->kind == 1) {
             int changed = 0;
             // A bullet font that cannot be read leaves the bullet as it is;
-            // the paragraph is still tagged.
-            paragraph->DistinguishBulletColour(&changed);
-            if (changed) {
-                bulletColourChanged = 1;
-                hasListBullets = 1;
-            }
+            // the paragraph is still tagged. Any bullet found counts for the
+            // placeholder repair of PowerPoint 11.
+            if (paragraph->DistinguishBulletColour(&changed) != 1) hasListBullets = 1;
+            if (changed) bulletColourChanged = 1;
         }
         // A refused character range keeps the script runs found so far.
         paragraph->CollectScriptRuns();

@@ -255,6 +255,21 @@ TEST_F(ParagraphInfoTest, ScriptRunsSplitAtKindAndBaselineOffset) {
     flags = kRunText;
     EXPECT_FALSE(p.MarkScriptRun(SlideRect{600, 600, 610, 610}, &flags));
     EXPECT_EQ(flags, kRunText);
+
+    // A run over a link piece is marked the same way; a piece not yet placed
+    // matches nothing.
+    ParagraphInfo linked(&shape_.contentRecords, &shape_.outputItems);
+    auto* piece = new TextLinkRecord;
+    piece->slideRect = SlideRect{100, 100, 200, 120};
+    linked.links.push_back(new TextLinkRecord);
+    linked.links.push_back(piece);
+    flags = kRunText | 0x10000;
+    EXPECT_TRUE(linked.HitsLinkRect(SlideRect{110, 100, 190, 120}, &flags));
+    EXPECT_EQ(flags & 0x50000u, 0u);
+    EXPECT_EQ(flags & kRunScriptOrLink, kRunScriptOrLink);
+    flags = kRunText;
+    EXPECT_FALSE(linked.HitsLinkRect(SlideRect{190, 100, 260, 120}, &flags));
+    EXPECT_EQ(flags, kRunText);
 }
 
 TEST_F(ParagraphInfoTest, BlankTextIsOnlySpacesTabsAndNoBreakSpaces) {
