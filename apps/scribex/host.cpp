@@ -166,7 +166,10 @@ long count_players(PowerPoint::_Application* app) {
 // Saved only when a player was added; otherwise the deck stays as it was,
 // byte for byte, and the command says why in one line.
 int insert_media(const Options& o, PowerPoint::_Application* app, PowerPoint::_Presentation* deck, FARPROC entry) {
-    if (access(o.deck.c_str(), W_OK) != 0 || deck->GetReadOnly() == Office::msoTrue) {
+    // A read-only file is one PowerPoint will not save over, whoever runs it.
+    DWORD attributes = GetFileAttributesW(win::to_windows_path(absolute(o.deck)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) ||
+        access(o.deck.c_str(), W_OK) != 0 || deck->GetReadOnly() == Office::msoTrue) {
         std::fprintf(stderr, "scribex insert-media: %s cannot be written, so nothing was inserted\n", o.deck.c_str());
         return kExitFailed;
     }
