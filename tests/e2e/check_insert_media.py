@@ -208,6 +208,15 @@ def case_blocked(run):
     check(run.digest() == before, "a blocked player changed the deck")
 
 
+def case_old_player(run):
+    run.registry("[HKEY_CLASSES_ROOT\\CLSID\\{6C3B0F21-9A4E-4D57-B2C8-1E5F7A9D3B61}]\n\"Version\"=\"8.0\"")
+    before = run.digest()
+    rc, said = run.insert(run.media("clip.mp4", "tiny_h264.mp4"))
+    refused(run, rc, said, "a player older than version 9")
+    check("The media player control could not be created." in said, f"no old-player message: {said.strip()}")
+    check(run.digest() == before and run.assets() == [], "an old player changed the deck or made assets")
+
+
 def case_video_settings(run):
     rc, said = run.scribex("video-settings", run.deck)
     check(rc == 0, f"video-settings failed ({rc}): {said.strip()}")
@@ -219,7 +228,7 @@ def case_video_settings(run):
 
 
 CASES = {"video": case_video, "sound": case_sound, "failures": case_failures, "blocked": case_blocked,
-         "video_settings": case_video_settings}
+         "old_player": case_old_player, "video_settings": case_video_settings}
 
 
 def main():
