@@ -189,6 +189,21 @@ def case_failures(run):
     check(run.digest() == before, "a missing skin changed the deck")
     check(run.assets() == [], f"a failed insertion left assets {run.assets()}")
 
+    # Files already in the Assets folder (an earlier insertion's, the
+    # user's own) outlive a failed insertion; only its own copies go.
+    assets = os.path.join(run.work, "deck_pptx", "Assets")
+    os.makedirs(assets)
+    for name in ("clip.mp4", "VideoPlayer.swf"):
+        with open(os.path.join(assets, name), "wb") as f:
+            f.write(b"kept")
+    rc, said = run.insert(clip, "--skin", "NoSuchSkin.swf")
+    refused(run, rc, said, "a skin the install lacks, with earlier assets")
+    check(run.assets() == ["VideoPlayer.swf", "clip.mp4"], f"a failed insertion touched earlier assets {run.assets()}")
+    for name in ("clip.mp4", "VideoPlayer.swf"):
+        with open(os.path.join(assets, name), "rb") as f:
+            check(f.read() == b"kept", f"a failed insertion changed {name}")
+    shutil.rmtree(os.path.join(run.work, "deck_pptx"))
+
     os.chmod(run.deck, 0o444)
     rc, said = run.insert(clip)
     refused(run, rc, said, "a read-only deck")
