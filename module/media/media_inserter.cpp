@@ -272,11 +272,13 @@ HRESULT CMediaInserter::CreateTranscoderOptions() {
     options_ = new CTranscoderOptionsInfo();
     PowerPoint::PageSetupPtr page = presentation_->GetPageSetup();
     float width = page->GetSlideWidth(), height = page->GetSlideHeight();
-    HDC dc = GetDC(appWindow_);
+    HWND active = reinterpret_cast<HWND>(static_cast<INT_PTR>(window_->GetHWND()));
+    HDC dc = GetDC(active);
     if (dc) {
-        dpiX_ = GetDeviceCaps(dc, LOGPIXELSX);
-        dpiY_ = GetDeviceCaps(dc, LOGPIXELSY);
-        ReleaseDC(appWindow_, dc);
+        // A device that reports no resolution keeps the screen's 96.
+        if (int x = GetDeviceCaps(dc, LOGPIXELSX); x > 0) dpiX_ = x;
+        if (int y = GetDeviceCaps(dc, LOGPIXELSY); y > 0) dpiY_ = y;
+        ReleaseDC(active, dc);
     }
     options_->slideWidth = int(width / 72.0f * float(dpiX_));
     options_->slideHeight = int(height / 72.0f * float(dpiY_));
