@@ -114,8 +114,10 @@ public:
     // a control of its own.
     IDispatchPtr running_control(model::Shape& shape, const std::function<IDispatchPtr()>& make);
     // Writes the state of every running control into its shape, so that a
-    // save keeps it.
+    // save keeps it; for one shape (before it is copied), true when its
+    // state changed.
     void store_control_states();
+    bool store_control_state(model::Shape& shape);
     // Stops the running controls (the presentation closes).
     void stop_controls() { controls_.clear(); }
 

@@ -14,27 +14,32 @@ IDispatchPtr DocContext::running_control(model::Shape& shape, const std::functio
     return control;
 }
 
+bool DocContext::store_control_state(model::Shape& shape) {
+    if (!shape.ole.is_control || !shape.ole.instance) return false;
+    auto it = controls_.find(shape.ole.instance);
+    if (it == controls_.end() || it->second.shape != &shape) return false;
+    std::optional<ControlState> state = save_control_state(it->second.control);
+    if (!state) return false;
+    model::OleObject& ole = shape.ole;
+    bool same = state->data == ole.persisted_data && state->properties.size() == ole.control_properties.size();
+    for (size_t i = 0; same && i < state->properties.size(); ++i)
+        same = state->properties[i].name == ole.control_properties[i].name &&
+               state->properties[i].value == ole.control_properties[i].value;
+    if (same) return false;
+    ole.control_properties = std::move(state->properties);
+    ole.persisted_data = std::move(state->data);
+    ole.state_changed = true;
+    return true;
+}
+
 void DocContext::store_control_states() {
     if (controls_.empty()) return;
     // Only shapes still in the deck are asked: a running control whose shape
     // was deleted is never dereferenced through its stale pointer.
     auto store = [&](model::SlideBase& sheet) {
         sheet.for_each_shape([&](model::Shape& shape) {
-            if (!shape.ole.is_control || !shape.ole.instance) return;
-            auto it = controls_.find(shape.ole.instance);
-            if (it == controls_.end() || it->second.shape != &shape) return;
-            std::optional<ControlState> state = save_control_state(it->second.control);
-            if (!state) return;
-            model::OleObject& ole = shape.ole;
-            bool same = state->data == ole.persisted_data && state->properties.size() == ole.control_properties.size();
-            for (size_t i = 0; same && i < state->properties.size(); ++i)
-                same = state->properties[i].name == ole.control_properties[i].name &&
-                       state->properties[i].value == ole.control_properties[i].value;
-            if (same) return;
-            ole.control_properties = std::move(state->properties);
-            ole.persisted_data = std::move(state->data);
-            ole.state_changed = true;
-            sheet.changed = true;
+            // A state taken earlier (when the shape was copied) is written too.
+            if (store_control_state(shape) || shape.ole.state_changed) sheet.changed = true;
         });
     };
     model::Presentation& deck = model();

@@ -356,11 +356,14 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
              model::z_order(s.deck(), s.shape(), model::ZOrderCmd(cmd));
          }), win::params(u"ZOrderCmd")},
         {u"Duplicate", 12, win::method([](S& s) {
+             // The copy's control starts from the state the original's has now.
+             s.doc().store_control_state(s.shape());
              model::Shape& copy = model::duplicate_shape(s.deck(), s.shape(), 0, 0);
              return shape_range_object(s.doc_ref(), {&copy});
          })},
         {u"Copy", 13, win::method([](S& s) {
              model::Shape& sh = s.shape();
+             s.doc().store_control_state(sh);
              auto& clip = shape_clipboard();
              clip.clear();
              clip.push_back(sh.clone());

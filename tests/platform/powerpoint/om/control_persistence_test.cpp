@@ -155,5 +155,29 @@ TEST_F(ControlPersistenceTest, PropertiesAndPersistedBytesSurviveSaveAndReopen) 
     EXPECT_EQ(_bstr_t(get(restarted, u"Blob")), _bstr_t(u"binary state"));
 }
 
+TEST_F(ControlPersistenceTest, ACopiedControlStartsWithTheOriginalsStateAndBothAreSaved) {
+    IDispatchPtr added = add_keeper();
+    ASSERT_TRUE(added);
+    ASSERT_EQ(put(added, u"Name", _variant_t(u"Original")), S_OK);
+    ASSERT_EQ(put(control_of(added), u"Caption", _variant_t(u"set before the copy")), S_OK);
+    IDispatchPtr copies = obj(added, u"Duplicate");
+    IDispatchPtr copy = obj(copies, u"Item", {_variant_t(1L)});
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(put(copy, u"Name", _variant_t(u"Copy")), S_OK);
+    EXPECT_EQ(_bstr_t(get(control_of(copy), u"Caption")), _bstr_t(u"set before the copy"));
+    ASSERT_EQ(put(control_of(copy), u"Caption", _variant_t(u"the copy's own")), S_OK);
+    EXPECT_EQ(_bstr_t(get(control_of(added), u"Caption")), _bstr_t(u"set before the copy"));
+
+    std::string out = dir_ + "/copies.pptx";
+    _variant_t result;
+    ASSERT_EQ(call(pres, u"SaveAs", result, {windows(out)}), S_OK);
+    pres->Close();
+    pres.Attach(app->GetPresentations()->Open(windows(out)).Detach());
+    EXPECT_EQ(_bstr_t(get(control_of(obj(shapes(), u"Item", {_variant_t(u"Original")})), u"Caption")),
+              _bstr_t(u"set before the copy"));
+    EXPECT_EQ(_bstr_t(get(control_of(obj(shapes(), u"Item", {_variant_t(u"Copy")})), u"Caption")),
+              _bstr_t(u"the copy's own"));
+}
+
 }  // namespace
 }  // namespace om_test
