@@ -38,7 +38,11 @@ const std::map<std::string, Entry>& commands() {
                       "  --list   list every setting with its type and current value, without the module\n"}},
         {"insert-media", {Command::insert_media,
                           "usage: scribex insert-media DECK.pptx --media FILE [--skin SKIN] [--size WxH]\n"
-                          "Inserts a video or sound into the current slide as the product's player.\n"}},
+                          "Inserts a video or sound into the current slide as the product's player, with its\n"
+                          "files in the deck's companion Assets folder, and saves the deck; when no player\n"
+                          "was added the deck is left as it was and the command fails.\n"
+                          "  --skin   the player skin, a file name in the install's Multimedia Skins folder\n"
+                          "  --size   the player size in pixels\n"}},
         {"insert-3d", {Command::insert_3d,
                        "usage: scribex insert-3d DECK.pptx\n"
                        "Inserts the 3D control into the current slide.\n"}},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "control_state.h"
 #include "objects.h"
 #include "ole_documents.h"
 #include "powerpoint/layout/table_grid.h"
@@ -122,23 +123,36 @@ public:
         return table;
     }
     // The running object: the class the ProgID names, created through COM as
-    // PowerPoint's OLE container would start it.
+    // PowerPoint's OLE container would start it. A control runs once per
+    // shape, whichever OLEFormat asks for it.
     IDispatchPtr object() {
         if (object_) return object_;
         // Embedded Word, Excel and PowerPoint documents open from the deck's own part.
         if ((object_ = make_ole_document(doc_, *shape_))) return object_;
-        // A control from a deck knows its class, not its ProgID.
-        if (shape_->ole.is_control && shape_->ole.prog_id.empty()) return object_ = make_control(shape_->ole);
-        CLSID clsid;
-        std::u16string prog = u16(shape_->ole.prog_id);
-        HRESULT hr = CLSIDFromProgID(prog.c_str(), &clsid);
-        if (SUCCEEDED(hr))
-            hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&object_));
-        if (FAILED(hr)) fail(hr, u"OLEFormat.Object : the object's server (" + prog + u") cannot be started.");
-        return object_;
+        if (shape_->ole.is_control) return object_ = doc_->running_control(*shape_, [&] { return start_control(); });
+        return object_ = start_server();
     }
 
 private:
+    IDispatchPtr start_control() {
+        // A control from a deck knows its class, not its ProgID.
+        if (shape_->ole.prog_id.empty()) return make_control(shape_->ole);
+        IDispatchPtr control = start_server();
+        load_control_state(control, shape_->ole);
+        return control;
+    }
+
+    IDispatchPtr start_server() {
+        CLSID clsid;
+        std::u16string prog = u16(shape_->ole.prog_id);
+        IDispatch* object = nullptr;
+        HRESULT hr = CLSIDFromProgID(prog.c_str(), &clsid);
+        if (SUCCEEDED(hr))
+            hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&object));
+        if (FAILED(hr)) fail(hr, u"OLEFormat.Object : the object's server (" + prog + u") cannot be started.");
+        return IDispatchPtr(object, false);
+    }
+
     DocRef doc_;
     model::Shape* shape_;
     IDispatchPtr object_;
@@ -342,11 +356,14 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
              model::z_order(s.deck(), s.shape(), model::ZOrderCmd(cmd));
          }), win::params(u"ZOrderCmd")},
         {u"Duplicate", 12, win::method([](S& s) {
+             // The copy's control starts from the state the original's has now.
+             s.doc().store_control_state(s.shape());
              model::Shape& copy = model::duplicate_shape(s.deck(), s.shape(), 0, 0);
              return shape_range_object(s.doc_ref(), {&copy});
          })},
         {u"Copy", 13, win::method([](S& s) {
              model::Shape& sh = s.shape();
+             s.doc().store_control_state(sh);
              auto& clip = shape_clipboard();
              clip.clear();
              clip.push_back(sh.clone());
@@ -450,6 +467,10 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
         {u"HasSmartArt", 46, win::getter([](S& s) { return tri(s.shape().graphic == model::GraphicKind::Diagram); })},
         {u"Application", 47, win::getter([](S&) { return IDispatchPtr(application()); })},
         {u"Child", 48, win::getter([](S& s) { return tri(s.shape().parent != nullptr); })},
+        {u"LockAspectRatio", 49, win::getter([](S& s) { return tri(!s.is_cell() && s.shape().lock_aspect_ratio); }),
+         win::setter([modify](S& s, long v) {
+             modify(s, [&](model::Shape& sh) { sh.lock_aspect_ratio = from_tri(v); });
+         })},
     };
     return table;
 }
