@@ -22,7 +22,9 @@ namespace {
 
 constexpr DWORD kClassContext = 23;  // in-process, handler, local and remote servers
 constexpr const char16_t* kPlayerProgId = u"Vividwave.Vividwave";
-constexpr const char16_t* kMediaHelpUrl = u"https://www.torvane.com/go/lumora_insert_media";
+// The product's help page on media insertion, on a reserved host until the
+// product names its own.
+constexpr const char16_t* kMediaHelpUrl = u"https://help.torvane.example/lumora/insert-media";
 constexpr int kMinPlayerMajorVersion = 9;
 
 // Children of the product object and the video-settings dialog's method.
