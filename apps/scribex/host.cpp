@@ -210,6 +210,10 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
         std::fprintf(stderr, "scribex %s: PowerPoint failed: %s\n", command, win::to_utf8(why).c_str());
         status = kExitFailed;
     }
+    // As Office does before it lets the module go: a share still running
+    // on the cloud library's threads ends first.
+    HMODULE self = GetModuleHandleW(module_path().c_str());
+    if (auto shutdown = reinterpret_cast<void (*)()>(GetProcAddress(self, "ScribexAppShutdown"))) shutdown();
     CoUninitialize();
     return status;
 }
