@@ -4,15 +4,9 @@
 
 #include <chrono>
 
-#include "powerpoint/om/msppt.h"
-
+#include "share/edit_image_session.h"
 #include "share/instant_link.h"
 #include "share/server_bridge.h"
 #include "share/share_log.h"
 #include "share/share_policy.h"
 #include "share/share_request.h"
-
-// The companion image editor.
-void StartEditImageInBrisko(PowerPoint::_Application* application, int actionId);
-bool IsBriskoEditRunning();
-void EndEditImageSession();
