@@ -249,8 +249,8 @@ extern "C" void ScribexAppShutdown() {
         EndEditImageSession();
         // The cloud library calls back on threads of its own: a share still
         // running gets a while to end before the bridge and the libraries
-        // its callbacks use are let go.
-        WaitForSharesToEnd(kShareEndLimit);
+        // its callbacks use are let go. One that outlasts it keeps them.
+        if (!WaitForSharesToEnd(kShareEndLimit)) return;
         ReleaseServerBridge();
         if (gEngineModule) {
             using UnloadLibs = void (*)();

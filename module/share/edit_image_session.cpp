@@ -42,7 +42,6 @@ struct EditImageSession {
     PowerPoint::_SlidePtr slide;
     PowerPoint::ShapeRangePtr selectedRange;
     float pictureLeft = 0, pictureTop = 0, pictureWidth = 0, pictureHeight = 0;
-    long slideIndex = 0;
     long zOrderPosition = 0;
     _bstr_t savedProperty;
 };
@@ -180,11 +179,6 @@ std::u16string ExportSelectedPicture(PowerPoint::_Application* application) {
     if (slide) slide.QueryInterface(uuid_of<PowerPoint::_Slide>(), &asSlide);
     if (!asSlide) _com_issue_error(E_NOINTERFACE);
     s.slide = asSlide;
-    try {
-        s.slideIndex = asSlide->GetSlideIndex();
-    } catch (const _com_error&) {
-        s.slideIndex = 0;
-    }
     if (selection->GetType() != PowerPoint::ppSelectionShapes) _com_issue_error(E_INVALIDARG);
     PowerPoint::ShapeRangePtr range = selection->GetShapeRange();
     if (range->GetCount() != 1 || range->GetType() != Office::msoPicture) _com_issue_error(E_INVALIDARG);
@@ -339,7 +333,6 @@ void RemoveEditImageSubclass() {
 void EndEditImageSession() {
     RemoveEditImageSubclass();
     EditImageSession& s = session();
-    s.slideIndex = 0;
     s.zOrderPosition = 0;
     s.savedProperty = _bstr_t();
     s.selectedRange = nullptr;

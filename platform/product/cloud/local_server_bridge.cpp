@@ -163,7 +163,9 @@ IServerBridge* CServerBridgeFactory::CreateServerBridge(const ServerBridgeType::
     return new LocalServerBridge;
 }
 
-// The factory under a plain name, for a loader that finds it by name.
+// The factory under a plain name, for a loader that finds it by name. It
+// makes the bridge itself: the module declares a factory of the same name,
+// which must not stand in for this library's.
 extern "C" SCRIBEX_CLOUD_API IServerBridge* CreateServerBridge(const ServerBridgeType::SBridge* type) {
-    return type ? CServerBridgeFactory::CreateServerBridge(*type) : nullptr;
+    return type ? new LocalServerBridge : nullptr;
 }

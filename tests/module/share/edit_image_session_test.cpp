@@ -154,6 +154,31 @@ TEST_F(EditImage, TheEditedPngTakesTheOldPicturesPlace) {
     EXPECT_EQ(shapes()->GetCount(), count);
 }
 
+// While the editor runs a second edit is refused, and PowerPoint stays
+// maximized; a minimize during the edit is told once when the edit ends.
+TEST_F(EditImage, AnEditInProgressHoldsTheWindow) {
+    std::ofstream(folder_ / "product/Lumora") << "#!/bin/sh\nsleep 3\n";
+    shape(u"Picture 3")->Select();
+    StartEditImageInBrisko(app_, 1);
+    ASSERT_TRUE(IsBriskoEditRunning());
+    shape(u"Picture 4")->Select();
+    StartEditImageInBrisko(app_, 1);
+    EXPECT_TRUE(IsBriskoEditRunning());
+    EXPECT_TRUE(subclassed());
+
+    EXPECT_EQ(SendMessageW(frame_, WM_SIZE, 1, 0), 0);  // minimized
+    EXPECT_TRUE(IsZoomed(frame_));
+    std::ofstream(temp_folder() / "ReplaceImage.png", std::ios::binary) << read_file(temp_folder() / "ExtractedImage.png");
+    editor_reports();
+    EXPECT_FALSE(has(u"Picture 3")) << "the first edit's picture was replaced";
+    EXPECT_TRUE(has(u"Picture 4"));
+    std::string analytics = read_file(folder_ / "state/scribex/analytics.jsonl");
+    size_t minimized = analytics.find("\"event\":\"Minimized\"");
+    ASSERT_NE(minimized, std::string::npos) << analytics;
+    EXPECT_EQ(analytics.find("\"event\":\"Minimized\"", minimized + 1), std::string::npos);
+    EXPECT_NE(analytics.find("\"category\":\"UserAction\""), std::string::npos);
+}
+
 TEST_F(EditImage, AMissingEditorEndsTheEdit) {
     install_editor(folder_ / "nowhere");
     shape(u"Picture 3")->Select();
