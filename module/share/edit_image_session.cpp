@@ -219,7 +219,8 @@ void ReplaceEditedPicture(const std::u16string& path) {
     try {
         added = s.slide->GetShapes()->AddPicture(_bstr_t(path.c_str()), Office::msoFalse, Office::msoTrue,
                                                 s.pictureLeft, s.pictureTop, s.pictureWidth, s.pictureHeight);
-        if (s.savedProperty.length()) added->PutAlternativeText(s.savedProperty);
+        // Also an empty one: the file's name is no description of the picture.
+        added->PutAlternativeText(s.savedProperty.length() ? s.savedProperty : _bstr_t(u""));
         if (s.zOrderPosition > 0 && !RestoreZOrder(added, s.zOrderPosition)) _com_issue_error(E_FAIL);
         s.selectedRange->Delete();
         s.selectedRange = nullptr;
@@ -338,6 +339,9 @@ void EndEditImageSession() {
     s.selectedRange = nullptr;
     s.slide = nullptr;
     s.presentation = nullptr;
+    // Nothing of PowerPoint's is held past the session: at shutdown its
+    // objects may go before this module's variables do.
+    s.application = nullptr;
     close_editor_handle();
 }
 

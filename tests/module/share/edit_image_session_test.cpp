@@ -158,6 +158,8 @@ TEST_F(EditImage, TheEditedPngTakesTheOldPicturesPlace) {
 // maximized; a minimize during the edit is told once when the edit ends.
 TEST_F(EditImage, AnEditInProgressHoldsTheWindow) {
     std::ofstream(folder_ / "product/Lumora") << "#!/bin/sh\nsleep 3\n";
+    shape(u"Picture 3")->PutAlternativeText(u"");
+    const long position = shape(u"Picture 3")->GetZOrderPosition();
     shape(u"Picture 3")->Select();
     StartEditImageInBrisko(app_, 1);
     ASSERT_TRUE(IsBriskoEditRunning());
@@ -172,6 +174,8 @@ TEST_F(EditImage, AnEditInProgressHoldsTheWindow) {
     editor_reports();
     EXPECT_FALSE(has(u"Picture 3")) << "the first edit's picture was replaced";
     EXPECT_TRUE(has(u"Picture 4"));
+    EXPECT_EQ(std::u16string(shapes()->Item(_variant_t(position))->GetAlternativeText()), u"")
+        << "no alternate text is made up from the file's name";
     std::string analytics = read_file(folder_ / "state/scribex/analytics.jsonl");
     size_t minimized = analytics.find("\"event\":\"Minimized\"");
     ASSERT_NE(minimized, std::string::npos) << analytics;
