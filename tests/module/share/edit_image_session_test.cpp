@@ -183,6 +183,54 @@ TEST_F(EditImage, AnEditInProgressHoldsTheWindow) {
     EXPECT_NE(analytics.find("\"category\":\"UserAction\""), std::string::npos);
 }
 
+// Closing PowerPoint during an edit cleans up and waits a while for the
+// editor, not for ever.
+TEST_F(EditImage, ClosingPowerPointEndsTheEdit) {
+    std::ofstream(folder_ / "product/Lumora") << "#!/bin/sh\nsleep 4\n";
+    shape(u"Picture 3")->Select();
+    StartEditImageInBrisko(app_, 0);
+    ASSERT_TRUE(IsBriskoEditRunning());
+    ASSERT_TRUE(fs::exists(temp_folder() / "ExtractedImage.png"));
+    auto start = std::chrono::steady_clock::now();
+    SendMessageW(frame_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_FALSE(fs::exists(temp_folder() / "ExtractedImage.png"));
+    EXPECT_FALSE(subclassed());
+    EXPECT_TRUE(has(u"Picture 3"));
+}
+
+// The editor's folder: the sandbox's when the user's protected mode is on
+// and no policy locks it off; published where the editor looks for it.
+TEST_F(EditImage, TheEditorsFolderFollowsProtectedMode) {
+    const std::string policy = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown]\n";
+    const std::string user = "[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\Privileged]\n";
+    struct Case {
+        std::string reg;
+        const char* folder;
+    } cases[] = {
+        {user + "\"bProtectedMode\"=dword:00000001\n", "tmp/lumora_sbx/Torvane"},
+        {policy + "\"bProtectedMode\"=dword:00000001\n", "tmp/Torvane"},
+        {"[-" + policy.substr(1) + user + "\"bProtectedMode\"=dword:00000000\n", "tmp/Torvane"},
+    };
+    for (const Case& c : cases) {
+        import_reg(c.reg);
+        std::u16string folder = GetEditImageTempFolder();
+        EXPECT_EQ(folder, windows(folder_ / c.folder)) << c.folder;
+        EXPECT_TRUE(fs::is_directory(folder_ / c.folder)) << c.folder;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Torvane\\Torvane Lumora\\KX\\EditImageInBrisko", 0,
+                                KEY_READ, &key),
+                  ERROR_SUCCESS);
+        WCHAR published[MAX_PATH] = {};
+        DWORD size = sizeof published - sizeof(WCHAR);
+        RegQueryValueExW(key, u"EditImageViaPPTImagePath", nullptr, nullptr, reinterpret_cast<BYTE*>(published), &size);
+        RegCloseKey(key);
+        EXPECT_EQ(std::u16string(published), folder) << c.folder;
+    }
+}
+
 TEST_F(EditImage, AMissingEditorEndsTheEdit) {
     install_editor(folder_ / "nowhere");
     shape(u"Picture 3")->Select();
