@@ -282,7 +282,9 @@ TEST(EditImageZOrder, StepsToTheTargetOneAtATime) {
         shape->failAfter = c.failAfter;
         EXPECT_EQ(RestoreZOrder(shape, c.to), c.result) << c.from << "->" << c.to;
         EXPECT_EQ(shape->steps, c.steps) << c.from << "->" << c.to;
-        if (c.result) EXPECT_EQ(shape->position, c.to);
+        if (c.result) {
+            EXPECT_EQ(shape->position, c.to);
+        }
         shape->Release();
     }
 }

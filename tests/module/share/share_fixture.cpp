@@ -39,6 +39,9 @@ void ShareTest::SetUp() {
     setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     setenv("XDG_STATE_HOME", (folder_ / "state").c_str(), 1);
     setenv("SCRIBEX_SHARE_FOLDER", (folder_ / "share").c_str(), 1);
+    // Windows this test makes are published here, out of sight of other
+    // tests' searches for PowerPoint's frame window.
+    setenv("SCRIBEX_RUNTIME_DIR", folder_.c_str(), 1);
     for (const char* name : {"SCRIBEX_SETTINGS", "SCRIBEX_SET", "SCRIBEX_INTERACTIVE", "DISPLAY", "WAYLAND_DISPLAY"})
         unsetenv(name);
     win::registry::reload();

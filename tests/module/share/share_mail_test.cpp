@@ -152,8 +152,12 @@ TEST_F(ShareMail, ProductAnswersChooseBetweenDoneAMessageAndTheWebLink) {
         EXPECT_EQ(product->mailed[0],
                   u"Here is the link to Q&A %41.pdf:file:///share/Q%26A.pdf\nRecipients can view and comment.");
         EXPECT_EQ(product->boxes.size(), c.box ? 1u : 0u) << c.code;
-        if (c.web) EXPECT_NE(opened().find("mailtouri=mailto%3A%3Fsubject%3DQ%2526A%2520%252541.pdf"), std::string::npos) << c.code;
-        else EXPECT_FALSE(std::filesystem::exists(folder_ / "opened")) << c.code;
+        if (c.web) {
+            EXPECT_NE(opened().find("mailtouri=mailto%3A%3Fsubject%3DQ%2526A%2520%252541.pdf"), std::string::npos)
+                << c.code;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(folder_ / "opened")) << c.code;
+        }
         product->Release();
     }
 }
