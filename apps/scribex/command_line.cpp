@@ -23,7 +23,10 @@ const std::map<std::string, Entry>& commands() {
                      "  --set NAME=VALUE          one setting for this run (repeatable; scribex settings --list)\n"
                      "  --route print|emf         print on the PDF printer, or render through the engine\n"
                      "  --slides RANGES|current|selection   e.g. 1-3,5\n"
-                     "  --request convert|share|review|sign the hand-off asked for\n"
+                     "  --request convert|share|review|sign the hand-off asked for; share shares the PDF\n"
+                     "                            as a link, as the Home tab's Share button does\n"
+                     "  --synchronous             with --request share: the link is asked for and answered\n"
+                     "                            at once (test automation), no upload and no mail\n"
                      "  --action-target TEXT      what the viewer opens the PDF at\n"
                      "  --silent                  a silent request: no questions, the request's own settings\n"
                      "  --ppt-version N           the PowerPoint version to play (9 to 16; default 16)\n"
@@ -50,9 +53,10 @@ const std::map<std::string, Entry>& commands() {
                             "usage: scribex video-settings DECK.pptx [--media FILE] [--skin SKIN] [--size WxH]\n"
                             "Shows the product's video settings for the presentation.\n"}},
         {"edit-image", {Command::edit_image,
-                        "usage: scribex edit-image DECK.pptx [--action 0|1|2|3]\n"
-                        "Edits the selected picture in the companion editor: 0 and 1 edit, 2 removes the\n"
-                        "background, 3 crops.\n"}},
+                        "usage: scribex edit-image DECK.pptx --slide N --shape NAME [--action 0|1|2|3]\n"
+                        "Selects the picture NAME on slide N and edits it in the companion editor: 0 and 1\n"
+                        "edit, 2 removes the background, 3 crops. The deck is saved with the edited picture.\n"
+                        "Without --slide and --shape nothing is selected, and the edit is refused.\n"}},
     };
     return table;
 }
@@ -137,7 +141,8 @@ Options parse(const std::vector<std::string>& args) {
             o.request = value();
             if (o.request != "convert" && o.request != "share" && o.request != "review" && o.request != "sign")
                 fail(name, "--request takes convert, share, review or sign, not \"" + o.request + "\"");
-        } else if (o.command == Command::convert && a == "--action-target") o.action_target = value();
+        } else if (o.command == Command::convert && a == "--synchronous") o.share_synchronous = true;
+        else if (o.command == Command::convert && a == "--action-target") o.action_target = value();
         else if (a == "--ppt-version") o.ppt_version = parse_int(name, a, value(), 9, 16);
         else if (o.command == Command::convert && a == "--ask-passwords") o.ask_passwords = true;
         else if (o.command == Command::convert && a == "--open-password-file") o.open_password_file = value();
@@ -151,12 +156,16 @@ Options parse(const std::vector<std::string>& args) {
             if (std::sscanf(o.size.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0)
                 fail(name, "--size takes WIDTHxHEIGHT in pixels, such as 640x360, not \"" + o.size + "\"");
         } else if (o.command == Command::edit_image && a == "--action") o.edit_action = parse_int(name, a, value(), 0, 3);
+        else if (o.command == Command::edit_image && a == "--slide") o.edit_slide = parse_int(name, a, value(), 1, 1000000);
+        else if (o.command == Command::edit_image && a == "--shape") o.edit_shape = value();
         else if (!a.empty() && a[0] == '-') fail(name, "unknown option " + a + "; scribex " + name + " --help lists the options");
         else if (takes_deck(o.command) && o.deck.empty()) o.deck = a;
         else fail(name, "unexpected argument \"" + a + "\"");
     }
     if (takes_deck(o.command) && o.deck.empty()) fail(name, "no presentation given; name the .pptx file to work on");
     if (o.command == Command::insert_media && o.media.empty()) fail(name, "--media names the video or sound to insert");
+    if (o.share_synchronous && o.request != "share") fail(name, "--synchronous goes with --request share");
+    if ((o.edit_slide > 0) != !o.edit_shape.empty()) fail(name, "--slide and --shape go together: name the picture's slide and shape");
     if (o.ask_passwords && (!o.open_password_file.empty() || !o.permissions_password_file.empty()))
         fail(name, "--ask-passwords and the password files exclude each other; choose one");
     return o;

@@ -29,6 +29,7 @@ struct Options {
     std::string slides;            // --slides 1-3,5 or current or selection
     bool silent = false;
     std::string request = "convert";  // convert, share, review, sign
+    bool share_synchronous = false;   // --synchronous
     std::string action_target;
     int ppt_version = 16;
     bool ask_passwords = false;
@@ -37,6 +38,8 @@ struct Options {
     bool list_settings = false;  // settings --list
     std::string media, skin, size;  // insert-media, video-settings
     int edit_action = 0;            // edit-image --action
+    int edit_slide = 0;             // edit-image --slide (0: nothing selected)
+    std::string edit_shape;         // edit-image --shape
 };
 
 // Throws UsageError.

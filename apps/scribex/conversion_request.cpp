@@ -100,16 +100,18 @@ public:
         share_ = o.request == "share" || settings_.flag(5);
         target_ = win::to_utf16(o.action_target);
         output_ = settings_.text(46);
-        entry_ = SysAllocString(u"Scribex_CommandLine");
+        // A share answers as the Home tab's Share button does; the module's
+        // share log knows the ribbon's controls only.
+        standard_ = o.request != "share" || o.share_synchronous;
+        entry_ = SysAllocString(o.request == "share" ? u"Share_Home_Tab_Click" : u"Scribex_CommandLine");
         host_ = SysAllocString(u"Powerpoint");
         label_ = SysAllocString(win::to_utf16(command_name(o.command)).c_str());
         record_ = {entry_, host_, label_, 0};
     }
     ~ConversionRequest() override {
-        // The module may have replaced the record's texts with its own.
+        // The record owns its texts: the module frees the ones it replaces
+        // with its own, so only what the record holds now is left to free.
         for (BSTR b : {record_.entryPointId, record_.hostName, record_.label}) SysFreeString(b);
-        for (BSTR b : {entry_, host_, label_})
-            if (b != record_.entryPointId && b != record_.hostName && b != record_.label) SysFreeString(b);
     }
     static const win::DispatchTable<ConversionRequest>& dispatch_table() {
         static const win::DispatchTable<ConversionRequest> table{};
@@ -166,7 +168,7 @@ public:
         return S_OK;
     }
     STDMETHODIMP get_ConvertComments(VARIANT_BOOL* v) override { return flag(v, 106); }
-    STDMETHODIMP get_StandardFlag(VARIANT_BOOL* v) override { return give(v, true); }
+    STDMETHODIMP get_StandardFlag(VARIANT_BOOL* v) override { return give(v, standard_); }
     STDMETHODIMP get_UseEmfRoute(VARIANT_BOOL* v) override { return give(v, settings_.number(124) == 1); }
     STDMETHODIMP get_RequestRecord(VARIANT* v) override {
         if (!v) return E_POINTER;
@@ -187,7 +189,7 @@ private:
 
     product::SettingsStore settings_;
     long kind_ = kConvert;
-    bool review_ = false, sign_ = false, share_ = false;
+    bool review_ = false, sign_ = false, share_ = false, standard_ = true;
     std::u16string target_, output_;
     IRequestSecurityPtr security_;
     BSTR entry_ = nullptr, host_ = nullptr, label_ = nullptr;

@@ -184,6 +184,29 @@ int insert_media(const Options& o, PowerPoint::_Application* app, PowerPoint::_P
     return kExitOk;
 }
 
+// Selects the picture --slide and --shape name, as a click on it would;
+// what stands in the way otherwise.
+std::string select_picture(PowerPoint::_Application* app, PowerPoint::_Presentation* deck, const Options& o) {
+    if (o.edit_slide <= 0) return "nothing is selected; name the picture with --slide N --shape NAME";
+    PowerPoint::SlidesPtr slides = deck->GetSlides();
+    if (o.edit_slide > slides->GetCount())
+        return "the deck has no slide " + std::to_string(o.edit_slide);
+    PowerPoint::_SlidePtr slide = slides->Item(_variant_t(long(o.edit_slide)));
+    PowerPoint::ShapePtr shape;
+    try {
+        shape = slide->GetShapes()->Item(_variant_t(_bstr_t(win::to_utf16(o.edit_shape).c_str())));
+    } catch (const _com_error&) {
+        return "slide " + std::to_string(o.edit_slide) + " has no shape \"" + o.edit_shape + "\"";
+    }
+    if (shape->GetType() != Office::msoPicture)
+        return "\"" + o.edit_shape + "\" on slide " + std::to_string(o.edit_slide) + " is not a picture";
+    app->GetActiveWindow()->GetView()->GotoSlide(o.edit_slide);
+    shape->Select();
+    // PowerPoint's frame window, which the editor reports back to.
+    app->GetHWND();
+    return {};
+}
+
 int call_export(const Options& o, const product::SettingsStore& settings, Passwords& passwords, FARPROC entry) {
     const char* command = command_name(o.command);
     setenv("SCRIBEX_PPT_VERSION", (std::to_string(o.ppt_version) + ".0").c_str(), 1);
@@ -219,6 +242,13 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
                 break;
             }
             case Command::edit_image: {
+                // As the ribbon offers the command only on a picture.
+                std::string refused = select_picture(app, deck, o);
+                if (!refused.empty()) {
+                    std::fprintf(stderr, "scribex edit-image: %s; the deck is unchanged\n", refused.c_str());
+                    status = kExitFailed;
+                    break;
+                }
                 reinterpret_cast<void (*)(IUnknown*, int)>(entry)(unknown, o.edit_action);
                 // The editor reports back through PowerPoint's frame window.
                 HMODULE self = GetModuleHandleW(module_path().c_str());
@@ -229,6 +259,11 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
                     Sleep(10);
                 }
                 while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+                if (deck->GetSaved() == Office::msoTrue) {
+                    std::fprintf(stderr, "scribex edit-image: the picture was not edited; the deck is unchanged\n");
+                    status = kExitFailed;
+                    break;
+                }
                 deck->Save();
                 break;
             }
@@ -250,6 +285,10 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
         std::fprintf(stderr, "scribex %s: PowerPoint failed: %s\n", command, win::to_utf8(why).c_str());
         status = kExitFailed;
     }
+    // As Office does before it lets the module go: a share still running
+    // on the cloud library's threads ends first.
+    HMODULE self = GetModuleHandleW(module_path().c_str());
+    if (auto shutdown = reinterpret_cast<void (*)()>(GetProcAddress(self, "ScribexAppShutdown"))) shutdown();
     CoUninitialize();
     return status;
 }

@@ -26,6 +26,7 @@ constexpr DISPID kShowSettingsDialog = 6;     // product object
 constexpr DISPID kShowVideoSettingsDialog = 39;
 constexpr DISPID kSetVersionName = 1;         // application info
 constexpr DISPID kControlChooseFile = 1;      // the 3D control
+constexpr std::chrono::seconds kShareEndLimit{30};
 
 const char kStartLine[] =
     "Starter::ScribexConvertUsingSettings: ScbxPowerPoint to PDF conversion workflow has started...";
@@ -243,6 +244,10 @@ extern "C" void ScribexShowVideoSettings(IUnknown* application) {
 extern "C" void ScribexAppShutdown() {
     try {
         EndEditImageSession();
+        // The cloud library calls back on threads of its own: a share still
+        // running gets a while to end before the bridge and the libraries
+        // its callbacks use are let go. One that outlasts it keeps them.
+        if (!WaitForSharesToEnd(kShareEndLimit)) return;
         ReleaseServerBridge();
         if (gEngineModule) {
             using UnloadLibs = void (*)();

@@ -131,12 +131,19 @@ int CScribex::HandOffResult() {
     // The shared file's name keeps every character of the presentation's.
     std::u16string fileName = u"PDF.pdf";
     try {
-        _bstr_t name = presentation->GetName();
+        _bstr_t name = presentation ? presentation->GetName() : _bstr_t();
         if (name.length()) fileName = ShareFileNameOf(std::u16string(static_cast<const char16_t*>(name)));
     } catch (...) {
         fileName = u"PDF.pdf";
     }
-    auto* request = new (std::nothrow) ShareRequest(hwnd, productObject, u"Powerpoint", fileName, 7, u"", nullptr);
-    if (request && !StartInstantLinkIfAllowed(request, outputName, options.instantLinkFlag)) delete request;
+    // The request is shared with the threads and callbacks of the share,
+    // which hold it for as long as they use it.
+    std::shared_ptr<ShareRequest> request;
+    try {
+        request = std::make_shared<ShareRequest>(hwnd, productObject, u"Powerpoint", fileName, 7, u"", nullptr);
+    } catch (...) {
+        return 0;
+    }
+    StartInstantLinkIfAllowed(request, outputName, options.instantLinkFlag);
     return 0;
 }

@@ -93,6 +93,46 @@ TEST(ConversionRequest, CarriesTheSettingsThePasswordsAndTheRecord) {
     request->Release();
 }
 
+// A share answers as the Home tab's Share button: a ribbon entry and no
+// standard flag, unless the link is asked for synchronously.
+TEST(ConversionRequest, ShareAnswersAsTheRibbonsShareButton) {
+    product::SettingsStore store("unused.json");
+    Passwords none;
+    struct Case {
+        std::vector<std::string> args;
+        VARIANT_BOOL standard;
+        const char16_t* entry;
+    } cases[] = {
+        {{"convert", "d.pptx"}, VARIANT_TRUE, u"Scribex_CommandLine"},
+        {{"convert", "d.pptx", "--request", "share"}, VARIANT_FALSE, u"Share_Home_Tab_Click"},
+        {{"convert", "d.pptx", "--request", "share", "--synchronous"}, VARIANT_TRUE, u"Share_Home_Tab_Click"},
+    };
+    for (const Case& c : cases) {
+        IConversionRequest* request = request_for(c.args, store, none);
+        VARIANT_BOOL standard = 0;
+        request->get_StandardFlag(&standard);
+        EXPECT_EQ(standard, c.standard) << c.args.size();
+        VARIANT record;
+        ASSERT_EQ(request->get_RequestRecord(&record), S_OK);
+        EXPECT_EQ(std::u16string(static_cast<ConversionRequestRecord*>(record.pvRecord)->entryPointId), c.entry);
+        request->Release();
+    }
+}
+
+// The module may replace the record's texts, freeing the ones it found; the
+// request then frees only what the record holds.
+TEST(ConversionRequest, RecordTextsReplacedByTheModuleAreFreedOnce) {
+    product::SettingsStore store("unused.json");
+    Passwords none;
+    IConversionRequest* request = request_for({"convert", "d.pptx", "--request", "share"}, store, none);
+    VARIANT record;
+    ASSERT_EQ(request->get_RequestRecord(&record), S_OK);
+    auto* fields = static_cast<ConversionRequestRecord*>(record.pvRecord);
+    SysFreeString(fields->entryPointId);
+    fields->entryPointId = SysAllocString(u"Create_Share_Conversion_Status");
+    request->Release();
+}
+
 TEST(ConversionRequest, WithoutPasswordsThereAreNoSecuritySettings) {
     product::SettingsStore store("unused.json");
     Passwords none;

@@ -104,6 +104,8 @@ TEST_F(Scribex, ErrorsSayWhatWentWrongInOneLine) {
              Case{{"convert", deck(), "--ask-passwords"}, "needs a terminal"},
              Case{{"insert-media", deck()}, "--media names the video"},
              Case{{"edit-image", deck(), "--action", "7"}, "--action takes a number from 0 to 3"},
+             Case{{"edit-image", deck(), "--shape", "Picture 1"}, "--slide and --shape go together"},
+             Case{{"convert", deck(), "--synchronous"}, "--synchronous goes with --request share"},
          }) {
         EXPECT_EQ(run(c.args), 2) << said_;
         EXPECT_NE(said_.find(c.says), std::string::npos) << said_;

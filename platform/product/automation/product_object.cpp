@@ -176,8 +176,11 @@ private:
     }
 
     // Writes the message as an .eml file beside the state records; true,
-    // as when the mail program opened the message.
+    // as when the mail program opened the message. A message that cannot
+    // be written answers false with code 14, the mail program's "could not
+    // create the message", so it is never taken for a sent one.
     static HRESULT mail(ProductObject&, win::DispatchCall& call) {
+        constexpr long kNotCreated = 14;
         std::u16string path = call.get<std::u16string>(0);
         std::u16string subject = call.get_or<std::u16string>(1, u"");
         std::u16string body = call.get_or<std::u16string>(2, u"");
@@ -186,21 +189,22 @@ private:
         std::filesystem::create_directories(folder, ec);
         std::string file = folder + "/scribex-" + std::to_string(getpid()) + "-" +
                            std::to_string(long(now_seconds() * 1000)) + ".eml";
-        std::ofstream out(file, std::ios::binary);
-        out << "Subject: " << win::to_utf8(subject) << "\r\nMIME-Version: 1.0\r\n"
-            << "Content-Type: text/plain; charset=utf-8\r\nX-Attachment: " << linux_or_windows(path) << "\r\n\r\n"
-            << win::to_utf8(body) << "\r\n";
-        bool ok = bool(out);
-        out.close();
+        bool ok = false;
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << "Subject: " << win::to_utf8(subject) << "\r\nMIME-Version: 1.0\r\n"
+                << "Content-Type: text/plain; charset=utf-8\r\nX-Attachment: " << linux_or_windows(path)
+                << "\r\n\r\n"
+                << win::to_utf8(body) << "\r\n";
+            out.close();
+            ok = bool(out);
+        }
         record_request("mail", path, win::to_utf16(file));
         if (call.count() > 3 && call.arg(3) && (call.arg(3)->vt & VT_BYREF))
-            call.set_out(3, _variant_t(ok ? 0L : 3087L, VT_I4));
-        if (ok) {
-            tell("The mail message is in " + file);
-            call.set_result(_variant_t(true));
-        } else {
-            call.set_result(_variant_t(3087L, VT_I4));
-        }
+            call.set_out(3, _variant_t(ok ? 0L : kNotCreated, VT_I4));
+        if (ok) tell("The mail message is in " + file);
+        else tell("The mail message could not be written to " + file);
+        call.set_result(_variant_t(ok));
         return S_OK;
     }
 

@@ -50,6 +50,15 @@ std::u16string new_share_id() {
     return win::to_utf16("share-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(g_next_id++));
 }
 
+// An id this library handed out: "share-" and digits and dashes, nothing
+// that could name a folder outside the share folder.
+bool is_share_id(const std::u16string& id) {
+    if (id.rfind(u"share-", 0) != 0 || id.size() == 6) return false;
+    for (char16_t c : id.substr(6))
+        if (!(c == u'-' || (c >= u'0' && c <= u'9'))) return false;
+    return true;
+}
+
 // Where a shared file lands; its folder is made on the way.
 std::string share_target(const std::u16string& id, const std::u16string& source) {
     std::string folder = share_folder() + "/" + win::to_utf8(id);
@@ -78,12 +87,13 @@ public:
         std::u16string link = file_url(share_target(id, pdf_path));
         std::u16string third = review ? u"review" : u"view";
         narrow = win::to_utf8(id);
+        // The share's id first, its link second.
         if (answer_by_callback == 1 && callback) {
-            std::thread([=] { callback(kOk, link, id, third, context); }).detach();
+            std::thread([=] { callback(kOk, id, link, third, context); }).detach();
             return kOk;
         }
-        first = link;
-        second = id;
+        first = id;
+        second = link;
         return kOk;
     }
 
@@ -93,13 +103,15 @@ public:
         ServerBridgeUploadRequest copy = *request;
         std::thread([copy, callback, context] {
             int32_t code = kOk;
-            std::u16string link, target_windows, id = new_share_id();
+            std::u16string link, target_windows, id;
             for (const std::u16string& file : copy.files) {
+                // A file whose link was asked for goes into that share.
+                auto known = copy.links.find(file);
+                id = known != copy.links.end() && is_share_id(known->second) ? known->second : new_share_id();
                 std::string target = share_target(id, file);
                 target_windows = win::to_windows_path(target);
                 if (!CopyFileW(file.c_str(), target_windows.c_str(), FALSE)) code = kCopyFailed;
-                auto known = copy.links.find(file);
-                link = known != copy.links.end() && !known->second.empty() ? known->second : file_url(target);
+                link = file_url(target);
             }
             callback(code, link, id, context, target_windows);
         }).detach();
@@ -149,4 +161,11 @@ public:
 
 IServerBridge* CServerBridgeFactory::CreateServerBridge(const ServerBridgeType::SBridge&) {
     return new LocalServerBridge;
+}
+
+// The factory under a plain name, for a loader that finds it by name. It
+// makes the bridge itself: the module declares a factory of the same name,
+// which must not stand in for this library's.
+extern "C" SCRIBEX_CLOUD_API IServerBridge* CreateServerBridge(const ServerBridgeType::SBridge* type) {
+    return type ? new LocalServerBridge : nullptr;
 }

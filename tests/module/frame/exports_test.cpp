@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "conversion_fakes.h"
+#include "frame/sharing_services.h"
 #include "frame/starter.h"
 #include "frame_test_support.h"
 
@@ -96,6 +100,23 @@ TEST_F(Exports, ShutdownWithoutConversionIsHarmless) {
     ScribexAppShutdown();
     ScribexAppShutdown();
     EXPECT_FALSE(ScribexIsEditImageInBriskoRunning());
+}
+
+// A share still running on the cloud library's threads ends before the
+// bridge and the libraries its callbacks use are let go.
+TEST_F(Exports, ShutdownWaitsForAShareInProgress) {
+    auto request = std::make_shared<ShareRequest>(nullptr, nullptr, u"Powerpoint", u"deck.pdf", 7, u"", nullptr);
+    void* context = BeginShare(request);
+    std::atomic<bool> ended{false};
+    std::thread callback([held = std::move(request), context, &ended]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EndShare(context);
+        ended = true;
+        held.reset();
+    });
+    ScribexAppShutdown();
+    EXPECT_TRUE(ended);
+    callback.join();
 }
 
 TEST_F(Exports, VersionGivesMajorTagAndName) {

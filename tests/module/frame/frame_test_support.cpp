@@ -50,6 +50,7 @@ void clear_product_keys() {
     import_reg(
         "[-HKEY_CURRENT_USER\\Software\\Torvane]\n"
         "[-HKEY_LOCAL_MACHINE\\Software\\Torvane]\n"
+        "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Torvane]\n"
         "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\LumoDist.exe]\n"
         "[-HKEY_CLASSES_ROOT\\Frame.Test]\n");
 }

@@ -10,6 +10,7 @@
 #include "frame/conversion_workflow.h"
 #include "frame/hand_off.h"
 #include "frame/scribex.h"
+#include "frame/sharing_services.h"
 #include "frame/starter.h"
 #include "frame_test_support.h"
 #include "win/unicode.h"
@@ -169,6 +170,13 @@ struct HandOff : ::testing::Test {
             return S_OK;
         });
     }
+    void TearDown() override { ResetSharePolicyForTesting(); }
+    void forbid_sharing() {
+        frame_test::import_reg(
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown]\n"
+            "\"bScribexShareLink\"=dword:00000000\n");
+        ResetSharePolicyForTesting();
+    }
     _bstr_t file(const char* name, bool create) {
         if (create) std::ofstream(dir / name) << "%PDF";
         return _bstr_t(win::to_windows_path((dir / name).string()).c_str());
@@ -194,6 +202,7 @@ TEST_F(HandOff, PlainConversionOpensThePdfOrNothing) {
 }
 
 TEST_F(HandOff, ReviewOfAVanishedFileSendsNothingAndDetachesTheDialog) {
+    forbid_sharing();
     s.outputName = file("gone.pdf", false);
     s.options.reviewRequest = 1;
     CProgressDialog* dialog = s.progressDialog;
@@ -206,9 +215,16 @@ TEST_F(HandOff, ReviewOfAVanishedFileSendsNothingAndDetachesTheDialog) {
     s.outputName = file("there.pdf", true);
     EXPECT_EQ(s.HandOffResult(), 0);
     EXPECT_TRUE(called(fakes.product->id_calls, 20)) << "sharing is not allowed here, so the plain review";
+    EXPECT_FALSE(called(fakes.product->id_calls, 49));
+
+    ResetSharePolicyForTesting();
+    frame_test::clear_product_keys();
+    EXPECT_EQ(s.HandOffResult(), 0);
+    EXPECT_TRUE(called(fakes.product->id_calls, 49)) << "sharing allowed: the review as a share";
 }
 
 TEST_F(HandOff, SignAndSharePolicyRoads) {
+    forbid_sharing();
     s.outputName = file("b.pdf", true);
     s.options.signRequest = 1;
     EXPECT_EQ(s.HandOffResult(), 0);
@@ -218,6 +234,15 @@ TEST_F(HandOff, SignAndSharePolicyRoads) {
     s.options.shareRequest = 1;
     EXPECT_EQ(s.HandOffResult(), 0);
     EXPECT_TRUE(called(fakes.product->id_calls, 47));
+
+    // Allowed, the module shares the PDF itself; without a presentation to
+    // name it and without the cloud library, the share ends quietly.
+    fakes.product->id_calls.clear();
+    ResetSharePolicyForTesting();
+    frame_test::clear_product_keys();
+    EXPECT_EQ(s.HandOffResult(), 0);
+    EXPECT_FALSE(called(fakes.product->id_calls, 47));
+    EXPECT_TRUE(WaitForSharesToEnd(std::chrono::milliseconds(0)));
 }
 
 TEST_F(HandOff, CancelAtTheStatusTextOpensNothing) {

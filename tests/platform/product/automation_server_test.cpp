@@ -256,6 +256,17 @@ TEST_F(AutomationServer, MailIsWrittenAsAnEmlFile) {
     std::string eml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(eml.find("Subject: Deck shared\r\n"), std::string::npos);
     EXPECT_NE(eml.find("Here is the link"), std::string::npos);
+
+    // A message that cannot be written is answered as not sent, with the
+    // code the mail program gives for it.
+    std::filesystem::remove_all(folder_ / "state/scribex/mail");
+    std::ofstream(folder_ / "state/scribex/mail") << "a file where the folder should be";
+    code = -1;
+    answer = method(product_, 50, {_variant_t(_bstr_t(u"Z:\\tmp\\deck.pdf")), _variant_t(_bstr_t(u"s")),
+                                   _variant_t(_bstr_t(u"b")), _variant_t(ref)});
+    EXPECT_EQ(answer.vt, VT_BOOL);
+    EXPECT_FALSE(bool(answer));
+    EXPECT_EQ(code, 14);
 }
 
 TEST_F(AutomationServer, ProductAnswersItsRemainingMethods) {

@@ -58,16 +58,19 @@ protected:
 TEST_F(ServerBridge, LinkRequestsAnswerAtOnceOrThroughTheCallback) {
     std::u16string first, second;
     std::string narrow;
+    // The share's id first, the link second, as answered at once and
+    // through the callback.
     ASSERT_EQ(bridge_->RequestLink(first, pdf_, second, 0, nullptr, nullptr, 0, 1, narrow), 0);
-    EXPECT_TRUE(first.starts_with(u"file://")) << win::to_utf8(first);
-    EXPECT_TRUE(first.ends_with(u"/talk.pdf"));
-    EXPECT_FALSE(second.empty());
+    EXPECT_TRUE(second.starts_with(u"file://")) << win::to_utf8(second);
+    EXPECT_TRUE(second.ends_with(u"/talk.pdf"));
+    EXPECT_TRUE(first.starts_with(u"share-")) << win::to_utf8(first);
 
     Answer answer;
     ASSERT_EQ(bridge_->RequestLink(first, pdf_, second, 1, &on_link, &answer, 0, 1, narrow), 0);
     ASSERT_TRUE(answer.wait());
     EXPECT_EQ(answer.code, 0);
-    EXPECT_TRUE(answer.first.starts_with(u"file://"));
+    EXPECT_TRUE(answer.first.starts_with(u"share-"));
+    EXPECT_TRUE(answer.second.starts_with(u"file://"));
     EXPECT_NE(answer.thread, std::this_thread::get_id());
 
     EXPECT_NE(bridge_->RequestLink(first, windows(folder_ / "missing.pdf"), second, 0, nullptr, nullptr, 0, 1, narrow), 0);
@@ -75,10 +78,13 @@ TEST_F(ServerBridge, LinkRequestsAnswerAtOnceOrThroughTheCallback) {
 }
 
 TEST_F(ServerBridge, UploadCopiesIntoTheShareFolderAndParcelAnswersTheLink) {
+    std::u16string id, link;
+    std::string narrow;
+    ASSERT_EQ(bridge_->RequestLink(id, pdf_, link, 0, nullptr, nullptr, 0, 1, narrow), 0);
     ServerBridgeUploadRequest request;
     request.files = {pdf_};
     request.flag1 = 1, request.flag3 = 1;
-    request.links = {{pdf_, u""}};
+    request.links = {{pdf_, id}};
     request.number = 7;
     Answer uploaded;
     ASSERT_EQ(bridge_->Upload(&request, &on_upload, nullptr, &uploaded), 0);
@@ -87,11 +93,21 @@ TEST_F(ServerBridge, UploadCopiesIntoTheShareFolderAndParcelAnswersTheLink) {
     std::string copy;
     ASSERT_TRUE(win::to_linux_path(uploaded.third, copy));
     EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
+    // The file lands in the share its link named.
+    EXPECT_EQ(std::filesystem::path(copy).parent_path(), folder_ / "share" / win::to_utf8(id));
+    EXPECT_EQ(uploaded.second, id);
+
+    // An id that is not one of the library's cannot lead the copy out of
+    // the share folder.
+    request.links = {{pdf_, u"../../escape"}};
+    Answer elsewhere;
+    ASSERT_EQ(bridge_->Upload(&request, &on_upload, nullptr, &elsewhere), 0);
+    ASSERT_TRUE(elsewhere.wait());
+    ASSERT_TRUE(win::to_linux_path(elsewhere.third, copy));
     EXPECT_EQ(std::filesystem::path(copy).parent_path().parent_path(), folder_ / "share");
 
     Answer parcel;
     std::u16string out;
-    std::string narrow;
     ASSERT_EQ(bridge_->Parcel(uploaded.third, uploaded.first, out, 1, &on_link, &parcel, 0, 1, narrow, u"", 7), 0);
     ASSERT_TRUE(parcel.wait());
     EXPECT_EQ(parcel.second, out);

@@ -421,6 +421,10 @@ const win::DispatchTable<ApplicationObject>& ApplicationObject::dispatch_table()
         {u"Application", 16, win::getter([](S& s) { return s.share(); })},
         {u"Build", 17, win::getter([](S&) { return std::u16string(u"0"); })},
         {u"OperatingSystem", 18, win::getter([](S&) { return std::u16string(u"Windows (64-bit) NT 10.00"); })},
+        {u"StartNewUndoEntry", 19, win::method([](S& s) {
+             for (PresentationObject* p : s.open())
+                 if (!p->doc()->closed()) p->doc()->set_undo_mark(p->deck().undo_log.size());
+         })},
     };
     return table;
 }

@@ -70,6 +70,9 @@ public:
     void close() { closed_ = true; }
 
     WindowState& window() { return window_; }
+    // Where the current undo entry starts in the model's undo log.
+    size_t undo_mark() const { return undo_mark_; }
+    void set_undo_mark(size_t mark) { undo_mark_ = mark; }
     PrintState& print() { return print_; }
     // The slide in view: the current one while it is still in the deck, else the first.
     model::Slide* slide_in_view();
@@ -156,6 +159,7 @@ public:
 private:
     std::unique_ptr<model::Presentation> model_;
     bool closed_ = false;
+    size_t undo_mark_ = 0;
     WindowState window_;
     PrintState print_;
     PresentationObject* object_ = nullptr;

@@ -8,6 +8,7 @@
 #include "objects.h"
 #include "powerpoint/model/load.h"
 #include "win/files.h"
+#include "win/unicode.h"
 
 namespace powerpoint::om {
 
@@ -236,6 +237,19 @@ public:
 
 }  // namespace
 
+// The log's entries since the mark become one, taken back newest first.
+void PresentationObject::name_undo_entry(const std::u16string& text) {
+    model::Presentation& deck = this->deck();
+    size_t mark = std::min(doc_->undo_mark(), deck.undo_log.size());
+    if (mark == deck.undo_log.size()) return;
+    std::vector<std::function<void()>> steps;
+    for (size_t i = mark; i < deck.undo_log.size(); ++i) steps.push_back(std::move(deck.undo_log[i].undo));
+    deck.undo_log.resize(mark);
+    deck.undo_log.push_back({win::to_utf8(text), [steps = std::move(steps)] {
+                                 for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
+                             }});
+}
+
 const win::DispatchTable<PresentationObject>& PresentationObject::dispatch_table() {
     using S = PresentationObject;
     static const win::DispatchTable<S> table{
@@ -292,6 +306,8 @@ const win::DispatchTable<PresentationObject>& PresentationObject::dispatch_table
         {u"Permission", 27, win::getter([](S&) { return (new PermissionObject())->take(); })},
         {u"NewWindow", 28, win::method([](S& s) { return window_object(s.doc_); })},
         {u"SlideMasters", 29, win::getter([](S& s) { return designs_object(s.doc_); })},
+        {u"SetUndoText", 30, win::method([](S& s, std::u16string text) { s.name_undo_entry(text); }),
+         win::params(u"Text")},
     };
     return table;
 }

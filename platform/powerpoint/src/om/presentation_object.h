@@ -20,6 +20,7 @@ public:
     std::u16string folder() const;
     void close();
     void save_as(const std::u16string& windows_path);
+    void name_undo_entry(const std::u16string& text);
 
 protected:
     std::span<const VersionGate> gates() const override;

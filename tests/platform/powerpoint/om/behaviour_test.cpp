@@ -182,6 +182,21 @@ TEST_F(Behaviour, EditsMarkUnsavedAndUndo) {
     app->GetCommandBars()->ExecuteMso(u"Undo");
     EXPECT_NEAR(button->GetLeft(), 10, 0.01);
 
+    // Changes named as one undo entry go back with one Undo; a new entry
+    // keeps the next change apart.
+    const float top = button->GetTop();
+    app->StartNewUndoEntry();
+    button->PutLeft(20);
+    button->PutTop(top + 30);
+    pres->SetUndoText(u"Move the button");
+    app->StartNewUndoEntry();
+    button->PutLeft(40);
+    app->GetCommandBars()->ExecuteMso(u"Undo");
+    EXPECT_NEAR(button->GetLeft(), 20, 0.01);
+    app->GetCommandBars()->ExecuteMso(u"Undo");
+    EXPECT_NEAR(button->GetLeft(), 10, 0.01);
+    EXPECT_NEAR(button->GetTop(), top, 0.01) << "the top went back with the left";
+
     // A line taken off and put back as a renderer does it keeps its dash.
     PowerPoint::LineFormatPtr outline = button->GetLine();
     outline->PutVisible(Office::msoFalse);

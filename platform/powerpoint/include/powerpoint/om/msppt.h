@@ -119,6 +119,8 @@ struct _Application : IDispatch {
     OM_PROP(MsoTriState, Visible)
     OM_PROP(long, DisplayAlerts)
     OM_ACTION(Quit)
+    // The changes that follow form a new undo entry, apart from those before.
+    OM_ACTION(StartNewUndoEntry)
 };
 
 struct Presentations : IDispatch {
@@ -212,6 +214,9 @@ struct _Presentation : IDispatch {
         om_forward::check(raw_SaveAs(FileName, FileFormat, EmbedTrueTypeFonts), this);
     }
     OM_ACTION(Close)
+    // Names the changes since the last new undo entry, which one Undo then
+    // takes back together.
+    OM_ACTION1(SetUndoText, BSTR, Text)
     // PrintOut(From, To, PrintToFile, Copies, Collate)
     virtual HRESULT STDMETHODCALLTYPE raw_PrintOut(long From, long To, BSTR PrintToFile, long Copies,
                                                    MsoTriState Collate) {
