@@ -163,7 +163,7 @@ TEST_F(TextMatchingTest, RunsGoToTheParagraphThatHoldsThem) {
     EXPECT_EQ(shape_.contentRecords[0].charCount, 5);
 }
 
-TEST_F(TextMatchingTest, BoxSizedFillIsBackgroundAndSharesItsArtifact) {
+TEST_F(TextMatchingTest, BoxSizedFillIsBackgroundAndSharesItsArtifactAndAnOutlineIsLayout) {
     ASSERT_EQ(shape_.HarvestParagraphs(), 0);
     Fill(SlideRect{73, 71, 430, 290});  // within 5 points of the box
     Fill(SlideRect{72, 72, 432, 288});
@@ -185,13 +185,16 @@ TEST_F(TextMatchingTest, BoxSizedFillIsBackgroundAndSharesItsArtifact) {
                               RunContainerRecord{nullptr, shape_.m_contentElements[0], 18, kRunGraphic, nullptr});
     EXPECT_EQ(shape_.WriteTextContent(), 0);
 
-    // Two backgrounds in a row share one artifact; after other content a
-    // new one starts.
+    // Two backgrounds in a row share one artifact; a graphic of no
+    // paragraph (the box's outline) is a Layout artifact of its own, and
+    // after it a new background starts.
     ASSERT_EQ(PageElements(), 3);
     EXPECT_EQ(Tag(PageElement(0)), "Artifact");
     EXPECT_EQ(DictName(PageElement(0), "Type"), "Background");
-    EXPECT_EQ(Tag(PageElement(1)), "") << "untagged content between";
+    EXPECT_EQ(Tag(PageElement(1)), "Artifact");
+    EXPECT_EQ(DictName(PageElement(1), "Type"), "Layout");
     EXPECT_EQ(Tag(PageElement(2)), "Artifact");
+    EXPECT_EQ(DictName(PageElement(2), "Type"), "Background");
     int32_t inFirst = 0;
     FolioErrorFrame([&] { inFirst = PDEContentGetNumElems(PDEContainerGetContent(PageElement(0))); });
     EXPECT_EQ(inFirst, 2);

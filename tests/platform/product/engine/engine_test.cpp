@@ -64,6 +64,7 @@ FolioHFTSet library_tables() {
         {kSetPDModel, "PDModel", 0xD0000},         {kSetPDSWrite, "PDSWrite", 0xD0000},
         {kSetPDSRead, "PDSRead", 0xD0000},         {kSetPagePDEContent, "PagePDEContent", 0xD0000},
         {kSetPDDynamicViewPrivate, "PDDynamicViewPrivate", 0x800D0000},
+        {kSetPDFEditRead, "PDFEditRead", 0xD0000}, {kSetPDFEditWrite, "PDFEditWrite", 0xD0000},
     };
     set.entries[kSetCore] = {gCoreHFT, gCoreVersion, 0};
     for (const auto& t : tables) set.entries[t.index] = {GetHFT(AtomFromString(t.name), t.version), t.version, 0};
@@ -73,6 +74,8 @@ FolioHFTSet library_tables() {
     gPDSWriteHFT = static_cast<PDSWriteHFT>(set.entries[kSetPDSWrite].table);
     gPDSReadHFT = static_cast<PDSReadHFT>(set.entries[kSetPDSRead].table);
     gPDDynamicViewPrivateHFT = static_cast<PDDynamicViewPrivateHFT>(set.entries[kSetPDDynamicViewPrivate].table);
+    gPDFEditReadHFT = static_cast<PDFEditReadHFT>(set.entries[kSetPDFEditRead].table);
+    gPDFEditWriteHFT = static_cast<PDFEditWriteHFT>(set.entries[kSetPDFEditWrite].table);
     return set;
 }
 
