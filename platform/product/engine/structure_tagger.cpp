@@ -73,11 +73,15 @@ void add_line_pieces(const powerpoint::layout::TextLayout& layout, int first, in
 
 }  // namespace
 
+namespace {
+
 // Elements that hold other elements; everything else is drawn as a leaf.
 bool holds_elements(const std::string& name) {
     return name == kSlideStandIn || name == kTextBoxStandIn || name == "Table" || name == "TR" || name == "TD" ||
            name == "L" || name == "LI";
 }
+
+}  // namespace
 
 void StructureTagger::open(cairo_t* cr, const std::string& name, const std::string& attributes) {
     end_decoration(cr);
@@ -186,6 +190,7 @@ void StructureTagger::begin_slide(cairo_t*, const model::Slide& slide) {
     open_.clear();
     shape_depths_.clear();
     leaf_depth_ = 0;
+    pending_leaf_ = nullptr;
     list_levels_.clear();
 }
 
@@ -210,9 +215,16 @@ void StructureTagger::begin_shape(cairo_t* cr, const model::Shape& s) {
     }
     const bool text = s.text && s.text->has_text() && s.kind != model::ShapeKind::GraphicFrame;
     if (s.owner != slide_ || !(text || s.has_table())) {
-        // Master content, pictures, lines, plain shapes: one leaf each.
-        open(cr, "Figure");
+        // Master content, pictures, lines, plain shapes: one leaf each. A
+        // slide's shape draws its shadow beside the slide's elements, in a
+        // decoration leaf, and its element opens when the shape itself draws.
         leaf_depth_ = 1;
+        if (s.owner == slide_ && !open_.empty() && holds_elements(open_.back())) {
+            pending_leaf_ = &s;
+            decorate(cr);
+        } else {
+            open(cr, "Figure");
+        }
     } else if (s.has_table()) {
         open(cr, "Table");
         row_ = -1;
@@ -222,8 +234,15 @@ void StructureTagger::begin_shape(cairo_t* cr, const model::Shape& s) {
     }
 }
 
-void StructureTagger::end_shape(cairo_t* cr, const model::Shape&) {
+void StructureTagger::begin_body(cairo_t* cr, const model::Shape& s) {
+    if (pending_leaf_ != &s) return;
+    pending_leaf_ = nullptr;
+    open(cr, "Figure");
+}
+
+void StructureTagger::end_shape(cairo_t* cr, const model::Shape& s) {
     if (shape_depths_.empty()) return;
+    begin_body(cr, s);  // every shape has its element, drawn or not
     if (leaf_depth_ > 0) --leaf_depth_;
     if (leaf_depth_ == 0) {
         list_levels_.clear();

@@ -3,7 +3,8 @@
 //
 //   Slide                       (written as Part; retyped after the write)
 //     Figure                    one per master or layout shape, one leaf each
-//     Figure                    a picture, a line (the marker lines too), a shape without text
+//     Figure                    a picture, a line (the marker lines too), a shape without text;
+//                               its outer shadow is drawn before it, a Layout artifact
 //     TextBox                   (written as Div) a shape with text
 //       P | H1                  a paragraph; H1 in a title placeholder
 //       L > LI > LBody          a bulleted paragraph; a deeper level opens an L inside the L
@@ -63,6 +64,7 @@ public:
     void end_slide(cairo_t* cr, const powerpoint::model::Slide&) override;
     void begin_shape(cairo_t* cr, const powerpoint::model::Shape& shape) override;
     void end_shape(cairo_t* cr, const powerpoint::model::Shape& shape) override;
+    void begin_body(cairo_t* cr, const powerpoint::model::Shape& shape) override;
     void begin_text(cairo_t* cr, const powerpoint::model::Shape& shape,
                     const powerpoint::layout::TextLayout& layout) override;
     void begin_paragraph(cairo_t* cr, const powerpoint::model::Shape& shape, int paragraph) override;
@@ -102,6 +104,8 @@ private:
     std::vector<std::string> open_;      // the open tags, outermost first
     std::vector<size_t> shape_depths_;   // open_ depth at each begin_shape
     int leaf_depth_ = 0;                 // >0 inside a shape drawn as one leaf
+    // A slide's leaf shape whose element opens once its shadow is drawn.
+    const powerpoint::model::Shape* pending_leaf_ = nullptr;
     bool heading_ = false;
     std::vector<ParagraphInfo> paragraphs_;
     std::vector<int> list_levels_;       // the open L elements' levels
