@@ -211,6 +211,21 @@ TEST_F(TextMatchingTest, ParagraphTextThatCannotBeTaggedStillReachesThePage) {
     EXPECT_EQ(PageElement(0), shape_.outputItems[0].element) << "untagged, not lost";
 }
 
+// Text that no paragraph frame holds is still text: it goes to a paragraph
+// (here the first), never into an artifact.
+TEST_F(TextMatchingTest, TextOutsideEveryParagraphIsWrittenWithAParagraph) {
+    ASSERT_EQ(shape_.HarvestParagraphs(), 0);
+    TextIn(SlideRect{700, 500, 760, 520}, "Astray");
+    ASSERT_EQ(FolioErrorFrame([&] { shape_.AssignContent(); }), 0);
+    ASSERT_EQ(shape_.outputItems.size(), 1u);
+    ASSERT_EQ(shape_.outputItems[0].paragraph, nullptr);
+    const PDEElement copy = shape_.outputItems[0].element;
+    EXPECT_EQ(shape_.WriteTextContent(), -11) << "the paragraph's container was tried (no page to tag here)";
+    EXPECT_EQ(shape_.outputItems[0].paragraph, shape_.paragraphs.front());
+    ASSERT_EQ(PageElements(), 1);
+    EXPECT_EQ(PageElement(0), copy) << "the text itself, not an artifact around it";
+}
+
 TEST_F(TextMatchingTest, ShapeWithoutParagraphsRecordsEverythingWithoutParagraph) {
     TextIn(SlideRect{100, 100, 200, 120}, "Text");
     Fill(SlideRect{100, 130, 120, 140});
