@@ -90,6 +90,16 @@ def parent_tree(pdf):
     return out
 
 
+def _inherited_resources(page):
+    """The page's resources, or those it inherits from the page tree."""
+    node, depth = page, 0
+    while isinstance(node, pikepdf.Dictionary) and depth < 64:
+        if "/Resources" in node:
+            return node.Resources
+        node, depth = node.get("/Parent"), depth + 1
+    return None
+
+
 class _Scan:
     """Walks the content of the pages and of the forms they draw."""
 
@@ -102,7 +112,7 @@ class _Scan:
 
     def page(self, number, page):
         self.streams[(page.objgen, None)] = page.obj
-        self._content(number, page.obj, page.obj, page.obj.get("/Resources"), None, [], 0)
+        self._content(number, page.obj, page.obj, _inherited_resources(page.obj), None, [], 0)
 
     def _content(self, number, page, owner, resources, form, stack, depth):
         key = (page.objgen, form.objgen if form is not None else None)

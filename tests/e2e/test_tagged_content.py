@@ -60,6 +60,13 @@ def form_with_parents(pdf):
     return pdf
 
 
+def inherited_resources(pdf):
+    page = pdf.pages[0].obj
+    pdf.Root.Pages.Resources = page.Resources
+    del page["/Resources"]
+    return pdf
+
+
 def no_parent_array(pdf):
     tree = pdf.Root.StructTreeRoot
     tree.ParentTree.Nums = Array([0, tree.K])
@@ -94,6 +101,8 @@ class TaggedContentCheck(unittest.TestCase):
             "text in untagged marked content": (build(TAGGED_TEXT + b"/Span BMC BT /F1 9 Tf (b) ' ET EMC\n"), "(the first: ')"),
             "text in an MCID nothing reaches": (build(TAGGED_TEXT + b"/P <</MCID 1>> BDC BT (b) Tj ET EMC\n"), "Tj"),
             "a form drawn outside marked content": (build(TAGGED_TEXT + b"/Fm1 Do\n", form=b"0 0 5 5 re b*"), "b*"),
+            "a form of resources the page inherits": (
+                inherited_resources(build(TAGGED_TEXT + b"/Fm1 Do\n", form=b"0 0 5 5 re B")), "(the first: B)"),
             "an inline image": (build(TAGGED_TEXT + inline), "INLINE IMAGE"),
             "a shading": (build(TAGGED_TEXT + b"/Sh1 sh\n"), "sh"),
         }
