@@ -23,9 +23,9 @@
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/text_run_geometry.h"
-#include "presentation/animation.h"
 #include "presentation/cell_shape.h"
 #include "presentation/com_identity.h"
+#include "presentation/layout_artifacts.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_structure.h"
@@ -583,45 +583,6 @@ int CTableShape::FixupStructure(PDSElement element) {
     }
     return result;
 }
-
-namespace {
-
-// The elements, in order, inside one /Artifact <</Type /Layout /BBox [...]>>
-// container at the end of the page content being built; inside the table's
-// animation group when it has one.
-void EmitLayoutArtifact(CTableShape* table, const std::vector<PDEElement>& elements) {
-    CosDoc doc = gScribex->cosDoc;
-    FixedRect box{};
-    MakeEmptyFixedRect(&box);
-    for (PDEElement element : elements) {
-        FixedRect b{};
-        PDEElementGetBBox(element, &b);
-        UnionFixedRect(&box, &b);
-    }
-    CosObj dict = CosNewDict(doc, false, 2);
-    CosDictPut(dict, AtomFromString("Type"), CosNewName(doc, false, AtomFromString("Layout")));
-    CosObj bbox = CosNewArray(doc, false, 4);
-    const Fixed values[4] = {box.left, box.bottom, box.right, box.top};
-    for (int32_t i = 0; i < 4; ++i) CosArrayPut(bbox, i, CosNewFixed(doc, false, values[i]));
-    CosDictPut(dict, AtomFromString("BBox"), bbox);
-    PDEContent content = PDEContentCreate();
-    PDEContainer container = PDEContainerCreate(AtomFromString("Artifact"), &dict, true);
-    PDEContainerSetContent(container, content);
-    PDEContent target = content;
-    if (table->m_animation) {
-        PDEContent wrapped = nullptr;
-        if (CreateAnimationOCG(table, table->m_animation, content, &wrapped) >= 0 && wrapped) target = wrapped;
-    }
-    for (PDEElement element : elements) PDEContentAddElem(target, FOLIO_AFTER_LAST, element);
-    if (table->m_container)
-        table->m_container->EmitElement(container);
-    else if (gScribex->newContent)
-        PDEContentAddElem(gScribex->newContent, FOLIO_AFTER_LAST, container);
-    PDERelease(container);
-    PDERelease(content);
-}
-
-}  // namespace
 
 int SplitTableContentToCells(CTableShape* table, PDSElement tableElement) {
     if (!table || !gScribex) return -15;
