@@ -241,8 +241,8 @@ bool FigureHasTextBox(PDSElement element, bool recurse) {
     return has;
 }
 
-void MarkHeaderCell(PDDoc doc, PDSElement cell, FolioAtom scope) {
-    FolioErrorFrame([&] {
+FolioError MarkHeaderCell(PDDoc doc, PDSElement cell, FolioAtom scope) {
+    return FolioErrorFrame([&] {
         PDSAttrObj attr{};
         PDSAttrObjCreate(doc, AtomFromString("Table"), true, &attr);
         CosDictPut(attr, AtomFromString("Scope"), CosNewName(PDDocGetCosDoc(doc), false, scope));

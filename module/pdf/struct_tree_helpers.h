@@ -31,8 +31,9 @@ PDSRoleMap GetRoleMapOf(PDSElement element);
 // as those matches.
 bool CountTypedKids(PDSElement element, FolioAtom type, int* count, const PDSRoleMap* roleMap, bool recurse);
 bool FigureHasTextBox(PDSElement element, bool recurse);
-// A Table attribute with Scope and the type TH; errors are swallowed.
-void MarkHeaderCell(PDDoc doc, PDSElement cell, FolioAtom scope);
+// A Table attribute with Scope and the type TH: 0, or the library's error
+// (the caller decides whether it ends its pass).
+FolioError MarkHeaderCell(PDDoc doc, PDSElement cell, FolioAtom scope);
 // One kid of a structure element as the library reports it: its kind
 // (StructElem, MC or OBJR), the object, the marked-content container and
 // the page.

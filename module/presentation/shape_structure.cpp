@@ -28,6 +28,7 @@
 #include "presentation/animation.h"
 #include "presentation/com_identity.h"
 #include "presentation/hyperlinks.h"
+#include "presentation/layout_artifacts.h"
 #include "presentation/marker_lines.h"
 #include "presentation/pagination_artifacts.h"
 #include "presentation/shape.h"
@@ -187,6 +188,7 @@ int CShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     PDEContent content = nullptr;
     PDEContainer marked = nullptr;
     bool emitted = false;
+    bool shadowEmitted = false;
     const FolioError error = FolioErrorFrame([&] {
         const FolioAtom type = AtomFromString(m_structType ? m_structType : "Shape");
         PDSElement element = NewElement(type);
@@ -208,9 +210,21 @@ int CShape::CreateStructElem(PDSElement parent, PDSElement* out) {
             PDEContent animated = nullptr;
             if (CreateAnimationOCG(this, m_animation, content, &animated) >= 0 && animated) target = animated;
         }
-        for (PDEElement e : m_contentElements)
-            if (e) PDEContentAddElem(target, FOLIO_AFTER_LAST, e);
+        // The outer shadow only decorates the shape: a Layout artifact
+        // before the shape's own drawing, which is the element's content.
+        const std::vector<bool> isShadow = FindShadowElements(*this);
+        std::vector<PDEElement> shadow;
+        for (size_t i = 0; i < m_contentElements.size(); ++i) {
+            PDEElement e = m_contentElements[i];
+            if (!e) continue;
+            if (isShadow[i])
+                shadow.push_back(e);
+            else
+                PDEContentAddElem(target, FOLIO_AFTER_LAST, e);
+        }
         PDEContainerSetContent(marked, content);
+        if (!shadow.empty()) EmitLayoutArtifact(this, shadow);
+        shadowEmitted = !shadow.empty();
         if (m_container)
             m_container->EmitElement(marked);
         else
@@ -232,11 +246,20 @@ int CShape::CreateStructElem(PDSElement parent, PDSElement* out) {
         // the page untagged rather than being lost.
         if (out) *out = PDSElement{};
         FolioErrorFrame([&] {
-            if (emitted) {
-                if (!UnwrapContainer(gScribex->newContent, marked)) AddContentToPage();
-            } else {
+            if (emitted && UnwrapContainer(gScribex->newContent, marked)) return;
+            if (!shadowEmitted) {
                 AddContentToPage();
+                return;
             }
+            // The shadow is on the page already, as an artifact.
+            const std::vector<bool> isShadow = FindShadowElements(*this);
+            for (size_t i = 0; i < m_contentElements.size(); ++i)
+                if (m_contentElements[i] && !isShadow[i]) {
+                    if (m_container)
+                        m_container->EmitElement(m_contentElements[i]);
+                    else
+                        PDEContentAddElem(gScribex->newContent, FOLIO_AFTER_LAST, m_contentElements[i]);
+                }
         });
         result = -11;
     }

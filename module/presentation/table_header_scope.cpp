@@ -35,8 +35,10 @@ PDSElement StructKid(PDSElement element, int32_t index) {
 
 }  // namespace
 
-void SetTableHeaderScopes(PDDoc doc, PDSElement table, bool headerRow, bool firstColumn, bool lastColumn) {
-    FolioErrorFrame([&] {
+int SetTableHeaderScopes(PDDoc doc, PDSElement table, bool headerRow, bool firstColumn, bool lastColumn) {
+    // A library error ends the pass (the cells marked until then stay) and
+    // is the caller's to report.
+    const FolioError error = FolioErrorFrame([&] {
         const ScopeNames& scope = Scopes();
         if (!headerRow && !firstColumn && !lastColumn) return;
         const FolioAtom first = headerRow ? scope.column : firstColumn ? scope.row : scope.none;
@@ -60,10 +62,12 @@ void SetTableHeaderScopes(PDDoc doc, PDSElement table, bool headerRow, bool firs
                 } else if ((j == 0 && firstColumn) || (j == n - 1 && lastColumn)) {
                     mark = scope.row;
                 }
-                if (mark != FOLIO_NULL_ATOM) MarkHeaderCell(doc, cell, mark);
+                if (mark == FOLIO_NULL_ATOM) continue;
+                if (const FolioError failed = MarkHeaderCell(doc, cell, mark)) RaiseFolioError(failed);
             }
         }
     });
+    return error ? -11 : 0;
 }
 
 int CTableShape::UpdateHeaderScopes(PDSElement tableElement) {
@@ -71,7 +75,5 @@ int CTableShape::UpdateHeaderScopes(PDSElement tableElement) {
     const bool headerRow = table->GetFirstRow() != 0;
     const bool firstColumn = table->GetFirstCol() != 0;
     const bool lastColumn = table->GetLastCol() != 0;
-    const FolioError error =
-        FolioErrorFrame([&] { SetTableHeaderScopes(gScribex->pdDoc, tableElement, headerRow, firstColumn, lastColumn); });
-    return error ? -11 : 0;
+    return SetTableHeaderScopes(gScribex->pdDoc, tableElement, headerRow, firstColumn, lastColumn);
 }

@@ -25,6 +25,7 @@
 #include "pdf/text_run_geometry.h"
 #include "presentation/cell_shape.h"
 #include "presentation/com_identity.h"
+#include "presentation/layout_artifacts.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_structure.h"
@@ -592,16 +593,16 @@ int SplitTableContentToCells(CTableShape* table, PDSElement tableElement) {
     const FolioError error = FolioErrorFrame([&] {
         size_t k = 0;
         // What the table paints before its first text (its fills and grid)
-        // belongs to no cell.
+        // belongs to no cell; the cells' Layout attributes describe it, so
+        // it is a Layout artifact (ISO 32000 14.8.2.2).
+        std::vector<PDEElement> grid;
         for (; k < table->m_contentElements.size(); ++k) {
             PDEElement element = table->m_contentElements[k];
             if (!element) continue;
             if (PDEObjectGetType(element) == kPDEText) break;
-            if (table->m_container)
-                table->m_container->EmitElement(element);
-            else if (gScribex->newContent)
-                PDEContentAddElem(gScribex->newContent, FOLIO_AFTER_LAST, element);
+            grid.push_back(element);
         }
+        if (!grid.empty()) EmitLayoutArtifact(table, grid);
 
         CCellShape* current = nullptr;
         size_t lastUsed = 0;

@@ -86,5 +86,6 @@ int HarvestCell(CTableShape* table, int row, int column);
 // 0, or -15 when the border cannot be read (it stays unread).
 int ReadBorder(BorderRecord* record, PowerPoint::LineFormat* line);
 
-// Header cells (table_header_scope.cpp).
-void SetTableHeaderScopes(PDDoc doc, PDSElement table, bool headerRow, bool firstColumn, bool lastColumn);
+// Header cells (table_header_scope.cpp): 0, or -11 when the PDF library
+// raised (the cells marked until then stay marked).
+int SetTableHeaderScopes(PDDoc doc, PDSElement table, bool headerRow, bool firstColumn, bool lastColumn);

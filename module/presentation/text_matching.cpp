@@ -6,7 +6,12 @@
 //
 //   /Artifact <</Type /Background /BBox [left bottom right top]>> BDC ... EMC
 //
-// and the rest is written as marked content of the paragraph elements.
+// and the text is written as marked content of the paragraph elements.
+// What only decorates what the elements already say (the box's outline and
+// shadow, a cell's fill and borders, which its Layout attributes describe,
+// underlines) is a Layout artifact, /Artifact <</Type /Layout /BBox [...]>>.
+#include <string_view>
+
 #include "frame/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
@@ -26,6 +31,8 @@ SlideRect ToSlide(const FixedRect& box) {
 }
 
 bool IsTextRun(const TextRunRecord& record) { return record.elementKind == kPDEText && record.runIndex >= 0; }
+
+bool IsFill(const RunContainerRecord& item) { return (item.flags & kRunBackground) == kRunBackground; }
 
 PDEContent PageContent() { return gScribex ? gScribex->newContent : nullptr; }
 
@@ -194,7 +201,9 @@ int CTextShape::WriteTextContent() {
     PDEContent page = PageContent();
     if (!page) return -15;
     int result = 0;
-    size_t previousBackground = size_t(-1);
+    size_t previousArtifact = size_t(-1);  // consecutive artifacts of one kind share a container
+    const char* previousKind = "";
+    ParagraphInfo* lastParagraph = nullptr;
     for (size_t i = 0; i < outputItems.size(); ++i) {
         RunContainerRecord& item = outputItems[i];
         ParagraphInfo* paragraph = item.paragraph;
@@ -203,7 +212,12 @@ int CTextShape::WriteTextContent() {
         // to the page's content. Once written, the content holds them.
         const PDEElement element = item.element;
         const bool ownCopy = PDEObjectGetType(element) == kPDEText;
-        if (paragraph && (paragraph->runIndices.empty() || (item.flags & 0x20000))) {
+        // Text no paragraph frame holds is still text: it is read with the
+        // paragraph before it (or the first one), never as an artifact.
+        const bool strayText = ownCopy && !paragraph && !paragraphs.empty();
+        if (strayText) paragraph = item.paragraph = lastParagraph ? lastParagraph : paragraphs.front();
+        if (paragraph && (strayText || paragraph->runIndices.empty() || (item.flags & 0x20000))) {
+            lastParagraph = paragraph;
             if (FolioErrorFrame([&] { paragraph->WriteContainer(int(i), page, FOLIO_AFTER_LAST); }) != 0) {
                 // Untagged rather than lost.
                 FolioErrorFrame([&] { PDEContentAddElem(page, FOLIO_AFTER_LAST, element); });
@@ -214,15 +228,18 @@ int CTextShape::WriteTextContent() {
         }
 
         PDEContent target = page;
-        if ((item.flags & kRunBackground) == kRunBackground) {
-            const int newGroup = (previousBackground != size_t(-1) && previousBackground + 1 == i) ? 0 : 1;
-            PDEContent background = nullptr;
-            GetBackgroundArtifact(item.element, &background, newGroup);
-            if (background)
-                target = background;
+        {
+            const char* kind = IsFill(item) && m_classCode != kClassCell ? "Background" : "Layout";
+            const bool sameKind = previousArtifact != size_t(-1) && previousArtifact + 1 == i &&
+                                  std::string_view(previousKind) == kind;
+            PDEContent artifact = nullptr;
+            GetArtifact(item.element, kind, &artifact, sameKind ? 0 : 1);
+            if (artifact)
+                target = artifact;
             else
                 result = -11;
-            previousBackground = i;
+            previousArtifact = i;
+            previousKind = kind;
         }
         AnimationInfo* animation = m_animation;
         if (!animation && paragraph && paragraph->index > 0 && size_t(paragraph->index - 1) < paragraphAnimations.size())
@@ -240,7 +257,7 @@ int CTextShape::WriteTextContent() {
     return result;
 }
 
-void CTextShape::GetBackgroundArtifact(PDEElement element, PDEContent* out, int newGroup) {
+void CTextShape::GetArtifact(PDEElement element, const char* kind, PDEContent* out, int newGroup) {
     if (out) *out = nullptr;
     PDEContent page = PageContent();
     if (!page || !gScribex) return;
@@ -250,7 +267,7 @@ void CTextShape::GetBackgroundArtifact(PDEElement element, PDEContent* out, int 
             FixedRect box{};
             PDEElementGetBBox(element, &box);
             CosObj dict = CosNewDict(doc, false, 2);
-            CosDictPut(dict, AtomFromString("Type"), CosNewName(doc, false, AtomFromString("Background")));
+            CosDictPut(dict, AtomFromString("Type"), CosNewName(doc, false, AtomFromString(kind)));
             CosObj bbox = CosNewArray(doc, false, 4);
             const Fixed values[4] = {box.left, box.bottom, box.right, box.top};
             for (int32_t k = 0; k < 4; ++k) CosArrayPut(bbox, k, CosNewFixed(doc, false, values[k]));

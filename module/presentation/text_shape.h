@@ -55,7 +55,9 @@ public:
     bool IsTextBoxBackground(PDEElement element, int32_t run);
     int BuildOutputItems();
     int WriteTextContent();
-    void GetBackgroundArtifact(PDEElement element, PDEContent* out, int newGroup);
+    // The artifact container of the given type (Background, Layout) that the
+    // element goes into: a new one unless newGroup is 0.
+    void GetArtifact(PDEElement element, const char* kind, PDEContent* out, int newGroup);
 
     // ---- Structure fix-ups (list_fixups.cpp) ----
     // 0, or -11 when the PDF library raised.

@@ -18,6 +18,8 @@ import pikepdf
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from pack_deck import pack  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tagged_content  # noqa: E402
 
 failures = []
 
@@ -156,6 +158,10 @@ def main():
 
     pdf = pikepdf.open(pdf_path)
     pages = list(pdf.pages)
+    # Every painting operator tagged or an artifact, each MCID reached once
+    # and mapped back by the parent tree.
+    for fault in tagged_content.check(pdf)[0]:
+        check(False, fault)
     check(len(pages) == expect["pages"], f"{len(pages)} pages, expected {expect['pages']}")
     root = pdf.Root
     check("/MarkInfo" in root and bool(root.MarkInfo.get("/Marked")), "no /MarkInfo /Marked true")

@@ -123,6 +123,93 @@ void give_engine_types(PDDoc doc) {
     PDSRoleMapMap(map, AtomFromString("Shape"), AtomFromString("Figure"));
 }
 
+// What an element drew beside its children sits in a decoration leaf (see
+// structure_tagger.h). It only lays out what the element already is, so it
+// becomes a Layout artifact (ISO 32000 14.8.2.2) and the leaf leaves the
+// tree; a leaf that caught nothing leaves the page too.
+void drop_decoration_elements(PDSElement element, FolioAtom decoration, FolioAtom struct_elem) {
+    for (int32_t i = 0; i < PDSElementGetNumKids(element);) {
+        CosObj kid;
+        PDEContainer container = nullptr;
+        CosObj page;
+        if (PDSElementGetKid(element, i, &kid, &container, &page) != struct_elem) {
+            ++i;
+            continue;
+        }
+        if (PDSElementGetType(kid) != decoration) {
+            drop_decoration_elements(kid, decoration, struct_elem);
+            ++i;
+            continue;
+        }
+        while (PDSElementGetNumKids(kid) > 0) {
+            CosObj mc;
+            PDEContainer drawn = nullptr;
+            CosObj on;
+            PDSElementGetKid(kid, 0, &mc, &drawn, &on);
+            if (!drawn) break;
+            PDSElementRemoveMCKid(kid, on, drawn);
+        }
+        PDSElementRemoveKid(element, kid);
+    }
+}
+
+void mark_decorations_as_artifacts(PDEContent content, FolioAtom decoration, FolioAtom artifact, CosObj layout) {
+    for (int32_t i = 0; i < PDEContentGetNumElems(content);) {
+        PDEElement e = PDEContentGetElem(content, i);
+        if (PDEObjectGetType(e) != kPDEContainer) {
+            ++i;
+            continue;
+        }
+        PDEContent inner = PDEContainerGetContent(e);
+        if (PDEContainerGetMCTag(e) != decoration) {
+            if (inner) mark_decorations_as_artifacts(inner, decoration, artifact, layout);
+            ++i;
+            continue;
+        }
+        if (!inner || PDEContentGetNumElems(inner) == 0) {
+            PDEContentRemoveElem(content, i);
+            continue;
+        }
+        // A marked-content tag cannot change in place: a new container takes
+        // the content.
+        PDEContainer replacement = PDEContainerCreate(artifact, &layout, true);
+        PDEContainerSetContent(replacement, inner);
+        PDEContentRemoveElem(content, i);
+        PDEContentAddElem(content, i - 1, replacement);
+        PDERelease(replacement);
+        ++i;
+    }
+}
+
+void release_decorations(PDDoc doc) {
+    PDSTreeRoot root;
+    if (!PDDocGetStructTreeRoot(doc, &root)) return;
+    // The pages' content is held while the tree is walked: the marked
+    // content found through the tree is that content's.
+    std::vector<std::pair<PDPage, PDEContent>> held;
+    const int32_t pages = PDDocGetNumPages(doc);
+    for (int32_t i = 0; i < pages; ++i) {
+        PDPage page = PDDocAcquirePage(doc, i);
+        held.emplace_back(page, PDPageAcquirePDEContent(page, &g_content_client));
+    }
+    const FolioAtom decoration = AtomFromString(kDecorationStandIn), struct_elem = AtomFromString("StructElem");
+    const int32_t kids = PDSTreeRootGetNumKids(root);
+    for (int32_t i = 0; i < kids; ++i) {
+        PDSElement kid;
+        PDSTreeRootGetKid(root, i, &kid);
+        drop_decoration_elements(kid, decoration, struct_elem);
+    }
+    CosDoc cos = PDDocGetCosDoc(doc);
+    CosObj layout = CosNewDict(cos, false, 1);
+    CosDictPut(layout, AtomFromString("Type"), CosNewName(cos, false, AtomFromString("Layout")));
+    for (auto& [page, content] : held) {
+        mark_decorations_as_artifacts(content, decoration, AtomFromString("Artifact"), layout);
+        PDPageSetPDEContent(page, &g_content_client);
+        PDPageReleasePDEContent(page, &g_content_client);
+        PDPageRelease(page);
+    }
+}
+
 void fit_pages(PDDoc doc, double width, double height) {
     const FixedRect box{0, fixed(height), fixed(width), 0};
     const int32_t pages = PDDocGetNumPages(doc);
@@ -232,6 +319,7 @@ int convert_document(int kind, EngineRequest* request, EngineListenerContext* co
             fit_pages(open.doc, rendered.width, rendered.height);
             if (request->convertExternalLinks) resolve_page_links(open.doc, rendered.height);
             if (request->createTaggedPdf) {
+                release_decorations(open.doc);
                 if (request->convertExternalLinks) nest_text_links(open.doc);
                 give_engine_types(open.doc);
             }

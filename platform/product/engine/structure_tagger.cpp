@@ -73,16 +73,41 @@ void add_line_pieces(const powerpoint::layout::TextLayout& layout, int first, in
 
 }  // namespace
 
+namespace {
+
+// Elements that hold other elements; everything else is drawn as a leaf.
+bool holds_elements(const std::string& name) {
+    return name == kSlideStandIn || name == kTextBoxStandIn || name == "Table" || name == "TR" || name == "TD" ||
+           name == "L" || name == "LI";
+}
+
+}  // namespace
+
 void StructureTagger::open(cairo_t* cr, const std::string& name, const std::string& attributes) {
+    end_decoration(cr);
     cairo_tag_begin(cr, name.c_str(), attributes.c_str());
     open_.push_back(name);
+    decorate(cr);
+}
+
+void StructureTagger::close_one(cairo_t* cr) {
+    cairo_tag_end(cr, open_.back().c_str());
+    open_.pop_back();
 }
 
 void StructureTagger::close_to(cairo_t* cr, size_t depth) {
-    while (open_.size() > depth) {
-        cairo_tag_end(cr, open_.back().c_str());
-        open_.pop_back();
-    }
+    while (open_.size() > depth) close_one(cr);
+    decorate(cr);
+}
+
+void StructureTagger::decorate(cairo_t* cr) {
+    if (open_.empty() || !holds_elements(open_.back())) return;
+    cairo_tag_begin(cr, kDecorationStandIn, "");
+    open_.push_back(kDecorationStandIn);
+}
+
+void StructureTagger::end_decoration(cairo_t* cr) {
+    if (!open_.empty() && open_.back() == kDecorationStandIn) close_one(cr);
 }
 
 void StructureTagger::close_lists(cairo_t* cr) {
@@ -165,6 +190,7 @@ void StructureTagger::begin_slide(cairo_t*, const model::Slide& slide) {
     open_.clear();
     shape_depths_.clear();
     leaf_depth_ = 0;
+    pending_leaf_ = nullptr;
     list_levels_.clear();
 }
 
@@ -176,6 +202,7 @@ void StructureTagger::end_slide(cairo_t* cr, const model::Slide&) {
 
 void StructureTagger::begin_shape(cairo_t* cr, const model::Shape& s) {
     ensure_slide(cr);
+    end_decoration(cr);
     shape_depths_.push_back(open_.size());
     if (leaf_depth_ > 0) {
         ++leaf_depth_;
@@ -188,9 +215,16 @@ void StructureTagger::begin_shape(cairo_t* cr, const model::Shape& s) {
     }
     const bool text = s.text && s.text->has_text() && s.kind != model::ShapeKind::GraphicFrame;
     if (s.owner != slide_ || !(text || s.has_table())) {
-        // Master content, pictures, lines, plain shapes: one leaf each.
-        open(cr, "Figure");
+        // Master content, pictures, lines, plain shapes: one leaf each. A
+        // slide's shape draws its shadow beside the slide's elements, in a
+        // decoration leaf, and its element opens when the shape itself draws.
         leaf_depth_ = 1;
+        if (s.owner == slide_ && !open_.empty() && holds_elements(open_.back())) {
+            pending_leaf_ = &s;
+            decorate(cr);
+        } else {
+            open(cr, "Figure");
+        }
     } else if (s.has_table()) {
         open(cr, "Table");
         row_ = -1;
@@ -200,8 +234,15 @@ void StructureTagger::begin_shape(cairo_t* cr, const model::Shape& s) {
     }
 }
 
-void StructureTagger::end_shape(cairo_t* cr, const model::Shape&) {
+void StructureTagger::begin_body(cairo_t* cr, const model::Shape& s) {
+    if (pending_leaf_ != &s) return;
+    pending_leaf_ = nullptr;
+    open(cr, "Figure");
+}
+
+void StructureTagger::end_shape(cairo_t* cr, const model::Shape& s) {
     if (shape_depths_.empty()) return;
+    begin_body(cr, s);  // every shape has its element, drawn or not
     if (leaf_depth_ > 0) --leaf_depth_;
     if (leaf_depth_ == 0) {
         list_levels_.clear();
@@ -213,6 +254,7 @@ void StructureTagger::end_shape(cairo_t* cr, const model::Shape&) {
 void StructureTagger::begin_text(cairo_t* cr, const model::Shape& s, const powerpoint::layout::TextLayout& layout) {
     if (leaf_depth_ > 0) return;
     close_lists(cr);
+    end_decoration(cr);
     text_depth_ = open_.size();
     paragraphs_.assign(layout.paragraphs.size(), {});
     for (size_t i = 0; i < layout.paragraphs.size(); ++i)
@@ -234,9 +276,9 @@ void StructureTagger::begin_paragraph(cairo_t* cr, const model::Shape&, int para
     }
     // A deeper item opens a list inside the current one (beside its items,
     // so every LBody stays a leaf); a shallower one closes the deeper lists.
+    end_decoration(cr);
     while (!list_levels_.empty() && list_levels_.back() > info.level) {
-        cairo_tag_end(cr, open_.back().c_str());
-        open_.pop_back();
+        close_one(cr);
         list_levels_.pop_back();
     }
     if (list_levels_.empty() || list_levels_.back() < info.level) {
@@ -253,15 +295,18 @@ void StructureTagger::end_paragraph(cairo_t* cr, const model::Shape&, int paragr
     if (leaf != "LBody" && leaf != "P" && leaf != "H1") return;
     close_to(cr, open_.size() - 1);
     write_run_links(cr, paragraph);
-    if (leaf == "LBody") close_to(cr, open_.size() - 1);  // its LI
+    if (leaf != "LBody") return;
+    end_decoration(cr);
+    close_to(cr, open_.size() - 1);  // its LI
 }
 
 void StructureTagger::begin_cell(cairo_t* cr, const model::Shape&, int row, int column) {
     if (leaf_depth_ > 0) return;
     cell_row_ = row;
     cell_column_ = column;
+    end_decoration(cr);
     if (row != row_) {
-        if (row_ >= 0 && !open_.empty() && open_.back() == "TR") close_to(cr, open_.size() - 1);
+        if (row_ >= 0 && !open_.empty() && open_.back() == "TR") close_one(cr);
         open(cr, "TR");
         row_ = row;
     }
@@ -273,8 +318,10 @@ void StructureTagger::end_cell(cairo_t* cr, const model::Shape&, int, int) {
     if (leaf_depth_ > 0) return;
     cell_row_ = cell_column_ = -1;
     close_lists(cr);
-    while (!open_.empty() && open_.back() != "TD") close_to(cr, open_.size() - 1);
-    if (!open_.empty()) close_to(cr, open_.size() - 1);
+    end_decoration(cr);
+    while (!open_.empty() && open_.back() != "TD") close_one(cr);
+    if (!open_.empty()) close_one(cr);
+    decorate(cr);
 }
 
 }  // namespace scbx_engine

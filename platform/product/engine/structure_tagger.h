@@ -3,7 +3,8 @@
 //
 //   Slide                       (written as Part; retyped after the write)
 //     Figure                    one per master or layout shape, one leaf each
-//     Figure                    a picture, a line (the marker lines too), a shape without text
+//     Figure                    a picture, a line (the marker lines too), a shape without text;
+//                               its outer shadow is drawn before it, a Layout artifact
 //     TextBox                   (written as Div) a shape with text
 //       P | H1                  a paragraph; H1 in a title placeholder
 //       L > LI > LBody          a bulleted paragraph; a deeper level opens an L inside the L
@@ -23,9 +24,14 @@
 //
 // The bullet stays in its LBody: the add-in splits it into an Lbl itself.
 // cairo 1.16 marks content only in elements without child elements, so
-// whatever a parent draws before its children (a text shape's fill) is left
-// unmarked, and a group writes no element of its own (the add-in builds it).
-// The slide's background is drawn before the Slide element opens.
+// whatever a parent draws beside its children (a text shape's fill and
+// outline, a cell's fill and borders) would be left unmarked. Inside every
+// element that holds elements an Artifact leaf stays open wherever no child
+// is (a Private element: cairo takes standard types only), and catches
+// that drawing; once the document is open each of them
+// becomes a Layout artifact and leaves the tree (ISO 32000 14.8.2.2). A group
+// writes no element of its own (the add-in builds it). The slide's
+// background is drawn before the Slide element opens.
 #pragma once
 
 #include <cairo.h>
@@ -42,6 +48,8 @@ namespace scbx_engine {
 // The standard names cairo writes in place of the engine's own types.
 inline constexpr char kSlideStandIn[] = "Part";
 inline constexpr char kTextBoxStandIn[] = "Div";
+// The leaf that holds what an element draws beside its children.
+inline constexpr char kDecorationStandIn[] = "Private";
 // A jump to page N is written as a link to the named destination
 // kPageDestination + N, made explicit once the document is open.
 inline constexpr char kPageDestination[] = "engine-page-";
@@ -56,6 +64,7 @@ public:
     void end_slide(cairo_t* cr, const powerpoint::model::Slide&) override;
     void begin_shape(cairo_t* cr, const powerpoint::model::Shape& shape) override;
     void end_shape(cairo_t* cr, const powerpoint::model::Shape& shape) override;
+    void begin_body(cairo_t* cr, const powerpoint::model::Shape& shape) override;
     void begin_text(cairo_t* cr, const powerpoint::model::Shape& shape,
                     const powerpoint::layout::TextLayout& layout) override;
     void begin_paragraph(cairo_t* cr, const powerpoint::model::Shape& shape, int paragraph) override;
@@ -81,6 +90,10 @@ private:
     int page_of(const powerpoint::model::Slide* slide) const;
     void open(cairo_t* cr, const std::string& name, const std::string& attributes = {});
     void close_to(cairo_t* cr, size_t depth);
+    void close_one(cairo_t* cr);
+    // Opens the decoration leaf when the innermost element holds elements.
+    void decorate(cairo_t* cr);
+    void end_decoration(cairo_t* cr);
     void close_lists(cairo_t* cr);
     void ensure_slide(cairo_t* cr);
 
@@ -91,6 +104,8 @@ private:
     std::vector<std::string> open_;      // the open tags, outermost first
     std::vector<size_t> shape_depths_;   // open_ depth at each begin_shape
     int leaf_depth_ = 0;                 // >0 inside a shape drawn as one leaf
+    // A slide's leaf shape whose element opens once its shadow is drawn.
+    const powerpoint::model::Shape* pending_leaf_ = nullptr;
     bool heading_ = false;
     std::vector<ParagraphInfo> paragraphs_;
     std::vector<int> list_levels_;       // the open L elements' levels

@@ -181,6 +181,51 @@ TEST_F(ShapeStructureTest, LibraryErrorIsAFailureAndTheContentStillReachesThePag
     EXPECT_EQ(built(1), b);
 }
 
+// PowerPoint prints an outer shadow as the shape's outline moved by the
+// shadow's offset, before the shape: a Layout artifact, while the shape's
+// own drawing is its element's content, also when the element fails.
+TEST_F(ShapeStructureTest, TheOuterShadowIsALayoutArtifactBeforeTheShapesContent) {
+    auto layout_artifact = [](PDEElement e) {
+        if (PDEObjectGetType(e) != kPDEContainer || PDEContainerGetMCTag(e) != AtomFromString("Artifact")) return false;
+        CosObj dict{};
+        bool isInline = false;
+        if (!PDEContainerGetDict(e, &dict, &isInline)) return false;
+        const CosObj type = CosDictGet(dict, AtomFromString("Type"));
+        return CosObjGetType(type) == kCosName && CosNameValue(type) == AtomFromString("Layout");
+    };
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the element fails" : "the element is made");
+        while (built_count() > 0) PDEContentRemoveElem(page_content_, 0);
+        CShape shape;
+        shape.m_container = &slide_;
+        shape.m_actionFlags = kShapeStructElem;
+        shape.m_shadow = new ShadowRecord();
+        shape.m_shadow->offsetX = 3;
+        shape.m_shadow->offsetY = 3;  // down the slide, so down the page
+        PDEPath shadow = printed_line(13, 97, 53, 97);
+        PDEPath body = printed_line(10, 100, 50, 100);
+        PDEPath other = printed_line(10, 200, 50, 200);  // moved by no shadow
+        shape.m_contentElements = {shadow, body, other};
+        const CosObj parent = fails ? CosNewInteger(PDDocGetCosDoc(doc_), false, 5) : element("Slide");
+
+        PDSElement made{};
+        EXPECT_EQ(shape.CreateStructElem(parent, &made), fails ? -11 : 0);
+        ASSERT_EQ(built_count(), fails ? 3 : 2);
+        ASSERT_TRUE(layout_artifact(built(0)));
+        PDEContent inside = PDEContainerGetContent(built(0));
+        ASSERT_EQ(PDEContentGetNumElems(inside), 1);
+        EXPECT_EQ(PDEContentGetElem(inside, 0), shadow);
+        if (fails) {
+            EXPECT_EQ(built(1), body) << "untagged rather than lost, and not twice";
+            EXPECT_EQ(built(2), other);
+            continue;
+        }
+        ASSERT_EQ(PDSElementGetNumKids(made), 1);
+        EXPECT_EQ(kid(made, 0).container, built(1));
+        EXPECT_EQ(PDEContentGetNumElems(PDEContainerGetContent(built(1))), 2);
+    }
+}
+
 TEST_F(ShapeStructureTest, LayoutIndentsFollowThePageRotation) {
     struct Case {
         int16_t rotation;

@@ -88,4 +88,12 @@ TEST_F(TableHeaderScopeTest, SwitchesAreReadFromTheTable) {
     EXPECT_EQ(table->UpdateHeaderScopes(CosNewNull()), -11);
 }
 
+// A library error is a failure, not a success.
+TEST_F(TableHeaderScopeTest, ALibraryErrorEndsThePassAsAFailure) {
+    CTableShape* table = Load(table_frame(100, 100, 200, 50, 2, 2, [](int, int) { return table_cell("x"); },
+                                          " firstRow=\"1\""));
+    EXPECT_EQ(SetTableHeaderScopes(doc_, CosNewInteger(PDDocGetCosDoc(doc_), false, 7), true, false, false), -11);
+    EXPECT_EQ(table->UpdateHeaderScopes(CosNewInteger(PDDocGetCosDoc(doc_), false, 7)), -11);
+}
+
 }  // namespace

@@ -125,6 +125,56 @@ TEST_F(TableShapeTest, ContentGoesToCellsAndCoveredPositionsToTheirMerge) {
               "TR[TD[P{Layout}[mc]],TD[P{Layout}],TD[P{Layout}[mc]]]]");
 }
 
+// What the table paints before its first text (its grid) and a cell's
+// border after its text decorate what the cells' Layout attributes say:
+// both are Layout artifacts, and nothing reaches the page untagged.
+TEST_F(TableShapeTest, TheGridAndACellsBorderAreLayoutArtifacts) {
+    CTableShape* table = Load(MergedTable());
+    auto path = [&](double left, double top, double right, double bottom) {
+        PDEPath p = PDEPathCreate();
+        const int32_t data[5] = {kPDERect, Fx(left), Fx(540 - bottom), Fx(right - left), Fx(bottom - top)};
+        PDEPathSetData(p, data, sizeof data);
+        PDEPathSetPaintOp(p, kPDEStroke);
+        PDEContentAddElem(content_, FOLIO_AFTER_LAST, p);
+        table->m_contentElements.push_back(p);
+        PDERelease(p);
+    };
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  path(100, 100, 700, 200);  // the grid, before any text
+                  PDEText text = TextAt("C", 108, 170);
+                  PDEContentAddElem(content_, FOLIO_AFTER_LAST, text);
+                  table->m_contentElements.push_back(text);
+                  PDERelease(text);
+                  path(100, 150, 300, 200);  // the border of C's cell
+              }),
+              0);
+    PDSElement slideElement{};
+    ASSERT_EQ(FolioErrorFrame([&] { slideElement = Elem("Slide"); }), 0);
+    PDSElement element{};
+    EXPECT_GE(table->CreateStructElem(slideElement, &element), 0);
+
+    std::vector<std::string> written;  // tag and Type of each top-level element
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  for (int32_t i = 0; i < PDEContentGetNumElems(newContent_); ++i) {
+                      PDEElement e = PDEContentGetElem(newContent_, i);
+                      if (PDEObjectGetType(e) != kPDEContainer) {
+                          written.push_back("untagged");
+                          continue;
+                      }
+                      std::string entry = AtomGetString(PDEContainerGetMCTag(e));
+                      CosObj dict{};
+                      bool isInline = false;
+                      if (entry == "Artifact" && PDEContainerGetDict(e, &dict, &isInline)) {
+                          CosObj type = CosDictGet(dict, AtomFromString("Type"));
+                          if (CosObjGetType(type) == kCosName) entry += " " + std::string(AtomGetString(CosNameValue(type)));
+                      }
+                      written.push_back(entry);
+                  }
+              }),
+              0);
+    EXPECT_EQ(written, (std::vector<std::string>{"Artifact Layout", "P", "Artifact Layout"}));
+}
+
 // The EMF route: the engine's rows and cells are matched to the grid.
 class TableFixupTest : public TablePdfTest {
 protected:

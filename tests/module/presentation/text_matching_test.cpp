@@ -163,7 +163,7 @@ TEST_F(TextMatchingTest, RunsGoToTheParagraphThatHoldsThem) {
     EXPECT_EQ(shape_.contentRecords[0].charCount, 5);
 }
 
-TEST_F(TextMatchingTest, BoxSizedFillIsBackgroundAndSharesItsArtifact) {
+TEST_F(TextMatchingTest, BoxSizedFillIsBackgroundAndSharesItsArtifactAndAnOutlineIsLayout) {
     ASSERT_EQ(shape_.HarvestParagraphs(), 0);
     Fill(SlideRect{73, 71, 430, 290});  // within 5 points of the box
     Fill(SlideRect{72, 72, 432, 288});
@@ -185,13 +185,16 @@ TEST_F(TextMatchingTest, BoxSizedFillIsBackgroundAndSharesItsArtifact) {
                               RunContainerRecord{nullptr, shape_.m_contentElements[0], 18, kRunGraphic, nullptr});
     EXPECT_EQ(shape_.WriteTextContent(), 0);
 
-    // Two backgrounds in a row share one artifact; after other content a
-    // new one starts.
+    // Two backgrounds in a row share one artifact; a graphic of no
+    // paragraph (the box's outline) is a Layout artifact of its own, and
+    // after it a new background starts.
     ASSERT_EQ(PageElements(), 3);
     EXPECT_EQ(Tag(PageElement(0)), "Artifact");
     EXPECT_EQ(DictName(PageElement(0), "Type"), "Background");
-    EXPECT_EQ(Tag(PageElement(1)), "") << "untagged content between";
+    EXPECT_EQ(Tag(PageElement(1)), "Artifact");
+    EXPECT_EQ(DictName(PageElement(1), "Type"), "Layout");
     EXPECT_EQ(Tag(PageElement(2)), "Artifact");
+    EXPECT_EQ(DictName(PageElement(2), "Type"), "Background");
     int32_t inFirst = 0;
     FolioErrorFrame([&] { inFirst = PDEContentGetNumElems(PDEContainerGetContent(PageElement(0))); });
     EXPECT_EQ(inFirst, 2);
@@ -206,6 +209,21 @@ TEST_F(TextMatchingTest, ParagraphTextThatCannotBeTaggedStillReachesThePage) {
     EXPECT_EQ(shape_.WriteTextContent(), -11);
     ASSERT_EQ(PageElements(), 1);
     EXPECT_EQ(PageElement(0), shape_.outputItems[0].element) << "untagged, not lost";
+}
+
+// Text that no paragraph frame holds is still text: it goes to a paragraph
+// (here the first), never into an artifact.
+TEST_F(TextMatchingTest, TextOutsideEveryParagraphIsWrittenWithAParagraph) {
+    ASSERT_EQ(shape_.HarvestParagraphs(), 0);
+    TextIn(SlideRect{700, 500, 760, 520}, "Astray");
+    ASSERT_EQ(FolioErrorFrame([&] { shape_.AssignContent(); }), 0);
+    ASSERT_EQ(shape_.outputItems.size(), 1u);
+    ASSERT_EQ(shape_.outputItems[0].paragraph, nullptr);
+    const PDEElement copy = shape_.outputItems[0].element;
+    EXPECT_EQ(shape_.WriteTextContent(), -11) << "the paragraph's container was tried (no page to tag here)";
+    EXPECT_EQ(shape_.outputItems[0].paragraph, shape_.paragraphs.front());
+    ASSERT_EQ(PageElements(), 1);
+    EXPECT_EQ(PageElement(0), copy) << "the text itself, not an artifact around it";
 }
 
 TEST_F(TextMatchingTest, ShapeWithoutParagraphsRecordsEverythingWithoutParagraph) {

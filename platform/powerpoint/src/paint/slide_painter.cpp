@@ -558,6 +558,7 @@ struct SlidePainter::Impl {
           paint_outline(cr, s, r, d * std::cos(a), d * std::sin(a), rgb, sh.color.alpha / 100000.0);
         }
       }
+      if (options.listener) options.listener->begin_body(cr, s);
       switch (s.kind) {
         case ShapeKind::Picture: paint_picture(cr, s, r); break;
         case ShapeKind::GraphicFrame:

@@ -64,6 +64,7 @@ FolioHFTSet library_tables() {
         {kSetPDModel, "PDModel", 0xD0000},         {kSetPDSWrite, "PDSWrite", 0xD0000},
         {kSetPDSRead, "PDSRead", 0xD0000},         {kSetPagePDEContent, "PagePDEContent", 0xD0000},
         {kSetPDDynamicViewPrivate, "PDDynamicViewPrivate", 0x800D0000},
+        {kSetPDFEditRead, "PDFEditRead", 0xD0000}, {kSetPDFEditWrite, "PDFEditWrite", 0xD0000},
     };
     set.entries[kSetCore] = {gCoreHFT, gCoreVersion, 0};
     for (const auto& t : tables) set.entries[t.index] = {GetHFT(AtomFromString(t.name), t.version), t.version, 0};
@@ -73,6 +74,8 @@ FolioHFTSet library_tables() {
     gPDSWriteHFT = static_cast<PDSWriteHFT>(set.entries[kSetPDSWrite].table);
     gPDSReadHFT = static_cast<PDSReadHFT>(set.entries[kSetPDSRead].table);
     gPDDynamicViewPrivateHFT = static_cast<PDDynamicViewPrivateHFT>(set.entries[kSetPDDynamicViewPrivate].table);
+    gPDFEditReadHFT = static_cast<PDFEditReadHFT>(set.entries[kSetPDFEditRead].table);
+    gPDFEditWriteHFT = static_cast<PDFEditWriteHFT>(set.entries[kSetPDFEditWrite].table);
     return set;
 }
 
@@ -431,3 +434,53 @@ TEST_F(EngineLinkTest, AWrappedRunGetsALinkPerLine) {
 }
 
 }  // namespace
+
+// What a text shape, a table or a cell draws beside its children (a fill, an
+// outline, a cell's borders) is a Layout artifact in the engine's document,
+// and the leaf that caught it is gone from the structure tree.
+class EngineMarksTest : public EngineTest {
+protected:
+    const char* deck_name() const override { return "marks_road"; }
+};
+
+TEST_F(EngineMarksTest, DrawingBesideAnElementsChildrenIsALayoutArtifact) {
+    ASSERT_EQ(convert(), kEngineDone);
+    wrap_in_document();
+    const std::string file = save("engine.pdf");
+    const std::string script =
+        "import pikepdf, sys\n"
+        "pdf = pikepdf.open(sys.argv[1])\n"
+        "def types(e, out):\n"
+        "    out.add(str(e.get('/S')))\n"
+        "    k = e.get('/K')\n"
+        "    for kid in (k if isinstance(k, pikepdf.Array) else [k]):\n"
+        "        if isinstance(kid, pikepdf.Dictionary) and '/S' in kid: types(kid, out)\n"
+        "found = set(); types(pdf.Root.StructTreeRoot, found)\n"
+        "layout = []\n"
+        "for page in pdf.pages:\n"
+        "    n = 0\n"
+        "    for operands, op in pikepdf.parse_content_stream(page):\n"
+        "        if str(op) == 'BDC' and str(operands[0]) == '/Artifact' and isinstance(operands[1], pikepdf.Dictionary)"
+        " and operands[1].get('/Type') == '/Layout':\n"
+        "            assert '/MCID' not in operands[1]\n"
+        "            n += 1\n"
+        "        assert not (str(op) == 'BDC' and str(operands[0]) == '/Private')\n"
+        "    layout.append(n)\n"
+        "print('private' if '/Private' in found else 'none', *layout)\n";
+    const std::string path = dir_ + "/check.py";
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(script.c_str(), f);
+    fclose(f);
+    std::string out;
+    ASSERT_EQ(run("/usr/bin/python3 '" + path + "' '" + file + "'", out), 0) << out;
+    // Page 1: the text box's fill and outline, the shaded text shape's
+    // shadow and fill, the shadow of the triangle (whose own drawing is its
+    // Figure's); page 2: the cells' fills and borders.
+    int first = 0, second = 0;
+    char owner[16] = {};
+    ASSERT_EQ(sscanf(out.c_str(), "%15s %d %d", owner, &first, &second), 3) << out;
+    EXPECT_STREQ(owner, "none");
+    EXPECT_GE(first, 3) << out;
+    EXPECT_GE(second, 6) << out;
+}

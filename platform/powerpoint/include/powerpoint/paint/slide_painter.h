@@ -34,6 +34,8 @@ class PaintListener {
   virtual void end_slide(cairo_t*, const model::Slide&) {}
   virtual void begin_shape(cairo_t*, const model::Shape&) {}
   virtual void end_shape(cairo_t*, const model::Shape&) {}
+  // After a shape's outer shadow, before the shape itself (not for groups).
+  virtual void begin_body(cairo_t*, const model::Shape&) {}
   virtual void begin_paragraph(cairo_t*, const model::Shape&, int /*paragraph*/) {}
   virtual void end_paragraph(cairo_t*, const model::Shape&, int /*paragraph*/) {}
   // Before the paragraphs of one text (a shape's, or a table cell's): the
