@@ -76,10 +76,12 @@ struct PDEGraphicState {
     uint32_t flags;               // 172
     PDEExtGState extGState;       // 176, or null
     PDEObject softMask;           // 184, or null
-    uint8_t reserved[40];         // 192
+    PDEPattern fillPattern;       // 192: with a Pattern fill space, or null
+    PDEPattern strokePattern;     // 200: with a Pattern stroke space, or null
+    uint8_t reserved[24];         // 208
 };
 static_assert(sizeof(PDEGraphicState) == 232 && offsetof(PDEGraphicState, lineWidth) == 148 &&
-              offsetof(PDEGraphicState, extGState) == 176);
+              offsetof(PDEGraphicState, extGState) == 176 && offsetof(PDEGraphicState, fillPattern) == 192);
 
 // Font attributes (108 bytes). fontBBox is in glyph units (1/1000 text space).
 struct PDEFontAttrs {
