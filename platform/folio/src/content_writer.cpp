@@ -431,8 +431,10 @@ void Writer::element(const PDEElementRec& e) {
 // stream, with the resources it names; an unedited form is left as read.
 void Writer::form(const PDEFormRec& f) {
     QPDFObjectHandle dict = f.stream.getDict();
-    if (!dict.getKey("/Resources").isDictionary()) names_.keep_all();
-    if (!f.content || !content_edited(*f.content)) return;
+    if (!f.content || !content_edited(*f.content)) {
+        if (!dict.getKey("/Resources").isDictionary()) names_.keep_all();
+        return;
+    }
     if (f.stream.getOwningQPDF() != &target_) return;  // copied as it stands with the resources
     if (!writing_.insert(f.stream.getObjGen()).second) return;
     QPDFObjectHandle own = dict.getKey("/Resources");

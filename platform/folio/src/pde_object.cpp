@@ -161,7 +161,8 @@ ColorState color_from_record(const PDEColorSpec& in) {
     int n = std::clamp(in.value.count, 0, 8);
     c.comps.assign(size_t(n), 0);
     for (int i = 0; i < n; ++i) c.comps[size_t(i)] = double_of(in.value.comps[i]);
-    if (c.comps.empty()) c.comps.assign(size_t(c.space->components()), 0);
+    // A coloured pattern takes no components (ISO 32000 8.7.3.2).
+    if (c.comps.empty() && c.space->family != "Pattern") c.comps.assign(size_t(c.space->components()), 0);
     return c;
 }
 
