@@ -100,12 +100,13 @@ def transparency_in(pdf):
 
 
 def marked_content(pdf):
-    """Per page: {MCID: [operators painted inside]} and the artifact count;
+    """Per page: {MCID: [operators painted inside]}, the artifact count and
+    {MCID: [pixels per inch of each image drawn]};
     forms are followed into, so what they paint counts for the sequence
     that draws them."""
     out = []
     for page in pdf.pages:
-        seqs, artifacts = {}, [0]
+        seqs, artifacts, last_cm = {}, [0], [None]
 
         def walk(obj, res, stack, depth=0):
             for operands, op in pikepdf.parse_content_stream(obj):
@@ -131,18 +132,23 @@ def marked_content(pdf):
                         alpha = min(float(gs.get("/ca", 1)), float(gs.get("/CA", 1))) if gs is not None else 1
                         masked = gs is not None and isinstance(gs.get("/SMask"), pikepdf.Dictionary)
                         entry = "gs-transparent" if alpha < 1 or masked else "gs"
+                    elif op == "cm":
+                        last_cm[0] = [float(v) for v in operands]
                     elif op == "Do" and isinstance(res, pikepdf.Dictionary):
                         x = res.get("/XObject", {}).get(str(operands[0]))
                         if x is not None and x.get("/Subtype") == "/Image":
                             entry = "image-masked" if "/SMask" in x else "image"
+                            if mcid is not None and last_cm[0] and last_cm[0][0] > 0:
+                                images.setdefault(mcid, []).append(int(x.Width) * 72 / last_cm[0][0])
                         elif x is not None and x.get("/Subtype") == "/Form" and depth < 16:
                             walk(x, x.get("/Resources", res), stack, depth + 1)
                             entry = "form"
                     if mcid is not None:
                         seqs[mcid].append(entry)
 
+        images = {}
         walk(page, page.obj.get("/Resources"), [])
-        out.append((seqs, artifacts[0]))
+        out.append((seqs, artifacts[0], images))
     return out
 
 
@@ -219,6 +225,7 @@ def main():
     ap.add_argument("--set", action="append", default=[], help="the setting that asks for flattening")
     ap.add_argument("--keeps", action="store_true", help="the setting keeps transparency")
     ap.add_argument("--dpi", type=int, default=72)
+    ap.add_argument("--ppi", type=int, default=0, help="the resolution the product's settings give the images")
     ap.add_argument("--mean", type=float, default=2.0, help="largest mean difference of the samples (0-255)")
     ap.add_argument("--far", type=int, default=64, help="a sample difference that counts as a differing pixel")
     ap.add_argument("--spread", type=float, default=0.01, help="largest share of differing pixels")
@@ -245,7 +252,7 @@ def main():
 
     check(len(flat.pages) == len(base.pages), f"{len(flat.pages)} pages, unflattened {len(base.pages)}")
     reached = reached_mcids(flat)
-    for n, ((bseq, bart), (fseq, fart)) in enumerate(zip(marked_content(base), marked_content(flat)), 1):
+    for n, ((bseq, bart, _), (fseq, fart, fimages)) in enumerate(zip(marked_content(base), marked_content(flat)), 1):
         check(sorted(fseq) == sorted(bseq), f"page {n}: MCIDs {sorted(fseq)}, unflattened {sorted(bseq)}")
         check(fart >= bart, f"page {n}: {fart} artifacts, unflattened {bart}")
         for mcid in fseq:
@@ -254,6 +261,11 @@ def main():
             if "gs-transparent" in ops or "image-masked" in ops:
                 check("image" in fseq.get(mcid, []),
                       f"page {n}: MCID {mcid} painted transparently and holds no image now: {fseq.get(mcid)}")
+                # The product's image settings reach the pass: an image of
+                # r pixels per inch is drawn at (r - 1) / 72 pixels a point.
+                for ppi in fimages.get(mcid, []) if args.ppi else []:
+                    check(abs(ppi - (args.ppi - 1)) < 1.5,
+                          f"page {n}: MCID {mcid} has an image of {ppi:.1f} pixels per inch, not {args.ppi}")
 
     compare(render(base_path, args.dpi, work, "base"), render(flat_path, args.dpi, work, "flat"), args)
     return report()
