@@ -210,6 +210,20 @@ for f in forms:
         << out;
 }
 
+// A form that draws itself is walked once per drawing on the path, and
+// its group goes once: the pass ends.
+TEST_F(Flatten, AFormThatDrawsItselfEnds) {
+    Make(R"(
+form = pdf.make_indirect(Stream(pdf, b'/GS0 gs 1 0 0 rg 0 0 50 50 re f /Fm0 Do'))
+form.Type = Name.XObject; form.Subtype = Name.Form; form.BBox = [0, 0, 50, 50]
+form.Group = Dictionary(S=Name.Transparency)
+form.Resources = Dictionary(ExtGState=Dictionary(GS0=alpha(0.5)), XObject=Dictionary(Fm0=form))
+page('q 1 0 0 1 100 100 cm /Fm0 Do Q', Dictionary(XObject=Dictionary(Fm0=form)))
+)");
+    EXPECT_EQ(FlattenTransparency(doc_, nullptr), 1);
+    EXPECT_EQ(SaveAndRead("print(len(pdf.pages))\n"), "1\n");
+}
+
 // An earlier image that a later one covers goes, and with it the marked
 // content it alone filled and the structure elements left without kids.
 TEST_F(Flatten, ACoveredImageGoesWithItsContainerAndEmptyElements) {
