@@ -101,7 +101,6 @@ public:
         return h;
     }
     QPDFObjectHandle resources() const { return res_; }
-    QPDFObjectHandle base() const { return base_; }
 
 private:
     static std::string identity(QPDFObjectHandle h) {

@@ -136,7 +136,7 @@ struct PDPageDrawParams {
     int32_t bitsPerComponent;  // 24
     int32_t option1;           // 28
     int32_t option2;           // 32
-    int32_t optionDefault;     // 36
+    int32_t optionDefault;     // 36: smoothing, PDPageDrawGetOptionDefault (0 draws without anti-aliasing)
     uint64_t reserved0;        // 40
     float matrix[6];           // 48
     float deviceRect[4];       // 72
