@@ -2,6 +2,7 @@
 // read back with pikepdf, the pass and its steps run through the tables.
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,54 @@ for f in forms:
     EXPECT_EQ(out, "[]\nTrue\n1 ['Indexed']\n[0.5, 0.0, 0.5] ['54', '0', '0', '54', '-2', '-2']\n"
                    "1 ['Indexed']\n[0.5, 0.5, 0.0] ['52', '0', '0', '52', '-1', '-1']\n")
         << out;
+}
+
+// A shared group blending in [/Indexed [/ICCBased grey] ...] blends in the
+// base's one component, with the profile read from its stream: the grey
+// settings make the image, in that ICC space.
+TEST_F(Flatten, AnIndexedIccGroupBlendsInItsBase) {
+    std::string icc;
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  LCProfile gray = LCProfileFromName(u"Gray Gamma 2.2");
+                  ASSERT_NE(gray, nullptr);
+                  icc.resize(LCProfileGetDataSize(gray));
+                  LCProfileCopyData(gray, icc.data(), icc.size());
+                  LCProfileRelease(gray);
+              }),
+              0);
+    { std::ofstream(path("gray.icc"), std::ios::binary) << icc; }
+    Make(R"(
+icc = pdf.make_indirect(Stream(pdf, open(')" + path("gray.icc") + R"(', 'rb').read(), N=1))
+cs = Array([Name.Indexed, Array([Name.ICCBased, icc]), 1, b'\x00\xff'])
+page('/GS0 gs 0 0 0 rg 100 100 72 72 re f', Dictionary(ExtGState=Dictionary(GS0=alpha(0.5))),
+     Group=pdf.make_indirect(Dictionary(S=Name.Transparency, CS=cs)))
+)");
+    FlattenContext ctx;
+    ctx.document = doc_;
+    ImageSettings settings;
+    ctx.settings = &settings;
+    PDPage page = nullptr;
+    FolioErrorFrame([&] { page = PDDocAcquirePage(doc_, 0); });
+    ASSERT_TRUE(PrepareScratchPage(&ctx, page));
+    ASSERT_TRUE(ReadBlendingSpace(&ctx));
+    EXPECT_EQ(ctx.blendComponents, 1);
+    EXPECT_NE(ctx.blendProfile, nullptr);
+    FolioErrorFrame([&] {
+        ASSERT_EQ(CosObjGetType(ctx.blendColorSpace), kCosArray);
+        EXPECT_EQ(Name(CosArrayGet(ctx.blendColorSpace, 0)), "ICCBased");
+    });
+    EXPECT_TRUE(RemoveScratchPage(&ctx));
+    FolioErrorFrame([&] { PDPageRelease(page); });
+
+    settings.grayResolution = 73;  // one pixel a point
+    settings.colorResolution = 300;
+    EXPECT_EQ(FlattenTransparency(doc_, &settings), 1);
+    std::string out = SaveAndRead(R"(
+im = [v for k, v in pdf.pages[0].Resources.XObject.items()][0]
+cs = im.ColorSpace
+print(int(im.Width), int(im.Height), str(cs[0]), str(cs[1][0]) if cs[0] == '/Indexed' else '')
+)");
+    EXPECT_EQ(out, "76 76 /Indexed /ICCBased\n") << out;
 }
 
 // A form that draws itself is walked once per drawing on the path, and
