@@ -399,10 +399,18 @@ int CScribex::ProcessPDFFile() {
             if (!emf && ownedPresentationDoc) rc = ownedPresentationDoc->ProcessPages();
             if (options.strictStructure && spaceFont)
                 FolioErrorFrame([&] { PDEFontEmbedNow(spaceFont, cosDoc); });
-            if (emf && NeedsTransparencyFlattening(options)) {
+            // A PDF that claims PDF/X or PDF/A-1 must not keep transparency:
+            // a flattening that failed (or stopped) fails the conversion and
+            // nothing is saved.
+            if (emf && NeedsTransparencyFlattening(options) && rc >= 0) {
                 ImageSettings settings;
                 read_image_settings(*this, settings);
-                FlattenTransparency(pdDoc, &settings);
+                const int32_t flattened = FlattenTransparency(pdDoc, &settings);
+                if (flattened == -1 || flattened == 2) {
+                    LogInfoLine("Scribex::ProcessPDFFile: Transparency flattening has failed with return value " +
+                                rc_text(flattened) + " .");
+                    rc = kScbxErrorGeneric;
+                }
             }
             if (rc >= 0 && presentationDoc) rc = presentationDoc->PostProcessDocument();
             if (rc >= 0) {

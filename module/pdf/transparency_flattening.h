@@ -26,5 +26,7 @@ struct ImageSettings {
 
 // 1 when document is null or no page was flattened; -1 when a page failed,
 // 2 when the progress callback cancelled, else the last flattened page's
-// result (0 nothing transparent, 1 elements replaced).
+// result (0 nothing transparent, 1 elements replaced). Pages flattened
+// before a failure or a cancel stay flattened; the others keep their
+// transparency, so a caller that promised a standard without it fails.
 int32_t FlattenTransparency(PDDoc document, ImageSettings* settings);

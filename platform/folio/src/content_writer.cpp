@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace folio {
 namespace {
@@ -27,43 +28,60 @@ void put_matrix(std::string& out, const Matrix& m) {
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) put_num(out, v);
 }
 
-// Names objects in the resource categories, reusing the names the base
-// dictionary already gives them.
+// Names objects in the resource categories. The resources written hold
+// only what the content names (a replaced soft mask or alpha state must not
+// linger where a reader takes it for the page's own); an object the base
+// dictionary already names keeps that name.
 class Namer {
 public:
-    Namer(QPDFObjectHandle base, QPDF& target) : target_(target) {
+    Namer(QPDFObjectHandle base, QPDF& target) : base_(base), target_(target) {
         res_ = QPDFObjectHandle::newDictionary();
-        if (!base.isDictionary()) return;
-        for (const auto& key : base.getKeys()) {
-            QPDFObjectHandle v = base.getKey(key);
-            res_.replaceKey(key, local(v, 0));  // direct dictionaries come back as copies
-        }
     }
     std::string name(const char* category, const char* prefix, QPDFObjectHandle obj) {
-        auto& index = known_[category];
         QPDFObjectHandle cat = res_.getKey(category);
         if (!cat.isDictionary()) {
             cat = QPDFObjectHandle::newDictionary();
             res_.replaceKey(category, cat);
-        } else if (cat.isIndirect() && !copied_[category]) {
-            cat = cat.shallowCopy();
-            res_.replaceKey(category, cat);
         }
-        copied_[category] = true;
-        if (!indexed_[category]) {
-            indexed_[category] = true;
-            for (const auto& key : cat.getKeys()) index.emplace(identity(cat.getKey(key)), key);
-        }
+        auto& index = known_[category];
         std::string id = identity(obj);
         auto it = index.find(id);
         if (it != index.end()) return it->second;
-        std::string n;
-        int& counter = counters_[category];
-        do n = "/" + std::string(prefix) + std::to_string(++counter);
-        while (cat.hasKey(n));
+        std::string n = base_name(category, id);
+        if (n.empty() || cat.hasKey(n)) {
+            int& counter = counters_[category];
+            do n = "/" + std::string(prefix) + std::to_string(++counter);
+            while (cat.hasKey(n) || base_category(category).hasKey(n));
+        }
         cat.replaceKey(n, local(obj, 0));
         index.emplace(id, n);
         return n;
+    }
+    // Keeps a base entry under its own name, for what names it from outside
+    // the elements (the colour space of an inline image).
+    void keep(const char* category, const std::string& n) {
+        QPDFObjectHandle v = base_category(category).getKey(n);
+        if (v.isNull()) return;
+        QPDFObjectHandle cat = res_.getKey(category);
+        if (!cat.isDictionary()) {
+            cat = QPDFObjectHandle::newDictionary();
+            res_.replaceKey(category, cat);
+        }
+        if (!cat.hasKey(n)) cat.replaceKey(n, local(v, 0));
+        known_[category].emplace(identity(v), n);
+    }
+    // A form without resources of its own draws with those of the content
+    // that draws it (ISO 32000 7.8.3): then every base resource stays.
+    void keep_all() {
+        if (!base_.isDictionary()) return;
+        for (const auto& category : base_.getKeys()) {
+            QPDFObjectHandle c = base_.getKey(category);
+            if (!c.isDictionary()) {
+                if (!res_.hasKey(category)) res_.replaceKey(category, local(c, 0));
+                continue;
+            }
+            for (const auto& key : c.getKeys()) keep(category.c_str(), key);
+        }
     }
     // The object as the target document can hold it (ISO 32000 7.3.10: an
     // indirect reference names an object of its own file).
@@ -89,16 +107,32 @@ private:
         if (h.isIndirect()) return std::to_string(h.getObjectID()) + " " + std::to_string(h.getGeneration()) + " R";
         return h.unparse();
     }
+    QPDFObjectHandle base_category(const char* category) {
+        QPDFObjectHandle c = base_.isDictionary() ? base_.getKey(category) : QPDFObjectHandle::newNull();
+        return c.isDictionary() ? c : QPDFObjectHandle::newDictionary();
+    }
+    std::string base_name(const char* category, const std::string& id) {
+        auto& index = base_index_[category];
+        if (!indexed_[category]) {
+            indexed_[category] = true;
+            QPDFObjectHandle c = base_category(category);
+            for (const auto& key : c.getKeys()) index.emplace(identity(c.getKey(key)), key);
+        }
+        auto it = index.find(id);
+        return it == index.end() ? std::string() : it->second;
+    }
+    QPDFObjectHandle base_;
     QPDF& target_;
     QPDFObjectHandle res_;
-    std::map<std::string, std::map<std::string, std::string>> known_;
-    std::map<std::string, bool> indexed_, copied_;
+    std::map<std::string, std::map<std::string, std::string>> known_, base_index_;
+    std::map<std::string, bool> indexed_;
     std::map<std::string, int> counters_;
 };
 
 class Writer {
 public:
-    Writer(QPDFObjectHandle base, QPDF& target) : names_(base, target) {}
+    Writer(QPDFObjectHandle base, QPDF& target, std::set<QPDFObjGen>& writing)
+        : names_(base, target), target_(target), writing_(writing) {}
     void content(const PDEContentRec& c) {
         for (const auto& e : c.elems) element(*e);
     }
@@ -113,9 +147,12 @@ private:
     void text(const PDETextRec& t);
     void marked_props(const std::string& tag, QPDFObjectHandle dict, bool is_inline, const char* point_op,
                       const char* seq_op);
+    void form(const PDEFormRec& f);
 
     std::string out_;
     Namer names_;
+    QPDF& target_;
+    std::set<QPDFObjGen>& writing_;  // the forms whose content is being written, against cycles
 };
 
 void Writer::segments(const std::vector<PathSeg>& segs, const Matrix& to_user) {
@@ -190,7 +227,10 @@ void Writer::color(const ColorState& c, bool fill) {
         out_ += '\n';
         return;
     }
-    if (fam == "DeviceGray" || fam == "DeviceRGB" || fam == "DeviceCMYK" || fam == "Pattern")
+    // A pattern colour names its pattern (ISO 32000 8.7.3.1); without one
+    // there is nothing valid to write and the colour before it stays.
+    if (fam == "Pattern" && !c.pattern) return;
+    if (fam == "DeviceGray" || fam == "DeviceRGB" || fam == "DeviceCMYK" || (fam == "Pattern" && c.space->obj.isName()))
         out_ += "/" + fam;
     else if (c.space)
         out_ += names_.name("/ColorSpace", "CS", c.space->obj);
@@ -347,6 +387,9 @@ void Writer::element(const PDEElementRec& e) {
             if (im.stream.isStream()) {
                 out_ += names_.name("/XObject", "Im", im.stream) + " Do\n";
             } else {
+                QPDFObjectHandle cs = im.inline_dict.getKey("/CS");
+                if (cs.isNull()) cs = im.inline_dict.getKey("/ColorSpace");
+                if (cs.isName()) names_.keep("/ColorSpace", cs.getName());
                 out_ += "BI\n";
                 for (const auto& key : im.inline_dict.getKeys()) {
                     out_ += key + " " + im.inline_dict.getKey(key).unparse() + "\n";
@@ -364,7 +407,10 @@ void Writer::element(const PDEElementRec& e) {
             gstate(e.gs);
             put_matrix(out_, e.ctm);
             out_ += "cm\n";
-            if (fm.stream.isStream()) out_ += names_.name("/XObject", "Fm", fm.stream) + " Do\n";
+            if (fm.stream.isStream()) {
+                form(fm);
+                out_ += names_.name("/XObject", "Fm", fm.stream) + " Do\n";
+            }
             break;
         }
         case kPDEShading: {
@@ -380,10 +426,31 @@ void Writer::element(const PDEElementRec& e) {
     out_ += "Q\n";
 }
 
+// A form whose content was edited gets that content written into its
+// stream, with the resources it names; an unedited form is left as read.
+void Writer::form(const PDEFormRec& f) {
+    QPDFObjectHandle dict = f.stream.getDict();
+    if (!f.content || !content_edited(*f.content)) {
+        if (!dict.getKey("/Resources").isDictionary()) names_.keep_all();
+        return;
+    }
+    if (f.stream.getOwningQPDF() != &target_) return;  // copied as it stands with the resources
+    if (!writing_.insert(f.stream.getObjGen()).second) return;
+    QPDFObjectHandle own = dict.getKey("/Resources");
+    Writer inner(own.isDictionary() ? own : f.resources, target_, writing_);
+    inner.content(*f.content);
+    WrittenContent w = inner.result();
+    f.stream.replaceStreamData(w.data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    f.stream.getDict().replaceKey("/Resources", w.resources);
+    clear_content_edited(*f.content);
+    writing_.erase(f.stream.getObjGen());
+}
+
 }  // namespace
 
 WrittenContent write_content(const PDEContentRec& content, QPDFObjectHandle base_resources, QPDF& target) {
-    Writer w(base_resources, target);
+    std::set<QPDFObjGen> writing;
+    Writer w(base_resources, target, writing);
     w.content(content);
     return w.result();
 }

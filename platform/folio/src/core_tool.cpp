@@ -64,6 +64,8 @@ void remove_transparency_group(PDPage page, bool include_forms) {
     });
 }
 
+int16_t draw_option_default() { return 1; }
+
 CoreToolHFTRec make() {
     CoreToolHFTRec t{};
     FOLIO_CORE_TOOL_ENTRIES(FOLIO_FILL_STUB)
@@ -73,6 +75,7 @@ CoreToolHFTRec make() {
     t.CosStreamTakeOwnership = &take_ownership;
     t.PDPageDrawToMemory = &page_draw_to_memory;
     t.PDPageRemoveTransparencyGroup = &remove_transparency_group;
+    t.PDPageDrawGetOptionDefault = &draw_option_default;
     return t;
 }
 

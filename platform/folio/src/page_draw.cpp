@@ -8,11 +8,15 @@
 // rectangle {x0, y1, x1, y0} picks the pixels: the image is
 // ceil(x1) - floor(x0) wide and ceil(y1) - floor(y0) high.
 //
-// A sizing call (no buffer) writes the document and keeps it; the drawing
-// call that follows renders from the kept bytes, so both see one document.
+// A sizing call (no buffer) writes the page as a file of its own and keeps
+// it; the drawing call that follows renders from the kept bytes, so both see
+// one page. The record's option default (PDPageDrawGetOptionDefault) is
+// the library's smoothing: 0 draws without anti-aliasing.
 #include <cairo.h>
 #include <lcms2.h>
 #include <poppler.h>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
@@ -41,17 +45,52 @@ int components(const std::string& space) {
     raise(kFolioErrBadParameter);
 }
 
-std::string serialise(PDDocRec* d) {
-    QPDFWriter w(*d->cos->qpdf);
+// The object as a one-page file holds it: indirect objects are copied with
+// what they reach, direct ones rebuilt around such copies.
+QPDFObjectHandle local_copy(QPDF& target, QPDFObjectHandle h, int depth) {
+    if (h.isIndirect()) return target.copyForeignObject(h);
+    if (depth > 32) return QPDFObjectHandle::newNull();
+    if (h.isArray()) {
+        std::vector<QPDFObjectHandle> items;
+        for (QPDFObjectHandle x : h.aitems()) items.push_back(local_copy(target, x, depth + 1));
+        return QPDFObjectHandle::newArray(items);
+    }
+    if (h.isDictionary()) {
+        QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+        for (const auto& key : h.getKeys()) d.replaceKey(key, local_copy(target, h.getKey(key), depth + 1));
+        return d;
+    }
+    return h;
+}
+
+// Writes a file of the one page, so that a drawing costs what the page
+// holds, not what the document does. The page keeps what it draws with:
+// its boxes and rotation (inherited ones made its own, ISO 32000 7.7.3.4),
+// resources, contents and group; no annotations, which are not drawn.
+std::string serialise_page(QPDFObjectHandle page) {
+    QPDF q;
+    q.emptyPDF();
+    QPDFPageObjectHelper helper(page);
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    for (const char* key : {"/MediaBox", "/CropBox", "/Rotate", "/Resources"}) {
+        QPDFObjectHandle v = helper.getAttribute(key, false);
+        if (!v.isNull()) dict.replaceKey(key, local_copy(q, v, 0));
+    }
+    for (const char* key : {"/Contents", "/Group"}) {
+        QPDFObjectHandle v = page.getKey(key);
+        if (!v.isNull()) dict.replaceKey(key, local_copy(q, v, 0));
+    }
+    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(q.makeIndirectObject(dict)), false);
+    QPDFWriter w(q);
     w.setOutputMemory();
-    w.setPreserveEncryption(false);
     w.write();
     auto b = w.getBufferSharedPointer();
     return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
 }
 
 // Renders the page's user space through matrix m into an RGB24 surface.
-cairo_surface_t* render(const std::string& pdf, int page_index, const Matrix& m, const Geometry& g) {
+cairo_surface_t* render(const std::string& pdf, int page_index, const Matrix& m, const Geometry& g, bool smooth) {
     GError* err = nullptr;
     GBytes* bytes = g_bytes_new(pdf.data(), pdf.size());
     PopplerDocument* doc = poppler_document_new_from_bytes(bytes, nullptr, &err);
@@ -67,6 +106,7 @@ cairo_surface_t* render(const std::string& pdf, int page_index, const Matrix& m,
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, g.width, g.height);
     cairo_t* cr = cairo_create(s);
+    if (!smooth) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_matrix_t cm;
@@ -164,13 +204,12 @@ int32_t page_draw_to_memory(PDPage page, CosObj, PDPageDrawParams* params, int32
     size_t need = stride * size_t(g.height);
     if (need > size_t(INT32_MAX)) raise(kFolioErrBadParameter);
     PDDocRec* d = p->doc;
-    int32_t index = guarded([&] { return int32_t(d->cos->qpdf->findPage(p->page)); });
     if (!params->buffer) {
-        d->draw_image = guarded([&] { return serialise(d); });
+        d->draw_image = guarded([&] { return serialise_page(p->page); });
         return int32_t(need);
     }
     if (params->bufferSize < need) return int32_t(need);
-    if (d->draw_image.empty()) d->draw_image = guarded([&] { return serialise(d); });
+    if (d->draw_image.empty()) d->draw_image = guarded([&] { return serialise_page(p->page); });
     std::string pdf = std::move(d->draw_image);
     d->draw_image.clear();
     const float* f = params->matrix;
@@ -180,7 +219,7 @@ int32_t page_draw_to_memory(PDPage page, CosObj, PDPageDrawParams* params, int32
     pd_model_table()->PDPageGetDefaultMatrix(page, &fdef);
     Matrix to_user = from_fixed(fdef).inverse();
     int intent = params->renderingIntent ? *params->renderingIntent : 1;
-    cairo_surface_t* s = render(pdf, index, to_user.then(m), g);
+    cairo_surface_t* s = render(pdf, 0, to_user.then(m), g, params->optionDefault != 0);
     convert_rows(s, g, comps, params->profile, intent, static_cast<uint8_t*>(params->buffer), stride);
     cairo_surface_destroy(s);
     return int32_t(need);

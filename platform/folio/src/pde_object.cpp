@@ -161,7 +161,8 @@ ColorState color_from_record(const PDEColorSpec& in) {
     int n = std::clamp(in.value.count, 0, 8);
     c.comps.assign(size_t(n), 0);
     for (int i = 0; i < n; ++i) c.comps[size_t(i)] = double_of(in.value.comps[i]);
-    if (c.comps.empty()) c.comps.assign(size_t(c.space->components()), 0);
+    // A coloured pattern takes no components (ISO 32000 8.7.3.2).
+    if (c.comps.empty() && c.space->family != "Pattern") c.comps.assign(size_t(c.space->components()), 0);
     return c;
 }
 
@@ -181,6 +182,8 @@ void gstate_to_record(const GState& g, PDEGraphicState& out) {
     out.lineJoin = g.line_join;
     out.renderingIntent = g.intent.empty() ? FOLIO_NULL_ATOM : atom(g.intent.c_str());
     out.extGState = g.ext.get();
+    out.fillPattern = g.fill.pattern.get();
+    out.strokePattern = g.stroke.pattern.get();
 }
 
 GState gstate_from_record(const PDEGraphicState& r) {
@@ -196,6 +199,11 @@ GState gstate_from_record(const PDEGraphicState& r) {
     g.line_join = std::clamp(r.lineJoin, 0, 2);
     if (const char* s = r.renderingIntent ? atom_string(r.renderingIntent) : nullptr) g.intent = s;
     if (r.extGState) g.ext = Ref<PDEExtGStateRec>::share(pde_as<PDEExtGStateRec>(r.extGState, kPDEExtGState));
+    // A pattern only paints through a Pattern colour space (ISO 32000 8.7.3.1).
+    if (r.fillPattern && g.fill.space->family == "Pattern")
+        g.fill.pattern = Ref<PDEPatternRec>::share(pde_as<PDEPatternRec>(r.fillPattern, kPDEPattern));
+    if (r.strokePattern && g.stroke.space->family == "Pattern")
+        g.stroke.pattern = Ref<PDEPatternRec>::share(pde_as<PDEPatternRec>(r.strokePattern, kPDEPattern));
     return g;
 }
 
@@ -298,11 +306,52 @@ Ref<PDEElementRec> PDEImageRec::copy() const {
         d.space = s.space;
     });
 }
+namespace {
+
+QPDFObjectHandle direct_copy(QPDFObjectHandle h, int depth) {
+    if (h.isIndirect() || depth > 32) return h;
+    if (h.isArray()) {
+        std::vector<QPDFObjectHandle> items;
+        for (QPDFObjectHandle x : h.aitems()) items.push_back(direct_copy(x, depth + 1));
+        return QPDFObjectHandle::newArray(items);
+    }
+    if (h.isDictionary()) {
+        QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+        for (const auto& key : h.getKeys()) d.replaceKey(key, direct_copy(h.getKey(key), depth + 1));
+        return d;
+    }
+    return h;
+}
+
+// A new indirect stream with the same dictionary and encoded data.
+QPDFObjectHandle stream_copy(QPDFObjectHandle s) {
+    QPDF* q = s.isStream() ? s.getOwningQPDF() : nullptr;
+    if (!q) return s;
+    QPDFObjectHandle dict = s.getDict();
+    auto raw = s.getRawStreamData();
+    QPDFObjectHandle n = q->newStream();
+    n.replaceStreamData(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+                        direct_copy(dict.getKey("/Filter"), 0), direct_copy(dict.getKey("/DecodeParms"), 0));
+    for (const auto& key : dict.getKeys())
+        if (key != "/Length" && key != "/Filter" && key != "/DecodeParms")
+            n.getDict().replaceKey(key, direct_copy(dict.getKey(key), 0));
+    return n;
+}
+
+}  // namespace
+
+// A copied form draws from a stream of its own, so that what is done to the
+// copy (its content emptied or edited) never reaches the other drawings of
+// the original. An edited content goes with the copy; an unedited one is
+// read again from the copy's stream when asked for.
 Ref<PDEElementRec> PDEFormRec::copy() const {
     return copy_of<PDEFormRec>(*this, [](const PDEFormRec& s, PDEFormRec& d) {
-        d.stream = s.stream;
+        d.stream = stream_copy(s.stream);
         d.resources = s.resources;
-        if (s.content) d.content = copy_content(*s.content);
+        if (s.content && content_edited(*s.content)) {
+            d.content = copy_content(*s.content);
+            d.content->edited = true;
+        }
     });
 }
 Ref<PDEElementRec> PDEContainerRec::copy() const {
@@ -322,6 +371,26 @@ Ref<PDEElementRec> PDEPlaceRec::copy() const {
 }
 Ref<PDEElementRec> PDEShadingRec::copy() const {
     return copy_of<PDEShadingRec>(*this, [](const PDEShadingRec& s, PDEShadingRec& d) { d.obj = s.obj; });
+}
+
+bool content_edited(const PDEContentRec& c, int depth) {
+    if (c.edited) return true;
+    if (depth > 64) return false;
+    for (const auto& e : c.elems)
+        if (e->kind == kPDEContainer) {
+            const auto& k = static_cast<const PDEContainerRec&>(*e);
+            if (k.content && content_edited(*k.content, depth + 1)) return true;
+        }
+    return false;
+}
+void clear_content_edited(PDEContentRec& c, int depth) {
+    c.edited = false;
+    if (depth > 64) return;
+    for (const auto& e : c.elems)
+        if (e->kind == kPDEContainer) {
+            auto& k = static_cast<PDEContainerRec&>(*e);
+            if (k.content) clear_content_edited(*k.content, depth + 1);
+        }
 }
 
 CosObj cos_of(PDEObjectRec* o, QPDFObjectHandle h) {

@@ -174,6 +174,7 @@ struct PDEContentRec : PDEObjectRec {
     std::vector<Ref<PDEElementRec>> elems;
     mutable QPDFObjectHandle resources;  // a dictionary, or null
     int32_t struct_parents = -1;
+    bool edited = false;  // elements were added or removed since it was read or written
 };
 
 struct PDEClipRec : PDEObjectRec {
@@ -264,6 +265,10 @@ struct PDEShadingRec : PDEElementRec {
 };
 
 Ref<PDEContentRec> copy_content(const PDEContentRec& c);
+// Whether elements were added to or removed from the content or the
+// marked content inside it; and clearing that once written.
+bool content_edited(const PDEContentRec& c, int depth = 0);
+void clear_content_edited(PDEContentRec& c, int depth = 0);
 CosObj cos_of(PDEObjectRec* o, QPDFObjectHandle h);
 Ref<PDEContentRec> form_content(PDEFormRec* f);
 

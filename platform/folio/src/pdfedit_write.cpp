@@ -60,11 +60,13 @@ void content_add(PDEContent c, int32_t after, PDEElement e) {
     if (!el->doc) el->doc = r->doc;
     size_t at = insert_position(after, r->elems.size());
     r->elems.insert(r->elems.begin() + std::ptrdiff_t(at), Ref<PDEElementRec>::share(el));
+    r->edited = true;
 }
 void content_remove(PDEContent c, int32_t index) {
     PDEContentRec* r = content_of(c);
     if (index < 0 || size_t(index) >= r->elems.size()) raise(kCosErrBadIndex);
     r->elems.erase(r->elems.begin() + index);
+    r->edited = true;
 }
 
 // flags: kPDEContentToForm makes the stream a form XObject.

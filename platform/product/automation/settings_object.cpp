@@ -185,13 +185,18 @@ SettingsTable::SettingsTable()
                return win::to_utf16(text);
            })},
           {u"ImageSettings", kImageSettings, win::method([](SettingsObject&, win::DispatchCall& call) -> HRESULT {
-               // The caller hands a raw 40-byte buffer behind a VT_VARIANT
-               // reference: ten 32-bit values, resolution and compression of
-               // colour and grey images, then the flattening resolution.
+               // The caller hands a VT_VARIANT reference to its own VARIANT,
+               // whose data pointer is a raw 40-byte buffer: ten 32-bit
+               // values, resolution, compression, quality and tile size of
+               // colour and grey images, then the mono resolution and
+               // compression. The values go into that buffer, never over
+               // the caller's VARIANT.
                const VARIANT* v = call.arg(0);
-               if (!v || v->vt != (VT_VARIANT | VT_BYREF) || !v->byref) return E_INVALIDARG;
+               if (!v || v->vt != (VT_VARIANT | VT_BYREF) || !v->pvarVal) return E_INVALIDARG;
+               const VARIANT* inner = v->pvarVal;
+               if (inner->vt != VT_VARIANT || !inner->byref) return E_INVALIDARG;
                const int32_t values[10] = {300, 2, 2, 450, 300, 2, 2, 450, 1200, 6};
-               std::memcpy(v->byref, values, sizeof values);
+               std::memcpy(inner->byref, values, sizeof values);
                call.set_result(_variant_t(0L, VT_I4));
                return S_OK;
            })},

@@ -1,6 +1,7 @@
 #include "frame/pdf_production.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,10 @@
 #include "frame/starter.h"
 #include "frame_test_support.h"
 #include "win/unicode.h"
+#include "pdf/folio_loader.h"
+#include "pdf/folio_tables.h"
+#include "win/files.h"
+#include "win/registry.h"
 
 namespace {
 
@@ -149,6 +154,53 @@ TEST(PdfProduction, MissingPdfLibraryIsAnInitialisationFailure) {
     EXPECT_EQ(s.DoConversion(), -16);
     EXPECT_EQ(s.errorShown, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "deck.pdf"));
+}
+
+// A flattening that fails leaves transparency in a PDF that claims PDF/X:
+// the conversion fails (-11, shown as the general failure message by the
+// export) and nothing is saved. The page's indirect transparency group
+// without a colour space is a group the pass cannot blend in.
+TEST(PdfProduction, AFailedFlatteningFailsTheConversionAndSavesNothing) {
+    const char* build = std::getenv("SCRIBEX_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    std::string error;
+    ASSERT_TRUE(win::registry::import_text(frame_test::read_file(std::string(build) + "/bin/default.reg"), &error))
+        << error;
+    ASSERT_TRUE(LoadFolioLibrary());
+    std::filesystem::path dir = frame_test::scratch() / "flatten";
+    std::filesystem::create_directories(dir);
+    for (bool group : {true, false}) {
+        CScribex s;
+        s.options.conversionRoute = 1;
+        s.options.pdfStandard = 7;
+        s.pptMajorVersion = 16;
+        s.engineSaveFlags = PDSaveFull;
+        s.pdfVersionMajor = 1;
+        s.pdfVersionMinor = 3;
+        s.outputName = win::to_windows_path((dir / (group ? "failed.pdf" : "flat.pdf")).string()).c_str();
+        ASSERT_EQ(FolioErrorFrame([&] {
+                      s.pdDoc = PDDocCreate();
+                      FixedRect box{0, 792 << 16, 612 << 16, 0};
+                      PDPage page = PDDocCreatePage(s.pdDoc, -1, &box);
+                      CosDoc cos = PDDocGetCosDoc(s.pdDoc);
+                      CosObj g = CosNewDict(cos, true, 2);
+                      CosDictPut(g, AtomFromString("S"), CosNewName(cos, false, AtomFromString("Transparency")));
+                      if (group) CosDictPut(PDPageGetCosObj(page), AtomFromString("Group"), g);
+                      PDPageRelease(page);
+                  }),
+                  0);
+        const int rc = s.ProcessPDFFile();
+        EXPECT_EQ(s.pdDoc, nullptr);
+        if (group) {
+            EXPECT_EQ(rc, -11);
+            EXPECT_FALSE(std::filesystem::exists(dir / "failed.pdf"));
+        } else {
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(std::filesystem::exists(dir / "flat.pdf"));
+        }
+    }
+    UnloadFolioLibrary();
+    frame_test::clear_product_keys();
 }
 
 // ---- The hand-off ----

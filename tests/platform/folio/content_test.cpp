@@ -700,4 +700,98 @@ TEST_F(Content, BadContentYieldsElementsNeverACrash) {
     }
 }
 
+// A form drawn twice: one drawing takes an edited copy of the form, which
+// draws from its own stream, and the write-back keeps what the content
+// still names. The other drawing and the original stream stay as they were.
+TEST_F(Content, EditedFormCopiesAndUsedResourcesReachTheFile) {
+    std::string file = content_pdf("forms.pdf", "q /GS1 gs 1 0 0 rg 10 10 20 20 re f Q /Fm1 Do q 1 0 0 1 100 0 cm /Fm1 Do Q");
+    std::string out = path("out.pdf");
+    PDDoc doc = open(file);
+    ASSERT_EQ(in_frame([&] {
+                  PDPage page = PDDocAcquirePage(doc, 0);
+                  PDEContent c = PDPageAcquirePDEContent(page, nullptr);
+                  ASSERT_EQ(PDEContentGetNumElems(c), 3);
+                  PDEContentRemoveElem(c, 0);  // the only user of /GS1
+                  PDEForm form = PDEContentGetElem(c, 1);
+                  // With resources of its own, the form leaves the page's to the page.
+                  CosDictPut(CosStreamDict(PDEFormGetCosObj(form)), AtomFromString("Resources"),
+                             CosNewDict(PDDocGetCosDoc(doc), false, 1));
+                  PDEForm copy = PDEElementCopy(form, 0);
+                  EXPECT_FALSE(CosObjEqual(PDEFormGetCosObj(copy), PDEFormGetCosObj(form)));
+                  LSStm empty = LSStmNewFromMemory("", 0);
+                  CosStreamReplaceData(PDEFormGetCosObj(copy), empty, true, 0);
+                  LSStmClose(empty);
+                  PDEContent inner = PDEFormGetContent(copy);
+                  EXPECT_EQ(PDEContentGetNumElems(inner), 0);
+                  EXPECT_EQ(PDEContentGetNumElems(PDEFormGetContent(form)), 2);  // the original keeps its data
+                  PDEPath square = PDEPathCreate();
+                  PDEPathAddSegment(square, kPDERect, 0, 0, 10 << 16, 10 << 16, 0, 0);
+                  PDEPathSetPaintOp(square, kPDEFill);
+                  PDEContentAddElem(inner, FOLIO_AFTER_LAST, square);
+                  PDERelease(square);
+                  PDEContentAddElem(c, 1, copy);
+                  PDEContentRemoveElem(c, 1);
+                  PDERelease(copy);
+                  PDPageSetPDEContent(page, nullptr);
+                  PDPageReleasePDEContent(page, nullptr);
+                  PDPageRelease(page);
+              }),
+              0);
+    save(doc, out);
+    PDDocClose(doc);
+    std::string text;
+    ASSERT_EQ(run(std::string(PYTHON3) + " -c \"import pikepdf\n"
+                  "pdf = pikepdf.open('" + out + "')\n"
+                  "p = pdf.pages[0]\n"
+                  "print(sorted(p.Resources.keys()))\n"
+                  "print(sorted(' '.join(x.read_bytes().decode().split()[:6]) for k, x in p.Resources.XObject.items()))\n\"",
+                  &text),
+              0)
+        << text;
+    EXPECT_EQ(text, "['/XObject']\n['0 0.5 0 rg 0 0', 'q 0 0 10 10 re']\n") << text;
+}
+
+// A path painted with a pattern keeps it through its graphic state record,
+// and the writer names it; a Pattern colour without one writes nothing.
+TEST_F(Content, PatternsSurviveTheGraphicStateRecord) {
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle tile = q.newStream("0 0 1 rg 0 0 5 5 re f");
+    tile.replaceDict(QPDFObjectHandle::parse(
+        "<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 >>"));
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>"));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary(
+                                      {{"/Pattern", QPDFObjectHandle::newDictionary({{"/T1", tile}})}}));
+    page.replaceKey("/Contents", q.newStream("/Pattern cs /T1 scn 0 0 100 100 re f"));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+    std::string file = path("pattern.pdf");
+    QPDFWriter(q, file.c_str()).write();
+    std::string rewritten;
+    with_content(file, [&](PDDoc doc, PDPage pg, PDEContent c) {
+        PDEElement path_elem = PDEContentGetElem(c, 0);
+        PDEGraphicState g;
+        PDEElementGetGState(path_elem, &g, sizeof g);
+        ASSERT_NE(g.fillPattern, nullptr);
+        EXPECT_EQ(PDEObjectGetType(g.fillPattern), kPDEPattern);
+        PDEElementSetGState(path_elem, &g, sizeof g);
+        PDEElement bare = PDEElementCopy(path_elem, 0);
+        g.fillPattern = nullptr;
+        PDEElementSetGState(bare, &g, sizeof g);
+        PDEContentAddElem(c, FOLIO_AFTER_LAST, bare);
+        PDERelease(bare);
+        PDPageSetPDEContent(pg, nullptr);
+        save(doc, path("out.pdf"));
+    });
+    std::string text;
+    ASSERT_EQ(run("qpdf --qdf --object-streams=disable '" + path("out.pdf") + "' '" + path("qdf.pdf") + "'"), 0);
+    std::ifstream in(path("qdf.pdf"), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string bytes = ss.str();
+    size_t n = 0;
+    for (size_t at = 0; (at = bytes.find(" scn", at)) != std::string::npos; ++at) ++n;
+    EXPECT_EQ(n, 1u) << bytes;
+    EXPECT_NE(bytes.find("/Pattern cs /T1 scn"), std::string::npos);
+}
+
 }  // namespace

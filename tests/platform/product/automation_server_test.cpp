@@ -149,12 +149,20 @@ TEST_F(AutomationServer, SlideRangesGoInThrough99AndComeOutOf100) {
 TEST_F(AutomationServer, SettingsMethodsAnswerWhatTheirCallersRead) {
     IDispatchPtr s = settings();
     EXPECT_EQ(long(method(s, 98)), 2);  // media annotations are written only for 2
+    // Image settings: the buffer sits behind the inner VARIANT's data
+    // pointer; the inner VARIANT itself is left as it was.
     int32_t buffer[10] = {};
+    VARIANT inner;
+    inner.vt = VT_VARIANT;
+    inner.byref = buffer;
     VARIANT raw;
     raw.vt = VT_VARIANT | VT_BYREF;
-    raw.byref = buffer;
+    raw.pvarVal = &inner;
     EXPECT_EQ(long(method(s, 139, {_variant_t(raw)})), 0);
-    EXPECT_GT(buffer[0], 0);
+    EXPECT_EQ(std::vector<int32_t>(buffer, buffer + 10),
+              (std::vector<int32_t>{300, 2, 2, 450, 300, 2, 2, 450, 1200, 6}));
+    EXPECT_EQ(inner.vt, VT_VARIANT);
+    EXPECT_EQ(inner.byref, static_cast<void*>(buffer));
     std::string job_options;
     ASSERT_TRUE(win::to_linux_path(text(method(s, 122, {_variant_t(_bstr_t(u""))})), job_options));
     EXPECT_TRUE(std::filesystem::exists(job_options)) << job_options;

@@ -8,7 +8,12 @@
 // rows of 8-bit samples of the asked device space, each padded to 32 bits,
 // ceil(x1) - floor(x0) by ceil(y1) - floor(y0) pixels of the device
 // rectangle {x0, y1, x1, y0} under the params' matrix. The sizing call
-// writes the document out and the drawing call renders from those bytes.
+// writes the page out as a file of its own (what it draws with, without
+// its annotations) and the drawing call renders from those bytes, so the
+// cost follows the page, not the document.
+// PDPageDrawGetOptionDefault answers the library's current default for the
+// record's optionDefault field: its smoothing of drawings, 1 for
+// anti-aliased, 0 for none.
 // PDPageRemoveTransparencyGroup takes the page's (and with includeForms its
 // forms') transparency groups away.
 #pragma once
@@ -21,7 +26,8 @@
     X(CosDocSetMinorVersion, void, (CosDoc doc, int16_t minor), (doc, minor))                       \
     X(CosStreamTakeOwnership, void, (CosObj stream), (stream))                                      \
     X(PDPageDrawToMemory, int32_t, (PDPage page, CosObj options, PDPageDrawParams* params, int32_t flags), (page, options, params, flags)) \
-    X(PDPageRemoveTransparencyGroup, void, (PDPage page, bool includeForms), (page, includeForms))
+    X(PDPageRemoveTransparencyGroup, void, (PDPage page, bool includeForms), (page, includeForms)) \
+    X(PDPageDrawGetOptionDefault, int16_t, (), ())
 
 FOLIO_DECLARE_HFT(CoreTool, FOLIO_CORE_TOOL_ENTRIES)
 #ifndef FOLIO_NO_WRAPPERS

@@ -76,10 +76,12 @@ struct PDEGraphicState {
     uint32_t flags;               // 172
     PDEExtGState extGState;       // 176, or null
     PDEObject softMask;           // 184, or null
-    uint8_t reserved[40];         // 192
+    PDEPattern fillPattern;       // 192: with a Pattern fill space, or null
+    PDEPattern strokePattern;     // 200: with a Pattern stroke space, or null
+    uint8_t reserved[24];         // 208
 };
 static_assert(sizeof(PDEGraphicState) == 232 && offsetof(PDEGraphicState, lineWidth) == 148 &&
-              offsetof(PDEGraphicState, extGState) == 176);
+              offsetof(PDEGraphicState, extGState) == 176 && offsetof(PDEGraphicState, fillPattern) == 192);
 
 // Font attributes (108 bytes). fontBBox is in glyph units (1/1000 text space).
 struct PDEFontAttrs {
@@ -134,7 +136,7 @@ struct PDPageDrawParams {
     int32_t bitsPerComponent;  // 24
     int32_t option1;           // 28
     int32_t option2;           // 32
-    int32_t optionDefault;     // 36
+    int32_t optionDefault;     // 36: smoothing, PDPageDrawGetOptionDefault (0 draws without anti-aliasing)
     uint64_t reserved0;        // 40
     float matrix[6];           // 48
     float deviceRect[4];       // 72
