@@ -26,6 +26,9 @@ void DeleteRichMediaBuilder(CRichMediaBuilder* builder);
 U3DAnnotData* CreateU3DAnnotData(const SlideRect& bounds, CScribex* owner);
 // Releases what the record holds and frees it.
 void ReleaseU3DAnnotData(U3DAnnotData* data);
+// The Cos object of the 3D annotation the shape's record wrote; the Cos
+// null object when it wrote none.
+CosObj U3DAnnotationOf(const CShape* shape);
 
 // The media part of the shape's embedded video or sound, recorded in a new
 // MediaInfo of the shape (mediaPath the part's name, isEmbedded 1): 0 found,
