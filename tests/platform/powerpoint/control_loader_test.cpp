@@ -113,4 +113,74 @@ TEST(ControlLoader, SavingKeepsControlsInTheirListWithEditsAndDeletions) {
   EXPECT_EQ(xml->find("graphicFrame"), std::string::npos);
 }
 
+std::string part_of(const Presentation& p, const std::string& name) {
+  const std::string* bytes = p.package.data(name);
+  return bytes ? *bytes : std::string();
+}
+
+TEST(ControlLoader, ControlsKeepTheirStateAcrossSaveAndReopen) {
+  auto deck = load_presentation(fixtures::build_deck("controls"));
+  Slide& slide = *deck->slides[0];
+  std::string gauge_part = part_of(*deck, "/ppt/activeX/activeX3.xml");
+  std::string player_part = part_of(*deck, "/ppt/activeX/activeX2.xml");
+
+  // A control read from the deck whose running state changed.
+  Shape* vw = slide.find_shape(1026);
+  ASSERT_NE(vw, nullptr);
+  modify_shape(*deck, *vw, [](Shape& s) {
+    s.ole.control_properties = {{u"Movie", u"VideoPlayer.swf?source=a%26b.mp4"}, {u"Base", u".\\"}};
+    s.ole.persisted_data = std::string("VW\0\x01" "state", 9);
+    s.ole.state_changed = true;
+  });
+  // A control the object model added, with properties and its own bytes.
+  auto fresh = std::make_unique<Shape>();
+  fresh->kind = ShapeKind::GraphicFrame;
+  fresh->graphic = GraphicKind::Ole;
+  fresh->name = u"Player2";
+  fresh->ole.is_control = true;
+  fresh->ole.class_id = "{6C3B0F21-9A4E-4D57-B2C8-1E5F7A9D3B61}";
+  fresh->ole.control_properties = {{u"Movie", u"clip <1> & \"2\".mp4"}};
+  fresh->ole.persisted_data = std::string("\0\xff\x10" "bytes", 8);
+  fresh->xfrm = Transform{};
+  fresh->xfrm->bounds = {914400, 914400, 1828800, 914400};
+  add_shape(*deck, slide, std::move(fresh));
+
+  std::string out = fixtures::temp_dir() + "/state.pptx";
+  save_presentation(*deck, out);
+  auto again = load_presentation(out);
+
+  const Shape* moved = named(*again, u"Vividwave1");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->ole.target, "/ppt/activeX/activeX1.xml") << "the control keeps its part";
+  ASSERT_EQ(moved->ole.control_properties.size(), 2u);
+  EXPECT_EQ(moved->ole.control_properties[0].value, u"VideoPlayer.swf?source=a%26b.mp4");
+  EXPECT_EQ(moved->ole.control_properties[1].value, u".\\");
+  EXPECT_EQ(moved->ole.persisted_data, std::string("VW\0\x01" "state", 9));
+
+  const Shape* added = nullptr;
+  for (const auto& s : again->slides[0]->shapes)
+    if (s->name == u"Player2") added = s.get();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->mso_type(), MsoShapeType::OleControlObject);
+  EXPECT_EQ(added->ole.class_id, "{6C3B0F21-9A4E-4D57-B2C8-1E5F7A9D3B61}");
+  ASSERT_EQ(added->ole.control_properties.size(), 1u);
+  EXPECT_EQ(added->ole.control_properties[0].value, u"clip <1> & \"2\".mp4");
+  EXPECT_EQ(added->ole.persisted_data, std::string("\0\xff\x10" "bytes", 8));
+  EXPECT_EQ(added->bounds(), (Rect{914400, 914400, 1828800, 914400}));
+  EXPECT_EQ(again->package.content_type(added->ole.target), "application/vnd.ms-office.activeX+xml");
+  std::string binary;
+  for (const auto& [name, type] : again->package.override_types)
+    if (type == "application/vnd.ms-office.activeX" && name != "/ppt/activeX/activeX3.bin" &&
+        part_of(*again, name) == added->ole.persisted_data)
+      binary = name;
+  EXPECT_FALSE(binary.empty()) << "the new control's binary part has its content type";
+  const std::string rels = part_of(*again, Package::rels_name(added->ole.target));
+  EXPECT_NE(rels.find("relationships/activeXControlBinary"), std::string::npos);
+
+  // Controls whose state did not change keep their parts byte for byte.
+  EXPECT_EQ(part_of(*again, "/ppt/activeX/activeX3.xml"), gauge_part);
+  EXPECT_EQ(part_of(*again, "/ppt/activeX/activeX2.xml"), player_part);
+  EXPECT_EQ(named(*again, u"Gauge1")->ole.class_id, "{0E59F1D5-1FBE-11D0-8FF2-00A0D10038BC}");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "loader/package_xml.h"
 #include "loader/xml_doc.h"
 #include "powerpoint/model/load.h"
 #include "win/unicode.h"
@@ -32,8 +33,16 @@ void read_control_part(OleObject& o, const ShapeContext& ctx) {
     const xmlNode* ocx = x.root();
     if (!is(ocx, "ocx")) return;
     o.class_id = ax_attr(ocx, "classid").value_or("");
-    // A persistStorage or persistStream control keeps its state in a binary
-    // part (r:id); only the property bag's ax:ocxPr pairs are readable.
+    // A persistStream control keeps its state in a binary part (r:id); the
+    // property bag's ax:ocxPr pairs stand beside it. A persistStorage part is
+    // a compound file no running control here reads; it is kept as it is.
+    std::string persistence = ax_attr(ocx, "persistence").value_or("");
+    auto id = attr_ns(ocx, "id");
+    if ((persistence == "persistStream" || persistence == "persistStreamInit") && id && !id->empty()) {
+      Relationships rels = read_relationships(*ctx.package, o.target);
+      if (const Relationship* r = rels.by_id(*id); r && !r->external)
+        if (const std::string* data = ctx.package->data(r->target)) o.persisted_data = *data;
+    }
     for (xmlNode* pr : children(ocx, "ocxPr")) {
       auto name = ax_attr(pr, "name");
       auto value = ax_attr(pr, "value");
@@ -44,6 +53,7 @@ void read_control_part(OleObject& o, const ShapeContext& ctx) {
   } catch (const PackageError&) {
     o.class_id.clear();
     o.control_properties.clear();
+    o.persisted_data.clear();
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,9 +36,16 @@ class SaveSession {
   // holding `tags`, writing that part when its content changed and making a
   // new one for tags that have none yet. Empty when there are no tags.
   std::string tags_relationship(model::Tags& tags, model::Relationships& rels, const std::string& source);
+  // True the first time a writer claims `part` in this save: a part two
+  // owners share is rewritten for the first only.
+  bool claim(const std::string& part) { return claimed_.insert(part).second; }
+  // The r:id each control written in this save got, so that the forms of one
+  // control (both branches of an mc:AlternateContent) name the same part.
+  std::map<const void*, std::string> control_ids;
 
  private:
   std::set<std::string> taken_;
+  std::set<std::string> claimed_;
 };
 
 // <p:tagLst> with a <p:tag name= val=/> per tag.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "loader/control_writer.h"
 #include "loader/drawing_reader.h"
 #include "loader/drawing_writer.h"
 #include "loader/package_xml.h"
@@ -219,14 +220,30 @@ class SheetWriter {
 
   // A control read from this part's p:controls is written back there, its
   // entry kept as it was but for the place of its fallback picture.
-  bool keep_listed_control(const Shape& s, std::map<std::string, std::vector<xmlNode*>>& listed) {
+  bool keep_listed_control(Shape& s, std::map<std::string, std::vector<xmlNode*>>& listed) {
     if (!s.ole.is_control || !s.ole.in_control_list || s.origin_part != part_) return false;
     auto it = listed.find(s.ole.rel_id);
     if (it == listed.end() || it->second.empty()) return false;
     xmlNode* entry = it->second.front();
     it->second.erase(it->second.begin());
     if (s.xfrm) patch_control_place(entry, *s.xfrm);
+    patch_control_part(entry, s);
     return true;
+  }
+
+  // The p:control elements under `n` name the control's part as this save writes it.
+  void patch_control_part(xmlNode* n, Shape& s) {
+    std::string id = control_relationship(session_, s.ole, rels_, part_);
+    if (id.empty()) return;
+    set_control_ids(n, id);
+  }
+
+  void set_control_ids(xmlNode* n, const std::string& id) {
+    if (is(n, "control")) {
+      set_rel_attr(n, ns_, "id", id);
+      return;
+    }
+    for (xmlNode* c : children(n)) set_control_ids(c, id);
   }
 
   static void patch_control_place(xmlNode* n, const Transform& t) {
@@ -335,6 +352,7 @@ class SheetWriter {
   void patch(xmlNode* e, Shape& s, const Shape& o) {
     patch_nv(e, s, o);
     patch_xfrm(e, s, o);
+    if (s.graphic == GraphicKind::Ole && s.ole.is_control && is(e, "graphicFrame")) patch_control_part(e, s);
     if (s.kind == ShapeKind::Shape || s.kind == ShapeKind::Picture || s.kind == ShapeKind::Connector) {
       patch_fill_and_line(e, s, o);
     }
@@ -645,7 +663,7 @@ class SheetWriter {
     xmlReconciliateNs(doc_->doc(), e);
   }
 
-  void write_graphic(xmlNode* e, const Shape& s) {
+  void write_graphic(xmlNode* e, Shape& s) {
     xmlNode* data = add_child(add_child(e, ns_.a, "graphic"), ns_.a, "graphicData");
     if (s.graphic == GraphicKind::Table) {
       set_attr(data, "uri", "http://schemas.openxmlformats.org/drawingml/2006/table");
@@ -656,7 +674,8 @@ class SheetWriter {
       set_attr(data, "uri", "http://schemas.openxmlformats.org/presentationml/2006/control");
       xmlNode* c = add_child(data, ns_.p, "control");
       set_attr(c, "name", xml_text(s.ole.name.empty() ? s.name : s.ole.name));
-      if (!s.ole.rel_id.empty()) set_rel_attr(c, ns_, "id", s.ole.rel_id);
+      std::string id = control_relationship(session_, s.ole, rels_, part_);
+      if (!id.empty()) set_rel_attr(c, ns_, "id", id);
       return;
     }
     if (s.graphic == GraphicKind::Ole) {

@@ -108,6 +108,17 @@ public:
         return page.get();
     }
 
+    // The running control of a control shape: one per shape for as long as
+    // the presentation is open, started by make() the first time, so what is
+    // set on it stays. A copy of the shape (which carries the number) starts
+    // a control of its own.
+    IDispatchPtr running_control(model::Shape& shape, const std::function<IDispatchPtr()>& make);
+    // Writes the state of every running control into its shape, so that a
+    // save keeps it.
+    void store_control_states();
+    // Stops the running controls (the presentation closes).
+    void stop_controls() { controls_.clear(); }
+
     // Marks the deck changed (Saved false) after an edit outside model::edits.
     void touch() {
         model_->saved = false;
@@ -147,6 +158,12 @@ private:
     PrintState print_;
     PresentationObject* object_ = nullptr;
     std::map<CacheKey, IDispatch*> cache_;
+    struct RunningControl {
+        IDispatchPtr control;
+        const model::Shape* shape = nullptr;
+    };
+    std::map<std::uint64_t, RunningControl> controls_;
+    std::uint64_t last_control_ = 0;
     std::map<const model::Slide*, std::unique_ptr<model::NotesSlide>> blank_notes_;
     struct RunEntry {
         bool valid = false;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "automation.h"
+#include "control_state.h"
 #include "win/files.h"
 
 namespace powerpoint::om {
@@ -176,22 +177,6 @@ bool control_class(const model::OleObject& ole, CLSID& clsid) {
     return !text.empty() && SUCCEEDED(CLSIDFromString(text.c_str(), &clsid));
 }
 
-// A saved property the control does not know, or whose value it refuses, is
-// left at its default, as a property bag load skips what it cannot read.
-void put_property(IDispatch* control, const model::ControlProperty& p) {
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(p.name.c_str())};
-    if (FAILED(control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return;
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_BSTR;
-    value.bstrVal = SysAllocStringLen(p.value.data(), UINT(p.value.size()));
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{&value, &named, 1, 1};
-    control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
-    VariantClear(&value);
-}
-
 }  // namespace
 
 std::u16string ole_prog_id(const model::OleObject& ole) {
@@ -215,7 +200,7 @@ IDispatchPtr make_control(const model::OleObject& ole) {
         fail(FAILED(hr) ? hr : E_NOINTERFACE,
              u"OLEFormat.Object : The control " + ole.name + u" (" + u16(ole.class_id) + u") is not available.");
     IDispatchPtr out(control, false);
-    for (const model::ControlProperty& p : ole.control_properties) put_property(control, p);
+    load_control_state(control, ole);
     return out;
 }
 

@@ -56,6 +56,7 @@ std::u16string PresentationObject::folder() const {
 
 void PresentationObject::close() {
     if (doc_->closed()) return;
+    doc_->stop_controls();
     doc_->close();
     app_object().remove(this);  // may drop the last reference
 }
@@ -64,6 +65,7 @@ void PresentationObject::save_as(const std::u16string& windows_path) {
     std::string path;
     if (!win::to_linux_path(windows_path, path))
         fail(E_FAIL, u"Presentation.SaveAs : PowerPoint can't save " + windows_path + u".");
+    doc_->store_control_states();
     try {
         model::save_presentation(deck(), path);
     } catch (const model::PackageError& e) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "control_state.h"
 #include "objects.h"
 #include "ole_documents.h"
 #include "powerpoint/layout/table_grid.h"
@@ -122,23 +123,36 @@ public:
         return table;
     }
     // The running object: the class the ProgID names, created through COM as
-    // PowerPoint's OLE container would start it.
+    // PowerPoint's OLE container would start it. A control runs once per
+    // shape, whichever OLEFormat asks for it.
     IDispatchPtr object() {
         if (object_) return object_;
         // Embedded Word, Excel and PowerPoint documents open from the deck's own part.
         if ((object_ = make_ole_document(doc_, *shape_))) return object_;
-        // A control from a deck knows its class, not its ProgID.
-        if (shape_->ole.is_control && shape_->ole.prog_id.empty()) return object_ = make_control(shape_->ole);
-        CLSID clsid;
-        std::u16string prog = u16(shape_->ole.prog_id);
-        HRESULT hr = CLSIDFromProgID(prog.c_str(), &clsid);
-        if (SUCCEEDED(hr))
-            hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&object_));
-        if (FAILED(hr)) fail(hr, u"OLEFormat.Object : the object's server (" + prog + u") cannot be started.");
-        return object_;
+        if (shape_->ole.is_control) return object_ = doc_->running_control(*shape_, [&] { return start_control(); });
+        return object_ = start_server();
     }
 
 private:
+    IDispatchPtr start_control() {
+        // A control from a deck knows its class, not its ProgID.
+        if (shape_->ole.prog_id.empty()) return make_control(shape_->ole);
+        IDispatchPtr control = start_server();
+        load_control_state(control, shape_->ole);
+        return control;
+    }
+
+    IDispatchPtr start_server() {
+        CLSID clsid;
+        std::u16string prog = u16(shape_->ole.prog_id);
+        IDispatch* object = nullptr;
+        HRESULT hr = CLSIDFromProgID(prog.c_str(), &clsid);
+        if (SUCCEEDED(hr))
+            hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&object));
+        if (FAILED(hr)) fail(hr, u"OLEFormat.Object : the object's server (" + prog + u") cannot be started.");
+        return IDispatchPtr(object, false);
+    }
+
     DocRef doc_;
     model::Shape* shape_;
     IDispatchPtr object_;

@@ -305,6 +305,11 @@ IDispatchPtr ShapesObject::add_ole_object(const VARIANT* left, const VARIANT* to
     shape->ole.is_control = true;
     for (const char16_t* prefix : kDocumentServers)
         if (prog_id.rfind(prefix, 0) == 0) shape->ole.is_control = false;
+    // A control is saved by its class, as the deck's control part names it.
+    if (shape->ole.is_control) {
+        OLECHAR text[CHARS_IN_GUID] = {};
+        if (StringFromGUID2(clsid, text, CHARS_IN_GUID) > 0) shape->ole.class_id = u8(text);
+    }
     shape->name = u"Object";
     float w = number_or(width, 144), h = number_or(height, 144);
     float slide_w = emu_pt(deck().slide_size.cx), slide_h = emu_pt(deck().slide_size.cy);

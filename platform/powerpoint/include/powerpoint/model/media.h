@@ -4,6 +4,7 @@
 // chart/diagram relationships of a graphicFrame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,18 @@ struct OleObject {
   bool show_as_icon = false;
   bool is_control = false;      // p:control (an ActiveX control)
   // An ActiveX control's part (ppt/activeX/activeXN.xml): its ax:classid
-  // ("{...}", empty when the part is missing) and the properties it saved
-  // in readable form; a binary persistence part is not read.
+  // ("{...}", empty when the part is missing), the properties it saved in
+  // readable form (ax:ocxPr), and the bytes it saved as a stream of its own
+  // (the binary persistence part activeXN.bin the ax:ocx r:id names).
   std::string class_id;
   std::vector<ControlProperty> control_properties;
+  std::string persisted_data;
+  // The running control's state differs from what its part holds: the next
+  // save writes the part anew. Not saved.
+  bool state_changed = false;
+  // The running control of this shape in the open presentation (0: none
+  // started yet). Not saved.
+  std::uint64_t instance = 0;
   std::string spid;             // p:control spid: the legacy drawing's shape
   bool in_control_list = false; // read from p:cSld/p:controls, written back there
   int image_width = 0;          // imgW/imgH, EMU
