@@ -40,8 +40,9 @@ const std::map<std::string, Entry>& commands() {
                           "usage: scribex insert-media DECK.pptx --media FILE [--skin SKIN] [--size WxH]\n"
                           "Inserts a video or sound into the current slide as the product's player.\n"}},
         {"insert-3d", {Command::insert_3d,
-                       "usage: scribex insert-3d DECK.pptx\n"
-                       "Inserts the 3D control into the current slide.\n"}},
+                       "usage: scribex insert-3d DECK.pptx --file MODEL.u3d\n"
+                       "Inserts the 3D control showing a U3D model into the current slide; the deck is saved\n"
+                       "only when the object was inserted.\n"}},
         {"video-settings", {Command::video_settings,
                             "usage: scribex video-settings DECK.pptx [--media FILE] [--skin SKIN] [--size WxH]\n"
                             "Shows the product's video settings for the presentation.\n"}},
@@ -146,13 +147,15 @@ Options parse(const std::vector<std::string>& args) {
             char x = 0;
             if (std::sscanf(o.size.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0)
                 fail(name, "--size takes WIDTHxHEIGHT in pixels, such as 640x360, not \"" + o.size + "\"");
-        } else if (o.command == Command::edit_image && a == "--action") o.edit_action = parse_int(name, a, value(), 0, 3);
+        } else if (o.command == Command::insert_3d && a == "--file") o.model = value();
+        else if (o.command == Command::edit_image && a == "--action") o.edit_action = parse_int(name, a, value(), 0, 3);
         else if (!a.empty() && a[0] == '-') fail(name, "unknown option " + a + "; scribex " + name + " --help lists the options");
         else if (takes_deck(o.command) && o.deck.empty()) o.deck = a;
         else fail(name, "unexpected argument \"" + a + "\"");
     }
     if (takes_deck(o.command) && o.deck.empty()) fail(name, "no presentation given; name the .pptx file to work on");
     if (o.command == Command::insert_media && o.media.empty()) fail(name, "--media names the video or sound to insert");
+    if (o.command == Command::insert_3d && o.model.empty()) fail(name, "--file names the U3D model to insert");
     if (o.ask_passwords && (!o.open_password_file.empty() || !o.permissions_password_file.empty()))
         fail(name, "--ask-passwords and the password files exclude each other; choose one");
     return o;

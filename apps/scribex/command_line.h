@@ -36,6 +36,7 @@ struct Options {
 
     bool list_settings = false;  // settings --list
     std::string media, skin, size;  // insert-media, video-settings
+    std::string model;              // insert-3d: the U3D file
     int edit_action = 0;            // edit-image --action
 };
 

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <objidl.h>
+#include <ocidl.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -53,7 +57,9 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-class Control : public win::DispatchObject<Control, I3DControl> {
+// The control keeps its state in its container's document as the 3D
+// file's bytes (IPersistStreamInit): a reopened deck shows the same model.
+class Control : public win::DispatchObject<Control, I3DControl, IPersistStreamInit> {
 public:
     explicit Control(Scene scene) { show(std::move(scene)); }
     ~Control() override {
@@ -84,6 +90,50 @@ public:
     }
     std::u16string dispatch_source() const override { return kProgIdVersion1; }
 
+    STDMETHODIMP GetClassID(CLSID* clsid) override {
+        if (!clsid) return E_POINTER;
+        *clsid = kClsidControl;
+        return S_OK;
+    }
+    STDMETHODIMP IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
+    STDMETHODIMP Load(IStream* stream) override {
+        if (!stream) return E_POINTER;
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            ULONG got = 0;
+            const HRESULT hr = stream->Read(buffer, sizeof buffer, &got);
+            if (FAILED(hr)) return hr;
+            bytes.append(buffer, got);
+            if (got == 0 || hr == S_FALSE) break;
+        }
+        if (bytes.empty()) return S_OK;
+        if (!IsU3DFile(bytes)) return E_FAIL;
+        take(std::move(bytes));
+        dirty_ = false;
+        return S_OK;
+    }
+    STDMETHODIMP Save(IStream* stream, BOOL clearDirty) override {
+        if (!stream) return E_POINTER;
+        size_t at = 0;
+        while (at < file_.size()) {
+            const ULONG chunk = ULONG(std::min<size_t>(file_.size() - at, 1u << 30));
+            ULONG written = 0;
+            const HRESULT hr = stream->Write(file_.data() + at, chunk, &written);
+            if (FAILED(hr)) return hr;
+            if (written == 0) return STG_E_MEDIUMFULL;
+            at += written;
+        }
+        if (clearDirty) dirty_ = false;
+        return S_OK;
+    }
+    STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) override {
+        if (!size) return E_POINTER;
+        size->QuadPart = file_.size();
+        return S_OK;
+    }
+    STDMETHODIMP InitNew() override { return S_OK; }
+
 private:
     void show(Scene scene) {
         scene_ = std::move(scene);
@@ -96,8 +146,13 @@ private:
         const char* chosen = std::getenv(kFileEnv);
         std::string bytes;
         if (!chosen || !*chosen || !ReadFile(chosen, bytes) || !IsU3DFile(bytes)) return 0;
-        show(SceneForFile(std::move(bytes)));
+        take(std::move(bytes));
+        dirty_ = true;
         return 1;
+    }
+    void take(std::string bytes) {
+        file_ = bytes;
+        show(SceneForFile(std::move(bytes)));
     }
     IDispatchPtr view(long index) {
         if (index == 0 && scene_.noCurrentView) return IDispatchPtr();
@@ -108,6 +163,8 @@ private:
     }
 
     Scene scene_;
+    std::string file_;  // the 3D file taken, as it is persisted
+    bool dirty_ = false;
     HBITMAP poster_ = nullptr;
 };
 
