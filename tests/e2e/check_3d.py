@@ -56,7 +56,19 @@ def run(scribex, env, *args):
     return subprocess.run([scribex, *args], capture_output=True, text=True, env=env, timeout=300)
 
 
-def check_refusals(scribex, env, work, deck):
+def registry_with(default_reg, path, change):
+    """The install's registry with each section passed through change (None drops it)."""
+    sections = re.split(r"\n(?=\[)", open(default_reg, encoding="utf-8").read())
+    kept = [t for t in (change(s) for s in sections) if t is not None]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(kept))
+
+
+L3D_CLSID = "8E0B6A3C-2F41-4C7D-9A15-6B3E0D2C7F51"
+PLAYER_CLSID = "6C3B0F21-9A4E-4D57-B2C8-1E5F7A9D3B61"
+
+
+def check_refusals(scribex, env, work, deck, default_reg):
     original = open(deck, "rb").read()
     text = os.path.join(work, "notes.u3d")
     with open(text, "w") as f:
@@ -66,6 +78,18 @@ def check_refusals(scribex, env, work, deck):
         lines = [line for line in r.stderr.splitlines() if line.strip()]
         check(r.returncode != 0 and len(lines) == 1, f"insert-3d with {what}: exit {r.returncode}, {lines}")
         check(open(deck, "rb").read() == original, f"insert-3d with {what} changed the deck")
+    # A control behind the 3D ProgID that cannot choose a file (the player
+    # has no such method): the inserted object goes again.
+    odd = os.path.join(work, "odd")
+    os.makedirs(odd)
+    registry_with(default_reg, os.path.join(odd, "registry.reg"),
+                  lambda s: s.replace(L3D_CLSID, PLAYER_CLSID) if s.startswith("[HKEY_CLASSES_ROOT\\L3DOFC.") else s)
+    r = run(scribex, dict(env, SCRIBEX_REGISTRY=os.path.join(odd, "registry.reg")), "insert-3d", deck, "--file",
+            os.path.join(work, "model.u3d"))
+    check(r.returncode != 0 and open(deck, "rb").read() == original,
+          f"insert-3d with a control that fails its file choice: exit {r.returncode}, deck changed: "
+          f"{open(deck, 'rb').read() != original}")
+
     # A name so long that no file can be made beside it: the save cannot
     # write its new package, whoever runs the test.
     target = os.path.join(work, "d" * 245 + ".pptx")
@@ -127,7 +151,7 @@ def main():
     with open(os.path.join(work, "model.u3d"), "wb") as f:
         f.write(model)
 
-    check_refusals(args.scribex, env, work, deck)
+    check_refusals(args.scribex, env, work, deck, args.default_reg)
 
     r = run(args.scribex, env, "insert-3d", deck, "--file", os.path.join(work, "model.u3d"))
     if not check(r.returncode == 0, f"insert-3d failed ({r.returncode}): {r.stderr.strip()}"):
@@ -142,11 +166,8 @@ def main():
     # Without the control's registration the deck converts, without 3D.
     bare = os.path.join(work, "bare")
     os.makedirs(bare)
-    reg = open(args.default_reg, encoding="utf-8").read()
-    sections = re.split(r"\n(?=\[)", reg)
-    kept = [s for s in sections if "L3DOFC" not in s and "8E0B6A3C-2F41-4C7D-9A15-6B3E0D2C7F51" not in s]
-    with open(os.path.join(bare, "registry.reg"), "w", encoding="utf-8") as f:
-        f.write("\n".join(kept))
+    registry_with(args.default_reg, os.path.join(bare, "registry.reg"),
+                  lambda s: None if "L3DOFC" in s or L3D_CLSID in s else s)
     bare_env = dict(env, SCRIBEX_REGISTRY=os.path.join(bare, "registry.reg"))
     bare_pdf = os.path.join(bare, "deck.pdf")
     r = run(args.scribex, bare_env, "convert", deck, "-o", bare_pdf, "--silent", "--route", args.route)
