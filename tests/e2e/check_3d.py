@@ -124,6 +124,9 @@ def check_annotation(pdf_path, model):
     if check(len(hits) == 1, "no Annot element refers to the 3D annotation"):
         parent, _ = hits[0]
         check(parent is not None and str(parent.S) != "/Annot", "the Annot element has no shape element above it")
+    # The poster stands in for what the control printed: nothing of it is
+    # left on the page untagged.
+    check(all(reached(pdf, pg, m) for pg, m in frame_mcids(pdf)), "the control's printed frame is left untagged")
     check("/StructParent" in a, "the 3D annotation has no /StructParent")
     if "/StructParent" in a:
         nums = list(tree.ParentTree.Nums)
@@ -131,6 +134,29 @@ def check_annotation(pdf_path, model):
         owner = owners.get(int(a.StructParent))
         check(owner is not None and any(owner.objgen == e.objgen for _, e in hits),
               "the parent tree does not lead the annotation back to its Annot element")
+
+
+def frame_mcids(pdf):
+    """(page, MCID) of the marked content that paints the blank control frame."""
+    found = []
+    for page in pdf.pages:
+        stack = []
+        for operands, op in pikepdf.parse_content_stream(page):
+            op = str(op)
+            if op in ("BDC", "BMC"):
+                props = operands[1] if op == "BDC" and len(operands) > 1 else None
+                stack.append(int(props.MCID) if isinstance(props, pikepdf.Dictionary) and "/MCID" in props else None)
+            elif op == "EMC" and stack:
+                stack.pop()
+            elif op == "rg" and [round(float(v), 3) for v in operands] == [0.949] * 3:
+                found.append((page, next((m for m in reversed(stack) if m is not None), None)))
+    return found
+
+
+def reached(pdf, page, mcid):
+    nums = list(pdf.Root.StructTreeRoot.ParentTree.Nums)
+    entry = {int(nums[i]): nums[i + 1] for i in range(0, len(nums), 2)}.get(int(page.get("/StructParents", -1)))
+    return entry is not None and mcid is not None and mcid < len(entry) and isinstance(entry[mcid], pikepdf.Dictionary)
 
 
 def main():
@@ -175,6 +201,9 @@ def main():
         pdf = pikepdf.open(bare_pdf)
         n = sum(1 for p in pdf.pages for a in p.get("/Annots", []) if a.get("/Subtype") == "/3D")
         check(n == 0, f"{n} 3D annotations without the control")
+        frames = frame_mcids(pdf)
+        check(len(frames) == 1 and reached(pdf, *frames[0]),
+              f"the control's printed frame is not tagged content the structure tree reaches: {frames}")
     return report(work)
 
 
