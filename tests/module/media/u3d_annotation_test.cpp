@@ -183,4 +183,34 @@ print(round(b[2] - b[0], 3), round(b[3] - b[1], 3), m[4] == -b[0], m[5] == -b[1]
     EXPECT_NE(out.find("1.0 1.0 True True True"), std::string::npos) << out;
 }
 
+// An appearance already there keeps its other entries; a form of another
+// document is copied into the conversion's before it becomes /N.
+TEST_F(U3DAnnotationTest, NormalAppearanceReplacesOnlyN) {
+    PDDoc other = nullptr;
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  data_.Init(100, 100, 300, 250, &owner_);
+                  const FixedRect rect{0, 100 << 16, 100 << 16, 0};
+                  PDAnnot annot = PDPageAddNewAnnot(page_, FOLIO_AFTER_LAST_ANNOT, AtomFromString("3D"), &rect);
+                  CosObj ap = CosNewDict(cos_, false, 2);
+                  CosDictPut(ap, AtomFromString("D"), CosNewName(cos_, false, AtomFromString("Kept")));
+                  CosDictPut(PDAnnotGetCosObj(annot), AtomFromString("AP"), ap);
+                  other = PDDocCreate();
+                  CosDoc foreign = PDDocGetCosDoc(other);
+                  CosObj dict = CosNewDict(foreign, false, 1);
+                  CosDictPut(dict, AtomFromString("Subtype"), CosNewName(foreign, false, AtomFromString("Form")));
+                  const char body[] = "0 0 m";
+                  LSStm stm = LSStmNewFromMemory(body, 5);
+                  CosObj form = CosNewStream(foreign, true, stm, 0, false, dict, CosNewNull(), 5);
+                  LSStmClose(stm);
+                  EXPECT_TRUE(data_.SetNormalAppearance(annot, form));
+                  PDDocClose(other);
+              }),
+              0);
+    std::string out = inspect(save("ap.pdf"), R"(
+a = pdf.pages[0].Annots[0]
+print(a.AP.D, a.AP.N.Subtype, a.AP.N.read_bytes(), int(a.F))
+)");
+    EXPECT_NE(out.find("/Kept /Form b'0 0 m' 68"), std::string::npos) << out;
+}
+
 }  // namespace
