@@ -158,8 +158,8 @@ private:
         if (index == 0 && scene_.noCurrentView) return IDispatchPtr();
         if (index < 0 || size_t(index) >= scene_.views.size())
             throw win::DispatchError(DISP_E_BADINDEX, u"View: no view " + win::to_utf16(std::to_string(index)));
-        const auto& spec = scene_.views[size_t(index)];
-        return spec ? NewViewObject(*spec) : IDispatchPtr();
+        const auto& info = scene_.views[size_t(index)];
+        return info ? NewViewObject(*info) : IDispatchPtr();
     }
 
     Scene scene_;

@@ -35,24 +35,24 @@ Scene SceneForFile(std::string bytes) {
     scene.posterWidth = 96;
     scene.posterHeight = 72;
 
-    ViewSpec home;
+    ViewInfo home;
     home.externalName = u"Default View";
     home.internalName = u"Default";
     home.centerOfOrbit = 120;
     home.cameraToWorld = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, -120, 0};
     home.background = {0.9, 0.9, 0.95};
     home.lightingScheme = u"CAD";
-    NodeSpec model;
+    NodeInfo model;
     model.name = u"Model";
     home.nodes.push_back(model);
 
-    ViewSpec front = home;
+    ViewInfo front = home;
     front.externalName = u"Front";
     front.internalName = u"Front";
     front.nodes.clear();
     front.renderMode = u"Default";
 
-    ViewSpec top;
+    ViewInfo top;
     top.externalName = u"Top";
     top.internalName = u"Top";
     top.projection = 1;
@@ -60,7 +60,7 @@ Scene SceneForFile(std::string bytes) {
     top.orthographicScale = 0.5;
     top.cameraToWorld = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 120};
     top.renderMode = u"Wireframe";
-    CrossSectionSpec cut;
+    CrossSectionInfo cut;
     cut.intersectionVisible = true;
     cut.intersectionColorSpace = u"DeviceRGB";
     top.crossSections.push_back(cut);

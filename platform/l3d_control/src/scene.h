@@ -17,7 +17,7 @@ using Rgb = std::array<double, 3>;
 
 inline constexpr Matrix12 kIdentity12 = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-struct NodeSpec {
+struct NodeInfo {
     std::u16string name;
     Matrix12 matrix = kIdentity12;
     double opacity = 1.0;
@@ -25,7 +25,7 @@ struct NodeSpec {
     std::u16string renderMode;
 };
 
-struct CrossSectionSpec {
+struct CrossSectionInfo {
     double planeOpacity = 0.5;
     Rgb planeColor = {1, 1, 1};
     std::u16string planeColorSpace = u"DeviceRGB";
@@ -38,7 +38,7 @@ struct CrossSectionSpec {
     Rgb angles = {0, 0, 0};
 };
 
-struct ViewSpec {
+struct ViewInfo {
     std::u16string externalName;
     std::u16string internalName;
     double centerOfOrbit = 0;
@@ -54,8 +54,8 @@ struct ViewSpec {
     Rgb background = {1, 1, 1};
     std::u16string renderMode;
     std::u16string lightingScheme;
-    std::vector<std::optional<NodeSpec>> nodes;  // nullopt: the index answers no object
-    std::vector<std::optional<CrossSectionSpec>> crossSections;
+    std::vector<std::optional<NodeInfo>> nodes;  // nullopt: the index answers no object
+    std::vector<std::optional<CrossSectionInfo>> crossSections;
 };
 
 struct Scene {
@@ -65,7 +65,7 @@ struct Scene {
     std::optional<std::u16string> dataType = u"U3D";
     std::optional<std::string> script;
     // View 0 is the current one; a nullopt entry answers no object.
-    std::vector<std::optional<ViewSpec>> views;
+    std::vector<std::optional<ViewInfo>> views;
     bool noCurrentView = false;
     // The most bytes one Read hands back (0: all that is asked).
     uint32_t readChunk = 0;

@@ -95,7 +95,7 @@ private:
 
 class NodeObject : public win::DispatchObject<NodeObject, I3DNodeObject> {
 public:
-    explicit NodeObject(NodeSpec spec) : n_(std::move(spec)) {}
+    explicit NodeObject(NodeInfo info) : n_(std::move(info)) {}
     static const win::DispatchTable<NodeObject>& dispatch_table() {
         static const win::DispatchTable<NodeObject> table{
             {u"Name", 1, win::getter([](NodeObject& s) { return s.n_.name; })},
@@ -109,12 +109,12 @@ public:
     STDMETHODIMP get_RenderMode(BSTR* name) override { return PutString(name, n_.renderMode); }
 
 private:
-    NodeSpec n_;
+    NodeInfo n_;
 };
 
 class CrossSectionObject : public win::DispatchObject<CrossSectionObject, I3DCrossSectionObject> {
 public:
-    explicit CrossSectionObject(CrossSectionSpec spec) : c_(std::move(spec)) {}
+    explicit CrossSectionObject(CrossSectionInfo info) : c_(std::move(info)) {}
     static const win::DispatchTable<CrossSectionObject>& dispatch_table() {
         static const win::DispatchTable<CrossSectionObject> table{
             {u"PlaneOpacity", 1, win::getter([](CrossSectionObject& s) { return s.c_.planeOpacity; })},
@@ -149,12 +149,12 @@ public:
     }
 
 private:
-    CrossSectionSpec c_;
+    CrossSectionInfo c_;
 };
 
 class ViewObject : public win::DispatchObject<ViewObject, I3DViewObject> {
 public:
-    explicit ViewObject(ViewSpec spec) : v_(std::move(spec)) {}
+    explicit ViewObject(ViewInfo info) : v_(std::move(info)) {}
     static const win::DispatchTable<ViewObject>& dispatch_table() {
         static const win::DispatchTable<ViewObject> table{
             {u"ExternalName", 1, win::getter([](ViewObject& s) { return s.v_.externalName; })},
@@ -177,7 +177,7 @@ public:
     }
     STDMETHODIMP get_InternalName(BSTR* name) override { return PutString(name, v_.internalName); }
     STDMETHODIMP GetNode(LONG index, IDispatch** node) override {
-        return PutItem(node, v_.nodes, index, [](const NodeSpec& n) { return NewNodeObject(n); });
+        return PutItem(node, v_.nodes, index, [](const NodeInfo& n) { return NewNodeObject(n); });
     }
     STDMETHODIMP get_NodeCount(LONG* count) override { return Put<LONG>(count, LONG(v_.nodes.size())); }
     STDMETHODIMP get_CrossSectionCount(LONG* count) override {
@@ -185,13 +185,13 @@ public:
     }
     STDMETHODIMP GetCrossSection(LONG index, IDispatch** section) override {
         return PutItem(section, v_.crossSections, index,
-                       [](const CrossSectionSpec& c) { return NewCrossSectionObject(c); });
+                       [](const CrossSectionInfo& c) { return NewCrossSectionObject(c); });
     }
     STDMETHODIMP get_RenderMode(BSTR* name) override { return PutString(name, v_.renderMode); }
     STDMETHODIMP get_LightingScheme(BSTR* name) override { return PutString(name, v_.lightingScheme); }
 
 private:
-    ViewSpec v_;
+    ViewInfo v_;
 };
 
 class PictureObject : public win::DispatchObject<PictureObject> {
@@ -217,13 +217,13 @@ IDispatchPtr NewDataObject(std::string bytes, std::optional<std::u16string> data
         static_cast<I3DDataObject*>(new DataObject(std::move(bytes), std::move(dataType), readChunk, reportedSize)),
         false);
 }
-IDispatchPtr NewViewObject(const ViewSpec& view) {
+IDispatchPtr NewViewObject(const ViewInfo& view) {
     return IDispatchPtr(static_cast<I3DViewObject*>(new ViewObject(view)), false);
 }
-IDispatchPtr NewNodeObject(const NodeSpec& node) {
+IDispatchPtr NewNodeObject(const NodeInfo& node) {
     return IDispatchPtr(static_cast<I3DNodeObject*>(new NodeObject(node)), false);
 }
-IDispatchPtr NewCrossSectionObject(const CrossSectionSpec& section) {
+IDispatchPtr NewCrossSectionObject(const CrossSectionInfo& section) {
     return IDispatchPtr(static_cast<I3DCrossSectionObject*>(new CrossSectionObject(section)), false);
 }
 IDispatchPtr NewPictureObject(HBITMAP bitmap) {

@@ -15,9 +15,9 @@ namespace l3d {
 // Each returns a new object holding one reference.
 IDispatchPtr NewDataObject(std::string bytes, std::optional<std::u16string> dataType, uint32_t readChunk,
                            std::optional<uint64_t> reportedSize = std::nullopt);
-IDispatchPtr NewViewObject(const ViewSpec& view);
-IDispatchPtr NewNodeObject(const NodeSpec& node);
-IDispatchPtr NewCrossSectionObject(const CrossSectionSpec& section);
+IDispatchPtr NewViewObject(const ViewInfo& view);
+IDispatchPtr NewNodeObject(const NodeInfo& node);
+IDispatchPtr NewCrossSectionObject(const CrossSectionInfo& section);
 // The picture object of a bitmap: "Handle" answers it as VT_I4.
 IDispatchPtr NewPictureObject(HBITMAP bitmap);
 
