@@ -168,6 +168,43 @@ const char* describe_status(int rc) {
     }
 }
 
+// The players on the slide in view (ActiveX controls): insert-media judges
+// its outcome by them, since the export reports nothing back.
+long count_players(PowerPoint::_Application* app) {
+    PowerPoint::DocumentWindowPtr window = app->GetActiveWindow();
+    PowerPoint::ViewPtr view = window ? window->GetView() : nullptr;
+    IDispatchPtr shown = view ? view->GetSlide() : nullptr;
+    PowerPoint::_SlidePtr slide;
+    if (!shown || FAILED(shown->QueryInterface(uuid_of<PowerPoint::_Slide>(), reinterpret_cast<void**>(&slide))))
+        return 0;
+    PowerPoint::ShapesPtr shapes = slide->GetShapes();
+    long players = 0;
+    for (long i = 1, n = shapes->GetCount(); i <= n; ++i)
+        if (shapes->Item(_variant_t(i))->GetType() == Office::msoOLEControlObject) ++players;
+    return players;
+}
+
+// Saved only when a player was added; otherwise the deck stays as it was,
+// byte for byte, and the command says why in one line.
+int insert_media(const Options& o, PowerPoint::_Application* app, PowerPoint::_Presentation* deck, FARPROC entry) {
+    // A read-only file is one PowerPoint will not save over, whoever runs it.
+    DWORD attributes = GetFileAttributesW(win::to_windows_path(absolute(o.deck)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) ||
+        access(o.deck.c_str(), W_OK) != 0 || deck->GetReadOnly() == Office::msoTrue) {
+        std::fprintf(stderr, "scribex insert-media: %s cannot be written, so nothing was inserted\n", o.deck.c_str());
+        return kExitFailed;
+    }
+    long before = count_players(app);
+    reinterpret_cast<void (*)(IUnknown*)>(entry)(app);
+    if (count_players(app) <= before) {
+        std::fprintf(stderr, "scribex insert-media: no player was inserted, so %s was left unchanged\n",
+                     o.deck.c_str());
+        return kExitFailed;
+    }
+    deck->Save();
+    return kExitOk;
+}
+
 int call_export(const Options& o, const product::SettingsStore& settings, Passwords& passwords, FARPROC entry) {
     const char* command = command_name(o.command);
     setenv("SCRIBEX_PPT_VERSION", (std::to_string(o.ppt_version) + ".0").c_str(), 1);
@@ -230,6 +267,9 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
                 }
                 break;
             }
+            case Command::insert_media:
+                status = insert_media(o, app, deck, entry);
+                break;
             default:
                 reinterpret_cast<void (*)(IUnknown*)>(entry)(unknown);
                 if (o.command != Command::video_settings) deck->Save();

@@ -5,7 +5,6 @@
 
 #include "frame/dispatch_by_id.h"
 #include "frame/dispatch_by_name.h"
-#include "frame/media_services.h"
 #include "frame/module_log.h"
 #include "frame/prog_id.h"
 #include "frame/scope_guards.h"
@@ -13,6 +12,7 @@
 #include "frame/shape_placement.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
+#include "media/media_inserter.h"
 #include "pdf/folio_loader.h"
 #include "product/conversion_request.h"
 

@@ -1,10 +1,8 @@
-// Stand-ins for the sharing, companion-editor and media services until
-// their own code joins the module: sharing is never allowed, no edit runs,
-// nothing is inserted. The share log keeps its process-wide life cycle so
-// the workflow's calls stay balanced.
+// Stand-ins for the sharing and companion-editor services until their own
+// code joins the module: sharing is never allowed, no edit runs. The share
+// log keeps its process-wide life cycle so the workflow's calls stay balanced.
 #include <mutex>
 
-#include "frame/media_services.h"
 #include "frame/sharing_services.h"
 
 namespace {
@@ -70,9 +68,3 @@ void StartEditImageInBrisko(PowerPoint::_Application*, int) {}
 bool IsBriskoEditRunning() { return false; }
 void EndEditImageSession() {}
 void ReleaseServerBridge() {}
-
-CMediaInserter::CMediaInserter() = default;
-CMediaInserter::~CMediaInserter() {
-    if (transcoderOptions_) transcoderOptions_->Release();
-}
-void CMediaInserter::InsertMedia(IUnknown*) {}

@@ -159,7 +159,7 @@ private:
             options->SetMediaFiles(path.c_str(), name.c_str());
             options->DetectMediaKind();
             std::string skin = env_text(env::kMediaSkin);
-            options->SetSkinName(win::to_utf16(skin.empty() ? "SkinOverAllNoFullNoCaption.swf" : skin).c_str());
+            options->SetSkinName(win::to_utf16(skin.empty() ? "SkinOverlayMinimal.swf" : skin).c_str());
             int width = 0, height = 0;
             if (std::sscanf(env_text(env::kMediaSize).c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
                 options->SetPlayerSize(width, height, 0);

@@ -50,6 +50,7 @@ const std::unordered_map<int, std::u16string_view>& table() {
         {3003, u"Lumora Scribex"},
         {3004, u"Converting to PDF..."},
         {3009, u"Opening the PDF..."},
+        {3039, u"The presentation must be saved before media can be inserted. Save it now?"},
         {3023, u"Writing the document structure..."},
         {3063, u"The mail could not be sent: Outlook is not available."},
         {3065, u"The mail could not be sent: no mail profile is set up."},

@@ -36,6 +36,10 @@ void read_nv(Shape& s, const xmlNode* nv, const ShapeContext& ctx) {
     s.hover = read_action(child(c, "hlinkHover"), *ctx.rels);
   }
   if (xmlNode* c = child(nv, "cNvSpPr")) s.is_text_box = attr_bool_or(c, "txBox", false);
+  for (const char* holder : {"cNvSpPr", "cNvPicPr", "cNvGraphicFramePr", "cNvCxnSpPr", "cNvGrpSpPr"})
+    if (xmlNode* c = child(nv, holder))
+      for (xmlNode* locks : children(c))
+        if (attr_bool_or(locks, "noChangeAspect", false)) s.lock_aspect_ratio = true;
   if (xmlNode* c = child(nv, "cNvCxnSpPr")) {
     if (xmlNode* st = child(c, "stCxn")) s.start_shape = static_cast<std::uint32_t>(attr_int_or(st, "id", 0));
     if (xmlNode* en = child(c, "endCxn")) s.end_shape = static_cast<std::uint32_t>(attr_int_or(en, "id", 0));

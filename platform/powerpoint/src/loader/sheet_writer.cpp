@@ -351,6 +351,7 @@ class SheetWriter {
 
   void patch(xmlNode* e, Shape& s, const Shape& o) {
     patch_nv(e, s, o);
+    patch_locks(e, s, o);
     patch_xfrm(e, s, o);
     if (s.graphic == GraphicKind::Ole && s.ole.is_control && is(e, "graphicFrame")) patch_control_part(e, s);
     if (s.kind == ShapeKind::Shape || s.kind == ShapeKind::Picture || s.kind == ShapeKind::Connector) {
@@ -559,6 +560,33 @@ class SheetWriter {
 
   // --- shapes the model made -------------------------------------------------
 
+  static const char* locks_name(const Shape& s) {
+    switch (s.kind) {
+      case ShapeKind::Picture: return "picLocks";
+      case ShapeKind::GraphicFrame: return "graphicFrameLocks";
+      case ShapeKind::Connector: return "cxnSpLocks";
+      case ShapeKind::Group: return "grpSpLocks";
+      default: return "spLocks";
+    }
+  }
+
+  // noChangeAspect on the shape's locks element, made when the lock is new.
+  void patch_locks(xmlNode* e, const Shape& s, const Shape& o) {
+    if (s.lock_aspect_ratio == o.lock_aspect_ratio) return;
+    xmlNode* nv = nv_of(e);
+    xmlNode* cnv = nullptr;
+    for (xmlNode* c : children(nv))
+      if (local_name(c).substr(0, 3) == "cNv" && !is(c, "cNvPr")) cnv = c;
+    if (!cnv) return;
+    xmlNode* locks = child(cnv, locks_name(s));
+    if (!locks) {
+      if (!s.lock_aspect_ratio) return;
+      locks = xmlNewDocNode(doc_->doc(), ns_.a, X(locks_name(s)), nullptr);
+      place(cnv, locks, first_element(cnv));
+    }
+    set_attr(locks, "noChangeAspect", s.lock_aspect_ratio ? "1" : "0");
+  }
+
   xmlNode* write_nv(xmlNode* e, const char* nv_name, const char* c_name, Shape& s) {
     xmlNode* nv = add_child(e, ns_.p, nv_name);
     xmlNode* c = add_child(nv, ns_.p, "cNvPr");
@@ -578,6 +606,7 @@ class SheetWriter {
       if (s.end_shape) set_attr(child(cnv, "endCxn"), "idx", "0");
     }
     if (s.kind == ShapeKind::Picture) set_attr(add_child(cnv, ns_.a, "picLocks"), "noChangeAspect", "1");
+    else if (s.lock_aspect_ratio) set_attr(add_child(cnv, ns_.a, locks_name(s)), "noChangeAspect", "1");
     xmlNode* nvpr = add_child(nv, ns_.p, "nvPr");
     if (s.placeholder) {
       xmlNode* ph = add_child(nvpr, ns_.p, "ph");

@@ -464,6 +464,10 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
         {u"HasSmartArt", 46, win::getter([](S& s) { return tri(s.shape().graphic == model::GraphicKind::Diagram); })},
         {u"Application", 47, win::getter([](S&) { return IDispatchPtr(application()); })},
         {u"Child", 48, win::getter([](S& s) { return tri(s.shape().parent != nullptr); })},
+        {u"LockAspectRatio", 49, win::getter([](S& s) { return tri(!s.is_cell() && s.shape().lock_aspect_ratio); }),
+         win::setter([modify](S& s, long v) {
+             modify(s, [&](model::Shape& sh) { sh.lock_aspect_ratio = from_tri(v); });
+         })},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 // A control's state through the container: one running control per shape,
 // whoever asks for it, and what it saves (a property bag and a stream of its
-// own bytes) written into the deck and handed back when it reopens.
+// own bytes) written into the deck and handed back when it reopens, with
+// the shape's locked aspect ratio.
 #include <objbase.h>
 #include <ocidl.h>
 
@@ -134,6 +135,7 @@ TEST_F(ControlPersistenceTest, PropertiesAndPersistedBytesSurviveSaveAndReopen) 
     IDispatchPtr added = add_keeper();
     ASSERT_TRUE(added);
     ASSERT_EQ(put(added, u"Name", _variant_t(u"Keeper1")), S_OK);
+    ASSERT_EQ(put(added, u"LockAspectRatio", _variant_t(long(Office::msoTrue))), S_OK);
     IDispatchPtr keeper = control_of(added);
     ASSERT_EQ(put(keeper, u"Caption", _variant_t(u"a <caption> & more")), S_OK);
     ASSERT_EQ(put(keeper, u"Blob", _variant_t(u"binary state")), S_OK);
@@ -146,6 +148,7 @@ TEST_F(ControlPersistenceTest, PropertiesAndPersistedBytesSurviveSaveAndReopen) 
     IDispatchPtr reopened = obj(shapes(), u"Item", {_variant_t(u"Keeper1")});
     ASSERT_TRUE(reopened);
     EXPECT_EQ(long(get(reopened, u"Type")), 12L);
+    EXPECT_EQ(long(get(reopened, u"LockAspectRatio")), long(Office::msoTrue));
     EXPECT_EQ(_bstr_t(get(obj(reopened, u"OLEFormat"), u"ProgID")), _bstr_t(u"Test.Keeper"));
     IDispatchPtr restarted = control_of(reopened);
     EXPECT_EQ(_bstr_t(get(restarted, u"Caption")), _bstr_t(u"a <caption> & more"));

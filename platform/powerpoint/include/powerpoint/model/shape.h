@@ -75,6 +75,7 @@ class Shape {
   bool is_text_box = false;     // p:cNvSpPr txBox="1"
   std::optional<Placeholder> placeholder;
   bool is_media = false;        // a:videoFile/a:audioFile in p:nvPr
+  bool lock_aspect_ratio = false; // noChangeAspect of the a:spLocks (picLocks, graphicFrameLocks...)
 
   // Geometry. No xfrm: the placeholder's position comes from the shape it inherits from.
   std::optional<Transform> xfrm;

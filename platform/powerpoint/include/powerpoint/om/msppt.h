@@ -445,6 +445,7 @@ struct PlaceholderFormat : IDispatch {
     OM_PROP(float, Width)                                                                            \
     OM_PROP(float, Height)                                                                           \
     OM_PROP(float, Rotation)                                                                         \
+    OM_PROP(MsoTriState, LockAspectRatio)                                                            \
     OM_GET(long, ZOrderPosition)                                                                     \
     OM_ACTION1(ZOrder, MsoZOrderCmd, ZOrderCmd)                                                      \
     OM_CALL0(ShapeRange*, Duplicate)                                                                 \
