@@ -179,6 +179,17 @@ def main():
 
     check_refusals(args.scribex, env, work, deck, args.default_reg)
 
+    # Without the version-independent ProgID (and so without its CurVer)
+    # the first version is inserted.
+    first = os.path.join(work, "first")
+    os.makedirs(first)
+    registry_with(args.default_reg, os.path.join(first, "registry.reg"),
+                  lambda s: None if re.match(r"\[HKEY_CLASSES_ROOT\\L3DOFC\.L3DOfcCtrl[\]\\]", s) else s)
+    shutil.copy(deck, os.path.join(first, "deck.pptx"))
+    r = run(args.scribex, dict(env, SCRIBEX_REGISTRY=os.path.join(first, "registry.reg")), "insert-3d",
+            os.path.join(first, "deck.pptx"), "--file", os.path.join(work, "model.u3d"))
+    check(r.returncode == 0, f"insert-3d without the control's CurVer failed ({r.returncode}): {r.stderr.strip()}")
+
     r = run(args.scribex, env, "insert-3d", deck, "--file", os.path.join(work, "model.u3d"))
     if not check(r.returncode == 0, f"insert-3d failed ({r.returncode}): {r.stderr.strip()}"):
         return report()
