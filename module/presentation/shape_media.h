@@ -26,6 +26,10 @@ void DeleteRichMediaBuilder(CRichMediaBuilder* builder);
 U3DAnnotData* CreateU3DAnnotData(const SlideRect& bounds, CScribex* owner);
 // Releases what the record holds and frees it.
 void ReleaseU3DAnnotData(U3DAnnotData* data);
+// What a 3D step's result means for the shape: a 3D object without data,
+// or whose annotation failed, keeps its printed picture and never fails
+// the page (1, nothing written); other results stand.
+inline int Quiet3DResult(int result) { return result < 0 ? 1 : result; }
 // The Cos object of the 3D annotation the shape's record wrote; the Cos
 // null object when it wrote none.
 CosObj U3DAnnotationOf(const CShape* shape);

@@ -14,6 +14,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 import pikepdf
 
@@ -159,6 +160,18 @@ def reached(pdf, page, mcid):
     return entry is not None and mcid is not None and mcid < len(entry) and isinstance(entry[mcid], pikepdf.Dictionary)
 
 
+def check_without_3d(args, env, deck, pdf_path, what):
+    r = run(args.scribex, env, "convert", deck, "-o", pdf_path, "--silent", "--route", args.route)
+    if not check(r.returncode == 0, f"convert {what} failed ({r.returncode}): {r.stderr.strip()}"):
+        return
+    pdf = pikepdf.open(pdf_path)
+    n = sum(1 for p in pdf.pages for a in p.get("/Annots", []) if a.get("/Subtype") == "/3D")
+    check(n == 0, f"{n} 3D annotations {what}")
+    frames = frame_mcids(pdf)
+    check(len(frames) == 1 and reached(pdf, *frames[0]),
+          f"{what}, the control's printed frame is not tagged content the structure tree reaches: {frames}")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--scribex", required=True)
@@ -200,21 +213,20 @@ def main():
         check(q.returncode == 0, "qpdf --check: " + (q.stdout + q.stderr).strip()[-300:])
         check_annotation(pdf_path, model)
 
-    # Without the control's registration the deck converts, without 3D.
+    # Without the control's registration, or with a control that keeps no
+    # model, the deck converts without 3D, the control's frame tagged.
     bare = os.path.join(work, "bare")
     os.makedirs(bare)
     registry_with(args.default_reg, os.path.join(bare, "registry.reg"),
                   lambda s: None if "L3DOFC" in s or L3D_CLSID in s else s)
-    bare_env = dict(env, SCRIBEX_REGISTRY=os.path.join(bare, "registry.reg"))
-    bare_pdf = os.path.join(bare, "deck.pdf")
-    r = run(args.scribex, bare_env, "convert", deck, "-o", bare_pdf, "--silent", "--route", args.route)
-    if check(r.returncode == 0, f"convert without the control failed ({r.returncode}): {r.stderr.strip()}"):
-        pdf = pikepdf.open(bare_pdf)
-        n = sum(1 for p in pdf.pages for a in p.get("/Annots", []) if a.get("/Subtype") == "/3D")
-        check(n == 0, f"{n} 3D annotations without the control")
-        frames = frame_mcids(pdf)
-        check(len(frames) == 1 and reached(pdf, *frames[0]),
-              f"the control's printed frame is not tagged content the structure tree reaches: {frames}")
+    check_without_3d(args, dict(env, SCRIBEX_REGISTRY=os.path.join(bare, "registry.reg")), deck,
+                     os.path.join(bare, "deck.pdf"), "without the control")
+    empty = os.path.join(work, "empty.pptx")
+    with zipfile.ZipFile(deck) as source, zipfile.ZipFile(empty, "w", zipfile.ZIP_DEFLATED) as target:
+        for item in source.infolist():
+            data = source.read(item.filename)
+            target.writestr(item, b"" if re.fullmatch(r"ppt/activeX/activeX\d+\.bin", item.filename) else data)
+    check_without_3d(args, env, empty, os.path.join(work, "empty.pdf"), "with a control that has no model")
     return report(work)
 
 
