@@ -77,6 +77,14 @@ FixedRect ElementBox(PDEElement element) {
 
 }  // namespace
 
+void ConcatMatrix2x3(const float* a, float* out, const float* b) {
+    const float r[6] = {
+        a[0] * b[0] + a[1] * b[2],        a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
+        a[2] * b[1] + a[3] * b[3],        a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5],
+    };
+    for (int i = 0; i < 6; ++i) out[i] = r[i];
+}
+
 PDEImage U3DAnnotData::CreatePosterImage(IDispatch* control) {
     I3DControlPtr typed;
     if (control) {
