@@ -47,8 +47,9 @@ const std::map<std::string, Entry>& commands() {
                           "  --skin   the player skin, a file name in the install's Multimedia Skins folder\n"
                           "  --size   the player size in pixels\n"}},
         {"insert-3d", {Command::insert_3d,
-                       "usage: scribex insert-3d DECK.pptx\n"
-                       "Inserts the 3D control into the current slide.\n"}},
+                       "usage: scribex insert-3d DECK.pptx --file MODEL.u3d\n"
+                       "Inserts the 3D control showing a U3D model into the current slide; the deck is saved\n"
+                       "only when the object was inserted.\n"}},
         {"video-settings", {Command::video_settings,
                             "usage: scribex video-settings DECK.pptx [--media FILE] [--skin SKIN] [--size WxH]\n"
                             "Shows the product's video settings for the presentation.\n"}},
@@ -155,7 +156,8 @@ Options parse(const std::vector<std::string>& args) {
             char x = 0;
             if (std::sscanf(o.size.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0)
                 fail(name, "--size takes WIDTHxHEIGHT in pixels, such as 640x360, not \"" + o.size + "\"");
-        } else if (o.command == Command::edit_image && a == "--action") o.edit_action = parse_int(name, a, value(), 0, 3);
+        } else if (o.command == Command::insert_3d && a == "--file") o.model = value();
+        else if (o.command == Command::edit_image && a == "--action") o.edit_action = parse_int(name, a, value(), 0, 3);
         else if (o.command == Command::edit_image && a == "--slide") o.edit_slide = parse_int(name, a, value(), 1, 1000000);
         else if (o.command == Command::edit_image && a == "--shape") o.edit_shape = value();
         else if (!a.empty() && a[0] == '-') fail(name, "unknown option " + a + "; scribex " + name + " --help lists the options");
@@ -164,6 +166,7 @@ Options parse(const std::vector<std::string>& args) {
     }
     if (takes_deck(o.command) && o.deck.empty()) fail(name, "no presentation given; name the .pptx file to work on");
     if (o.command == Command::insert_media && o.media.empty()) fail(name, "--media names the video or sound to insert");
+    if (o.command == Command::insert_3d && o.model.empty()) fail(name, "--file names the U3D model to insert");
     if (o.share_synchronous && o.request != "share") fail(name, "--synchronous goes with --request share");
     if ((o.edit_slide > 0) != !o.edit_shape.empty()) fail(name, "--slide and --shape go together: name the picture's slide and shape");
     if (o.ask_passwords && (!o.open_password_file.empty() || !o.permissions_password_file.empty()))

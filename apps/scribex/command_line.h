@@ -37,6 +37,7 @@ struct Options {
 
     bool list_settings = false;  // settings --list
     std::string media, skin, size;  // insert-media, video-settings
+    std::string model;              // insert-3d: the U3D file
     int edit_action = 0;            // edit-image --action
     int edit_slide = 0;             // edit-image --slide (0: nothing selected)
     std::string edit_shape;         // edit-image --shape

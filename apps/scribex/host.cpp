@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "conversion_request.h"
+#include "l3d_control/l3d_control.h"
 #if defined(SCRIBEX_HAVE_POWERPOINT)
 #include "powerpoint/om/host.h"
 #endif
@@ -101,6 +102,17 @@ void prepare_media(const Options& o) {
     if (!o.size.empty()) setenv(product::env::kMediaSize, o.size.c_str(), 1);
 }
 
+// The 3D control takes its file from the environment, as the video
+// settings take theirs.
+void prepare_model(const Options& o) {
+    if (o.model.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.model, ec))
+        throw UsageError(std::string("scribex ") + command_name(o.command) + ": the 3D file " + o.model +
+                         " does not exist");
+    setenv(l3d::kFileEnv, absolute(o.model).c_str(), 1);
+}
+
 void read_passwords(const Options& o, Passwords& p) {
     if (o.ask_passwords) {
         p.open = prompt_password("Open password (empty for none): ");
@@ -130,6 +142,15 @@ int list_settings(const product::SettingsStore& store) {
 }
 
 #if defined(SCRIBEX_HAVE_POWERPOINT)
+// Every shape of every slide: the insertion reports nothing back, so its
+// outcome is read off the deck.
+long count_shapes(PowerPoint::_Presentation* deck) {
+    PowerPoint::SlidesPtr slides = deck->GetSlides();
+    long total = 0;
+    for (long i = 1; i <= slides->GetCount(); ++i) total += slides->Item(_variant_t(i))->GetShapes()->GetCount();
+    return total;
+}
+
 // What the module reports, as the message a shell user reads.
 const char* describe_status(int rc) {
     switch (rc) {
@@ -267,6 +288,20 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
                 deck->Save();
                 break;
             }
+            case Command::insert_3d: {
+                const long before = count_shapes(deck);
+                reinterpret_cast<void (*)(IUnknown*)>(entry)(unknown);
+                if (count_shapes(deck) <= before) {
+                    std::fprintf(stderr,
+                                 "scribex insert-3d: no 3D object was inserted: the 3D control did not take %s (it "
+                                 "shows U3D files); %s is unchanged\n",
+                                 o.model.c_str(), o.deck.c_str());
+                    status = kExitFailed;
+                } else {
+                    deck->Save();
+                }
+                break;
+            }
             case Command::insert_media:
                 status = insert_media(o, app, deck, entry);
                 break;
@@ -309,6 +344,7 @@ int run(const Options& o) {
     const char* command = command_name(o.command);
     if (!o.deck.empty()) check_deck(command, o.deck);
     prepare_media(o);
+    prepare_model(o);
     product::SettingsStore settings = prepare_settings(o);
     if (o.list_settings) return list_settings(settings);
     Passwords passwords;

@@ -207,10 +207,17 @@ extern "C" void ScribexAdd3DOfficeInsert(IUnknown* application) {
         PowerPoint::ShapePtr shape;
         if (FAILED(added.pdispVal->QueryInterface(uuid_of<PowerPoint::Shape>(), reinterpret_cast<void**>(&shape))))
             return;
-        CenterShapeOnSlide(shape, presentation->GetPageSetup());
-        IDispatchPtr control = shape->GetOLEFormat()->GetObject();
-        _variant_t chosen = InvokeByIdOrThrow(control, kControlChooseFile, DISPATCH_METHOD, {});
-        if (long(chosen) == 0) shape->Delete();
+        // The shape goes again on every way out that took no 3D file: an
+        // empty control must not stay on the slide for the host to save.
+        bool taken = false;
+        try {
+            CenterShapeOnSlide(shape, presentation->GetPageSetup());
+            IDispatchPtr control = shape->GetOLEFormat()->GetObject();
+            _variant_t chosen = InvokeByIdOrThrow(control, kControlChooseFile, DISPATCH_METHOD, {});
+            taken = long(chosen) != 0;
+        } catch (...) {
+        }
+        if (!taken) shape->Delete();
     } catch (...) {
     }
 }

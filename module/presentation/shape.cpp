@@ -82,7 +82,7 @@ int CShape::WriteRichContent() {
         if (!data) return rc;
         ReleaseU3DAnnotData(m_u3d);
         m_u3d = data;
-        return Write3DAnnotation(data);
+        return Quiet3DResult(Write3DAnnotation(data));
     }
     return rc;
 }

@@ -3,6 +3,7 @@
 // annotation after it, with the media subsystem's builders.
 #include "presentation/shape_media.h"
 
+#include <new>
 #include <string>
 
 #include "frame/dispatch_by_name.h"
@@ -15,6 +16,8 @@
 #include "media/mp4_file_input.h"
 #include "media/rich_media_builder.h"
 #include "media/screen_annotation.h"
+#include "media/u3d_annot_data.h"
+#include "pdf/folio_tables.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
@@ -185,13 +188,26 @@ CosObj RichMediaAnnotationOf(const CShape* shape) {
     return shape->m_richMedia->annotation.cos;
 }
 
-U3DAnnotData* CreateU3DAnnotData(const SlideRect&, CScribex*) {
-    return nullptr;  // not built yet
+U3DAnnotData* CreateU3DAnnotData(const SlideRect& bounds, CScribex* owner) {
+    if (!owner) return nullptr;
+    U3DAnnotData* data = new (std::nothrow) U3DAnnotData;
+    if (!data) return nullptr;
+    if (FolioErrorFrame([&] { data->Init(bounds.left, bounds.top, bounds.right, bounds.bottom, owner); }) != 0) {
+        delete data;
+        return nullptr;
+    }
+    return data;
 }
 
 void ReleaseU3DAnnotData(U3DAnnotData* data) {
-    // not built yet: no record is ever made
-    (void)data;
+    if (!data) return;
+    data->Release();
+    delete data;
+}
+
+CosObj U3DAnnotationOf(const CShape* shape) {
+    if (!shape || !shape->m_u3d) return CosObj{};
+    return shape->m_u3d->annotation.cos;
 }
 
 int LoadEmbeddedMediaInfo(CShape& shape) {

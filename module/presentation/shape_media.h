@@ -26,6 +26,13 @@ void DeleteRichMediaBuilder(CRichMediaBuilder* builder);
 U3DAnnotData* CreateU3DAnnotData(const SlideRect& bounds, CScribex* owner);
 // Releases what the record holds and frees it.
 void ReleaseU3DAnnotData(U3DAnnotData* data);
+// What a 3D step's result means for the shape: a 3D object without data,
+// or whose annotation failed, keeps its printed picture and never fails
+// the page (1, nothing written); other results stand.
+inline int Quiet3DResult(int result) { return result < 0 ? 1 : result; }
+// The Cos object of the 3D annotation the shape's record wrote; the Cos
+// null object when it wrote none.
+CosObj U3DAnnotationOf(const CShape* shape);
 
 // The media part of the shape's embedded video or sound, recorded in a new
 // MediaInfo of the shape (mediaPath the part's name, isEmbedded 1): 0 found,

@@ -62,7 +62,7 @@ int CShape::WriteOutput(PDSElement parent) {
     if (m_actionFlags & kShape3D) {
         if (m_u3d) ReleaseU3DAnnotData(m_u3d);
         m_u3d = CreateU3DAnnotData(m_bounds, gScribex);
-        if (m_u3d) step(Write3DAnnotation(m_u3d));
+        if (m_u3d) result = Quiet3DResult(Write3DAnnotation(m_u3d));
     }
 
     if (m_actionFlags & kShapeStructElem) {

@@ -62,10 +62,11 @@ bool LinksWanted() {
 
 bool IsPaginationPlaceholder(int32_t type) { return type == 13 || type == 15 || type == 16; }
 
-// The player annotation a media shape wrote (the 3D annotation is not
-// written yet); the null object when there is none.
+// The player or 3D annotation the shape wrote; the null object when there
+// is none.
 CosObj MediaAnnotation(const CShape* shape) {
     if ((shape->m_actionFlags & kShapeMedia) && shape->m_richMedia) return RichMediaAnnotationOf(shape);
+    if ((shape->m_actionFlags & kShape3D) && shape->m_u3d) return U3DAnnotationOf(shape);
     return CosObj{};
 }
 

@@ -103,6 +103,8 @@ TEST_F(Scribex, ErrorsSayWhatWentWrongInOneLine) {
              Case{{"convert", deck(), "--open-password-file", (folder_ / "none.txt").string()}, "cannot read the open password file"},
              Case{{"convert", deck(), "--ask-passwords"}, "needs a terminal"},
              Case{{"insert-media", deck()}, "--media names the video"},
+             Case{{"insert-3d", deck()}, "--file names the U3D model"},
+             Case{{"insert-3d", deck(), "--file", (folder_ / "gone.u3d").string()}, "the 3D file"},
              Case{{"edit-image", deck(), "--action", "7"}, "--action takes a number from 0 to 3"},
              Case{{"edit-image", deck(), "--shape", "Picture 1"}, "--slide and --shape go together"},
              Case{{"convert", deck(), "--synchronous"}, "--synchronous goes with --request share"},

@@ -508,6 +508,22 @@ struct SlidePainter::Impl {
     }
   }
 
+  // An ActiveX control prints as the picture the deck keeps of it; one
+  // without a picture prints as a blank control frame.
+  void paint_control(cairo_t* cr, const Shape& s, const RectPt& r) {
+    if (picture_image(s.picture)) {
+      paint_picture(cr, s, r);
+      return;
+    }
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.left, r.top, r.width, r.height);
+    colors().set_fill(cr, 0xF2F2F2, 1.0);
+    cairo_fill_preserve(cr);
+    colors().set_stroke(cr, 0xA6A6A6, 1.0);
+    cairo_set_line_width(cr, 0.75);
+    cairo_stroke(cr);
+  }
+
   void paint_picture(cairo_t* cr, const Shape& s, const RectPt& r) {
     cairo_surface_t* img = picture_image(s.picture);
     if (img) {
@@ -563,6 +579,7 @@ struct SlidePainter::Impl {
         case ShapeKind::Picture: paint_picture(cr, s, r); break;
         case ShapeKind::GraphicFrame:
           if (grid) paint_table(cr, s, *grid);
+          else if (s.graphic == GraphicKind::Ole && s.ole.is_control) paint_control(cr, s, r);
           break;
         case ShapeKind::ContentPart: break;
         default: paint_outline(cr, s, r, 0, 0, std::nullopt, 1.0);
