@@ -305,9 +305,20 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
             case Command::insert_media:
                 status = insert_media(o, app, deck, entry);
                 break;
-            default:
+            case Command::video_settings: {
+                // The export says nothing when the product cannot show its
+                // dialog; the command does.
+                CLSID product{};
+                if (FAILED(CLSIDFromProgID(u"TorvaneScribexX.Word", &product))) {
+                    std::fprintf(stderr, "scribex video-settings: the product's automation server is not registered, "
+                                         "so no video settings were shown\n");
+                    status = kExitFailed;
+                    break;
+                }
                 reinterpret_cast<void (*)(IUnknown*)>(entry)(unknown);
-                if (o.command != Command::video_settings) deck->Save();
+                break;
+            }
+            case Command::help:
                 break;
         }
         if (deck) deck->Close();

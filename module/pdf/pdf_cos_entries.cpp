@@ -14,14 +14,6 @@ void PutInt(CosObj dict, const char* key, int value, CosDoc doc) {
     CosDictPut(dict, AtomFromString(key), CosNewInteger(doc, false, value));
 }
 
-struct DictCopy {
-    CosObj target;
-};
-bool CopyEntry(CosObj key, CosObj value, void* client) {
-    CosDictPut(static_cast<DictCopy*>(client)->target, CosNameValue(key), value);
-    return true;
-}
-
 Fixed Alpha(float transparency) { return FloatToFixed(1.0f - transparency); }
 
 }  // namespace
@@ -73,12 +65,8 @@ int ApplyTransparencyToElement(PDEElement element, float transparency, CosDoc do
         made = PDEExtGStateCreateNew(doc);
         PDEExtGStateSetAlphaIsShape(made, false);
         PDEExtGStateSetBlendMode(made, AtomFromString("Normal"));
-        // The existing state's entries (blend mode, soft mask and the rest)
-        // carry over; only the constant alphas asked for change.
-        if (state.extGState) {
-            DictCopy copy{PDEExtGStateGetCosObj(made)};
-            CosDictEnum(PDEExtGStateGetCosObj(state.extGState), &CopyEntry, &copy);
-        }
+        // The new state replaces the old one whole: its blend mode, soft
+        // mask and the alpha not asked for are dropped, not merged.
         if (which & kTransparencyFill) PDEExtGStateSetOpacityFill(made, Alpha(transparency));
         if (which & kTransparencyStroke) PDEExtGStateSetOpacityStroke(made, Alpha(transparency));
         state.extGState = made;

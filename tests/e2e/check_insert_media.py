@@ -238,8 +238,11 @@ def case_video_settings(run):
     check("Video settings (p16.0, mode 2)" in said, f"the dialog was not asked for: {said.strip()}")
     run.registry("[-HKEY_CLASSES_ROOT\\TorvaneScribexX.Word]")
     rc, said = run.scribex("video-settings", run.deck)
-    check(rc == 0, f"video-settings without the product failed ({rc}): {said.strip()}")
+    # The export is quiet without the product; the command says in one line
+    # that nothing was shown.
+    check(rc != 0, f"video-settings without the product reported success: {said.strip()}")
     check("Video settings" not in said and "[" not in said, f"video-settings without the product said: {said}")
+    check(len(said.strip().splitlines()) == 1, f"video-settings without the product said more than one line: {said}")
 
 
 CASES = {"video": case_video, "sound": case_sound, "failures": case_failures, "blocked": case_blocked,

@@ -99,6 +99,7 @@ public:
         VARIANT v;
         VariantInit(&v);
         v.vt = VT_I4;
+        v.lVal = 0;
         if (SUCCEEDED(bag->Read(u"ScaleMode", &v, log)) && v.vt == VT_I4) scale_mode_ = v.lVal;
         VariantClear(&v);
         return S_OK;
@@ -119,10 +120,13 @@ public:
     }
 
 private:
+    // The type asked for goes in with an empty value: a bag that lacks the
+    // property leaves the variant as it was, and it is cleared after.
     static void read(IPropertyBag* bag, IErrorLog* log, const char16_t* name, std::u16string& out) {
         VARIANT v;
         VariantInit(&v);
         v.vt = VT_BSTR;
+        v.bstrVal = nullptr;
         if (SUCCEEDED(bag->Read(name, &v, log)) && v.vt == VT_BSTR)
             out.assign(v.bstrVal ? v.bstrVal : u"", SysStringLen(v.bstrVal));
         VariantClear(&v);
@@ -131,6 +135,7 @@ private:
         VARIANT v;
         VariantInit(&v);
         v.vt = VT_BOOL;
+        v.boolVal = VARIANT_FALSE;
         if (SUCCEEDED(bag->Read(name, &v, log)) && v.vt == VT_BOOL) out = v.boolVal != VARIANT_FALSE;
         VariantClear(&v);
     }

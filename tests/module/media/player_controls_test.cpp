@@ -4,6 +4,8 @@
 #include <comdef.h>
 #include <gtest/gtest.h>
 
+#include <ocidl.h>
+
 #include "frame/dispatch_by_name.h"
 #include "media/media_collection.h"
 #include "pdf_test_support.h"
@@ -52,6 +54,39 @@ TEST_F(PlayerControlsTest, VividwaveKeepsItsMovieAndRemote) {
     EXPECT_EQ(text(GetControlMovie(raw)), u"VideoPlayer.swf?source=a.flv&skin=s.swf");
     raw->AddRef();
     EXPECT_EQ(text(GetControlRemote(raw)), u"C:\\p\\poster.bmp?_pptx");
+}
+
+// A bag that holds only some of the properties: the control loads what
+// is there and keeps its own values for the rest.
+class PartialBag : public IPropertyBag {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = iid == IID_IUnknown || iid == IID_IPropertyBag ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
+        if (std::u16string_view(name) != u"Movie") return E_INVALIDARG;
+        value->vt = VT_BSTR;
+        value->bstrVal = SysAllocString(u"clip.swf");
+        return S_OK;
+    }
+    STDMETHODIMP Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
+};
+
+TEST_F(PlayerControlsTest, VividwaveLoadsABagThatLacksProperties) {
+    IDispatchPtr control = create(u"Vividwave.Vividwave");
+    if (!control) GTEST_SKIP() << "the Vividwave control is not registered in this build";
+    IPersistPropertyBag* persist = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(&persist)), S_OK);
+    PartialBag bag;
+    EXPECT_EQ(persist->Load(&bag, nullptr), S_OK);
+    persist->Release();
+    IDispatch* raw = control;
+    raw->AddRef();  // the getter releases what it is handed
+    EXPECT_EQ(text(GetControlMovie(raw)), u"clip.swf");
 }
 
 TEST_F(PlayerControlsTest, MediaPlayerFileNameLosesItsFilePrefix) {

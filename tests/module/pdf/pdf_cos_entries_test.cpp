@@ -79,7 +79,7 @@ TEST_F(PdfCosEntriesTest, AnnotationFlagsAndRemoval) {
     });
 }
 
-TEST_F(PdfCosEntriesTest, TransparencyKeepsTheRestOfTheExistingState) {
+TEST_F(PdfCosEntriesTest, TransparencyReplacesTheExistingStateWhole) {
     struct Case {
         const char* name;
         bool existing;
@@ -89,7 +89,7 @@ TEST_F(PdfCosEntriesTest, TransparencyKeepsTheRestOfTheExistingState) {
     } cases[] = {
         {"both, fresh", false, 3, true, true, "Normal"},
         {"stroke only", false, 2, false, true, "Normal"},
-        {"over a multiply state", true, 1, true, false, "Multiply"},
+        {"over a multiply state", true, 1, true, false, "Normal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,10 +121,9 @@ TEST_F(PdfCosEntriesTest, TransparencyKeepsTheRestOfTheExistingState) {
             }
             EXPECT_EQ(AtomGetString(PDEExtGStateGetBlendMode(g.extGState)), std::string(c.blend));
             EXPECT_FALSE(CosBooleanValue(CosDictGet(d, A("AIS"))));
-            if (c.existing) {
-                EXPECT_EQ(PDEExtGStateGetOpacityStroke(g.extGState), X(0.5)) << "CA of the old state kept";
-                EXPECT_TRUE(CosObjEqual(CosDictGet(d, A("SMask")), mask));
-            }
+            // The old state is dropped whole: its stroke alpha and soft mask go too.
+            EXPECT_EQ(CosDictKnown(d, A("CA")), c.CA);
+            EXPECT_FALSE(CosDictKnown(d, A("SMask")));
             PDERelease(path);
         });
     }
