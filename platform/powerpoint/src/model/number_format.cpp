@@ -6,11 +6,21 @@
 #include <cstdio>
 #include <string_view>
 
+#include "win/unicode.h"
+
 namespace powerpoint::model {
 
 namespace {
 
-std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string widen(const std::string& s) { return win::to_utf16(s); }
+
+// Half away from zero at `decimals`, as a spreadsheet rounds (printf rounds
+// the binary value, so 2.5 would show as 2).
+double rounded(double v, int decimals) {
+  const double p = std::pow(10.0, decimals);
+  const double r = std::round(v * p) / p;
+  return std::isfinite(r) ? r : v;
+}
 
 // General: up to ten significant digits, no trailing zeros, scientific for
 // very large or small magnitudes.
@@ -195,7 +205,7 @@ std::u16string format_number(double value, const std::string& format_code) {
     number = buf;
     // C writes E+05; a spreadsheet's 0.00E+00 writes E+05 too.
   } else {
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded(v, decimals));
     number = buf;
     if (number == "-0" || (number.rfind("-0.", 0) == 0 && number.find_first_not_of("-0.") == std::string::npos))
       number.erase(0, 1);
