@@ -34,6 +34,7 @@ std::vector<LegendEntry> entries_of(const ChartCanvas& canvas) {
       }
       continue;
     }
+    const size_t first = out.size();
     for (const auto& s : p.series) {
       std::u16string name = s.name;
       if (name.empty()) {
@@ -43,6 +44,10 @@ std::vector<LegendEntry> entries_of(const ChartCanvas& canvas) {
       const bool stroked = line && !(p.type == ChartType::Radar && p.style == "filled");
       out.push_back({name, series_color(canvas, p, s), s.format, stroked, stroked ? marker_symbol(p, s) : "none"});
     }
+    // Bars list top down as they stand, the first series lowest.
+    const std::string& pos = chart.legend.position;
+    if (p.type == ChartType::Bar && p.horizontal && (pos == "r" || pos == "l" || pos == "tr"))
+      std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
   }
   return out;
 }

@@ -85,7 +85,10 @@ void paint_lines(ChartCanvas& canvas, const ChartPlot& plot, const ChartAxes& a)
 void paint_areas(ChartCanvas& canvas, const ChartPlot& plot, const ChartAxes& a) {
   cairo_t* cr = canvas.cr();
   const double base = a.value_at(std::clamp(0.0, a.value.min, a.value.max));
-  for (size_t k = 0; k < plot.series.size(); ++k) {
+  // Overlapping areas put the first series in front: drawn last.
+  const bool overlapping = plot.grouping == "standard";
+  for (size_t j = 0; j < plot.series.size(); ++j) {
+    const size_t k = overlapping ? plot.series.size() - 1 - j : j;
     const ChartSeries& s = plot.series[k];
     const size_t n = std::min(s.values.size(), static_cast<size_t>(std::max(a.categories, 0)));
     if (n == 0) continue;

@@ -167,14 +167,17 @@ TEST_F(GraphicFrames, SmartArtDrawsItsCachedDrawingRelativeToTheFrame) {
   EXPECT_NE(text_of(3).find("Node"), std::string::npos);
 }
 
-TEST_F(GraphicFrames, ObjectsAndEquationsShowTheirPicturesAndAnUndrawnChartItsFrameAndTitle) {
+TEST_F(GraphicFrames, ObjectsEquationsAndInkShowTheirPicturesAndAnUndrawnChartItsFrameAndTitle) {
   Image img = render(4);
-  // The object's preview fills its frame; the equation's fallback picture its
-  // own (their edges blend with the white around them).
-  const Box object{100, 100, 300, 200}, equation{400, 100, 500, 150};
-  EXPECT_EQ(count(img, kBlue, inset(object, 2)).pixels, area(inset(object, 2)));
-  EXPECT_EQ(count(img, kBlue, inset(equation, 2)).pixels, area(inset(equation, 2)));
-  EXPECT_EQ(count(img, kBlue).pixels, count(img, kBlue, object).pixels + count(img, kBlue, equation).pixels);
+  // The object's preview fills its frame, the equation's and the ink's
+  // fallback pictures their own (their edges blend with the white around them).
+  const Box object{100, 100, 300, 200}, equation{400, 100, 500, 150}, ink{600, 100, 700, 150};
+  int inside = 0;
+  for (const Box& b : {object, equation, ink}) {
+    EXPECT_EQ(count(img, kBlue, inset(b, 2)).pixels, area(inset(b, 2)));
+    inside += count(img, kBlue, b).pixels;
+  }
+  EXPECT_EQ(count(img, kBlue).pixels, inside);
   // The surface chart: not nothing, its title in its frame.
   EXPECT_GT(count(img, 0xFFFFFF, Box{100, 300, 400, 500}).pixels, 0);
   EXPECT_LT(count(img, 0xFFFFFF, Box{100, 300, 400, 500}).pixels, 300 * 200);
