@@ -159,11 +159,20 @@ ChartAxes plan_axes(ChartCanvas& canvas, const std::vector<const ChartPlot*>& pl
   layout::BoxPt box = area;
   const ChartAxis* vertical = a.horizontal ? a.category_axis : a.value_axis;
   const ChartAxis* across = a.horizontal ? a.value_axis : a.category_axis;
+  // Many categories show every n-th label, as a label needs about two lines'
+  // room along a horizontal axis and one along a vertical one.
+  if (!a.xy && a.categories > 0) {
+    const double size = canvas.size_of(a.category_axis ? a.category_axis->text : ChartTextFormat{});
+    const double room = a.horizontal ? size * 1.2 : size * 2.5;
+    const double length = a.horizontal ? area.height : area.width;
+    a.label_step = std::max(1, static_cast<int>(std::ceil(room * a.categories / std::max(length, 1.0))));
+  }
   double left = 0, bottom = 0;
   if (labelled(vertical)) {
     double widest = 0;
     if (a.horizontal && !a.xy) {
-      for (const auto& l : a.labels) widest = std::max(widest, canvas.measure(tick_label(l, vertical)).width);
+      for (size_t i = 0; i < a.labels.size(); i += static_cast<size_t>(a.label_step))
+        widest = std::max(widest, canvas.measure(tick_label(a.labels[i], vertical)).width);
       widest = std::min(widest, area.width / 3);
     } else {
       for (double t : a.value.ticks())
@@ -178,9 +187,9 @@ ChartAxes plan_axes(ChartCanvas& canvas, const std::vector<const ChartPlot*>& pl
     double h = canvas.measure(tick_label(sample, across)).height;
     // Category labels wrap in their band: room for the tallest of them.
     if (!a.xy && !a.horizontal) {
-      const double band = area.width / std::max(a.categories, 1);
-      for (const auto& l : a.labels) {
-        ChartLabel lab = tick_label(l, across);
+      const double band = area.width / std::max(a.categories, 1) * a.label_step;
+      for (size_t i = 0; i < a.labels.size(); i += static_cast<size_t>(a.label_step)) {
+        ChartLabel lab = tick_label(a.labels[i], across);
         if (canvas.measure(lab).width > band) h = std::max(h, 2 * canvas.measure(lab).height);
       }
     }
@@ -245,9 +254,10 @@ void paint_axes(ChartCanvas& canvas, const ChartAxes& a) {
     const double tick = vertical->major_tick_mark == "none" ? 0 : kTick;
     const double label_right = p.left - tick - kGap;
     if (a.horizontal && !a.xy) {
-      for (int i = 0; i < a.categories; ++i) {
+      for (int i = 0; i < a.categories; i += a.label_step) {
         const double y = a.category_at(i);
-        const layout::BoxPt b{label_right - p.width, y - a.band() / 2, p.width, a.band()};
+        const double room = a.band() * a.label_step;
+        const layout::BoxPt b{label_right - p.width, y - room / 2, p.width, room};
         if (labelled(vertical)) canvas.text({a.labels[static_cast<size_t>(i)], vertical->text, "r", "ctr"}, b);
       }
     } else {
@@ -272,7 +282,8 @@ void paint_axes(ChartCanvas& canvas, const ChartAxes& a) {
       double widest = 0;
       if (labelled(vertical)) {
         if (a.horizontal && !a.xy)
-          for (const auto& s : a.labels) widest = std::max(widest, canvas.measure(tick_label(s, vertical)).width);
+          for (size_t i = 0; i < a.labels.size(); i += static_cast<size_t>(a.label_step))
+            widest = std::max(widest, canvas.measure(tick_label(a.labels[i], vertical)).width);
         else
           for (double v : a.value.ticks())
             widest = std::max(widest, canvas.measure(tick_label(format_number(v, a.value_format), vertical)).width);
@@ -316,10 +327,10 @@ void paint_axes(ChartCanvas& canvas, const ChartAxes& a) {
         line(cr, x, line_y, x, line_y + tick);
         canvas.stroke(across->format, kAxisGray);
       }
-      for (int i = 0; i < a.categories && labelled(across); ++i) {
+      for (int i = 0; i < a.categories && labelled(across); i += a.label_step) {
         ChartLabel l{a.labels[static_cast<size_t>(i)], across->text, "ctr", "t"};
         label_h = std::max(label_h, canvas.measure(l).height);
-        const double w = a.band();
+        const double w = a.band() * a.label_step;
         canvas.text(l, {a.category_at(i) - w / 2, label_top, w, label_h * 3});
       }
     }

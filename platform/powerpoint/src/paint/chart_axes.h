@@ -25,6 +25,7 @@ struct ChartAxes {
   const model::ChartAxis* category_axis = nullptr;
   const model::ChartAxis* value_axis = nullptr;
   std::vector<std::u16string> labels;    // category labels
+  int label_step = 1;                    // every how many categories a label is shown
   std::string value_format;              // tick label format of the value axis
   std::string x_format;
 
