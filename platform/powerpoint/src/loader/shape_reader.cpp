@@ -298,6 +298,18 @@ std::unique_ptr<Shape> read_shape(const xmlNode* n, const ShapeContext& ctx) {
     if (s && pick->parent && is(pick->parent, "Choice")) {
       s->fallback = fallback_picture(n, ctx);
       s->has_math = holds(pick, "oMath");
+      // Ink and equations print as their fallback picture: the shape shows
+      // as filled with it, as what prints is that picture.
+      const bool drawn_by_fallback = s->kind == ShapeKind::ContentPart || (s->kind == ShapeKind::Shape && s->has_math);
+      if (drawn_by_fallback && !s->fallback.target.empty()) {
+        s->fill = Fill{};
+        s->fill.kind = Fill::Kind::Picture;
+        s->fill.picture_rel = s->fallback.rel_id;
+        s->fill.picture_target = s->fallback.target;
+        s->fill.picture_linked = s->fallback.linked;
+        s->fill_written = true;
+        s->picture = s->fallback;
+      }
     }
     return s;
   }

@@ -14,6 +14,7 @@
 #include "deck_fixture.h"
 #include "pdf_probe.h"
 #include "powerpoint/model/load.h"
+#include "powerpoint/model/slide_base.h"
 #include "powerpoint/paint/slide_painter.h"
 
 using namespace powerpoint;
@@ -186,17 +187,24 @@ TEST_F(GraphicFrames, ObjectsEquationsAndInkShowTheirPicturesAndAnUndrawnChartIt
 
 // What a frame holds is painted between its begin_shape and end_shape, as
 // any shape's paint is, and the shapes and text inside it are not reported
-// as shapes or paragraphs of the slide.
+// as shapes or paragraphs of the slide. (The master's own shapes are left out.)
 struct Recorder : paint::PaintListener {
   std::function<int()> ink;
   std::vector<std::string> events;
   int before = 0, inside = 0;
+  bool on_slide = false;
   void begin_shape(cairo_t*, const model::Shape& s) override {
+    on_slide = s.owner && s.owner->kind == model::SheetKind::Slide;
+    if (!on_slide) return;
     before = ink();
     events.push_back("shape " + std::string(s.name.begin(), s.name.end()));
   }
-  void end_shape(cairo_t*, const model::Shape&) override { inside = ink() - before; }
-  void begin_paragraph(cairo_t*, const model::Shape&, int) override { events.push_back("paragraph"); }
+  void end_shape(cairo_t*, const model::Shape&) override {
+    if (on_slide) inside = ink() - before;
+  }
+  void begin_paragraph(cairo_t*, const model::Shape&, int) override {
+    if (on_slide) events.push_back("paragraph");
+  }
 };
 
 TEST_F(GraphicFrames, AFramesContentIsPaintedAsPartOfItsShape) {
