@@ -716,7 +716,7 @@ void SlidePainter::Impl::paint_chart_frame(cairo_t* cr, const Shape& s, const Re
   colors().set_stroke(cr, 0x868686, 1.0);
   cairo_set_line_width(cr, 0.75);
   cairo_stroke(cr);
-  ChartLabel title{chart && chart->has_title() ? chart->title_text() : s.name, {}, "ctr", "ctr"};
+  ChartLabel title{chart && chart->has_title() && !chart->title.text.empty() ? chart->title.text : s.name, {}, "ctr", "ctr"};
   title.format.size = canvas.size_of({}, 1.2);
   title.format.bold = true;
   canvas.text(title, box);

@@ -145,6 +145,8 @@ TEST_F(GraphicFrames, StackedBarsRunFromTheAxisOneAfterAnother) {
   EXPECT_NEAR(double(orange.extent.right - orange.extent.left) / (red.extent.right - red.extent.left), 3.0, 0.15);
   EXPECT_EQ(red.extent.top, orange.extent.top);
   EXPECT_EQ(red.extent.bottom, orange.extent.bottom);
+  // The second series labels its value in the label's own number format.
+  EXPECT_NE(text_of(5).find("3.0"), std::string::npos) << text_of(5);
 }
 
 TEST_F(GraphicFrames, PieSlicesGoClockwiseFromTwelveInTheirPointColours) {
