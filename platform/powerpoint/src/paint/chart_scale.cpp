@@ -30,14 +30,15 @@ AxisScale choose_scale(double lo, double hi, std::optional<double> fixed_min, st
   if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) lo = 0, hi = 1;
   if (fixed_min) lo = std::min(lo, *fixed_min);
   if (fixed_max) hi = std::max(hi, *fixed_max);
-  // Data of one sign keeps zero on the axis.
-  if (!fixed_min && lo > 0) lo = 0;
-  if (!fixed_max && hi < 0) hi = 0;
+  // Data of one sign keeps zero on the axis, unless it lies far from zero:
+  // its near end beyond five sixths of its far end.
+  if (!fixed_min && lo > 0 && lo < hi * 5 / 6) lo = 0;
+  if (!fixed_max && hi < 0 && hi > lo * 5 / 6) hi = 0;
   if (hi == lo) hi = lo + 1;
   // Room above the data: a twentieth of its range.
   const double span = hi - lo;
-  double top = fixed_max ? *fixed_max : hi + (hi > 0 ? span * 0.05 : 0);
-  double bottom = fixed_min ? *fixed_min : lo - (lo < 0 ? span * 0.05 : 0);
+  double top = fixed_max ? *fixed_max : hi + (hi != 0 ? span * 0.05 : 0);
+  double bottom = fixed_min ? *fixed_min : lo - (lo != 0 ? span * 0.05 : 0);
   AxisScale s;
   s.major = fixed_major ? *fixed_major : nice_step((top - bottom) / std::max(1, max_intervals));
   s.min = fixed_min ? *fixed_min : std::floor(bottom / s.major + 1e-9) * s.major;

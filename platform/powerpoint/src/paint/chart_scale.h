@@ -1,6 +1,6 @@
 // A value axis's range and major unit, chosen from the data as a spreadsheet
 // chooses them when the axis fixes none: zero kept in view for data of one
-// sign, a step of 1, 2 or 5 times a power of ten giving about ten intervals
+// sign not far from it, a step of 1, 2 or 5 times a power of ten giving about ten intervals
 // or fewer, and the ends on whole steps with a little room above the data.
 #pragma once
 
