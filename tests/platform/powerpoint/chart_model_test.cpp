@@ -45,6 +45,7 @@ TEST(ChartModel, ACacheIsReadByItsPointsNotByTheCountItClaims) {
       R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:chart><c:plotArea>
       <c:lineChart><c:ser><c:idx val="0"/><c:val><c:numRef><c:numCache><c:ptCount val="999999999999"/>
       <c:pt idx="2"><c:v>7</c:v></c:pt><c:pt idx="-4"><c:v>1</c:v></c:pt><c:pt idx="99999999999"><c:v>1</c:v></c:pt>
+      <c:pt idx="1"><c:v>NaN</c:v></c:pt><c:pt idx="3"><c:v>-inf</c:v></c:pt>
       </c:numCache></c:numRef></c:val>
       <c:cat><c:numRef><c:numCache><c:formatCode>d-mmm</c:formatCode><c:pt idx="0"><c:v>45292</c:v></c:pt></c:numCache></c:numRef></c:cat>
       </c:ser></c:lineChart></c:plotArea></c:chart></c:chartSpace>)";
@@ -52,9 +53,12 @@ TEST(ChartModel, ACacheIsReadByItsPointsNotByTheCountItClaims) {
   ASSERT_TRUE(chart);
   const ChartSeries& s = chart->plots.at(0).series.at(0);
   EXPECT_LE(s.values.size(), 100000u);
-  ASSERT_GE(s.values.size(), 3u);
+  ASSERT_GE(s.values.size(), 4u);
   EXPECT_EQ(s.values[2], 7.0);
+  // Missing points and values that are no numbers are gaps.
   EXPECT_FALSE(s.values[0]);
+  EXPECT_FALSE(s.values[1]);
+  EXPECT_FALSE(s.values[3]);
   // Numeric categories show as their format says: a date here.
   EXPECT_EQ(s.categories.at(0), u"1-Jan");
   // The only series names an untitled chart.

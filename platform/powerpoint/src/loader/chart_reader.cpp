@@ -1,4 +1,5 @@
 // Reading a c:chartSpace part into the chart model (ECMA-376 Part 1, 21.2.2).
+#include <cmath>
 #include <cstdlib>
 
 #include "loader/drawing_reader.h"
@@ -32,7 +33,8 @@ std::optional<double> number(const std::string& s) {
   if (s.empty()) return std::nullopt;
   char* end = nullptr;
   double d = std::strtod(s.c_str(), &end);
-  if (end == s.c_str()) return std::nullopt;
+  // "NaN" and "INF" read as numbers to strtod; a cache holds neither.
+  if (end == s.c_str() || !std::isfinite(d)) return std::nullopt;
   return d;
 }
 
