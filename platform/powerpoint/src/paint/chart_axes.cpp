@@ -103,6 +103,48 @@ double ChartAxes::value_at(double v) const {
   return horizontal ? plot.left + t * plot.width : plot.top + plot.height - t * plot.height;
 }
 
+namespace {
+
+const ChartAxis* value_axis_of(const Chart& chart, const ChartPlot& plot) {
+  for (long long id : plot.axis_ids)
+    if (const ChartAxis* ax = chart.axis(id); ax && ax->kind == ChartAxis::Kind::Value) return ax;
+  return nullptr;
+}
+
+// The scale and tick format of a value axis over the plots it serves.
+AxisScale value_scale(const std::vector<const ChartPlot*>& plots, const ChartAxis* v, std::string& format) {
+  double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+  bool percent = false;
+  for (const ChartPlot* p : plots) {
+    percent = percent || p->grouping == "percentStacked";
+    value_range(*p, lo, hi);
+  }
+  if (lo > hi) lo = 0, hi = 1;
+  format = percent && (!v || v->source_linked || v->number_format.empty()) ? "0%" : format_of(v, plots);
+  if (percent)
+    return choose_scale(lo, hi, v && v->min ? v->min : std::optional<double>(lo < 0 ? -1.0 : 0.0),
+                        v && v->max ? v->max : std::optional<double>(1.0), v ? v->major_unit : std::nullopt);
+  return choose_scale(lo, hi, v ? v->min : std::nullopt, v ? v->max : std::nullopt, v ? v->major_unit : std::nullopt);
+}
+
+}  // namespace
+
+ChartAxes ChartAxes::on_secondary() const {
+  ChartAxes s = *this;
+  s.value = secondary_value;
+  s.value_axis = secondary_axis;
+  s.value_format = secondary_format;
+  s.secondary_axis = nullptr;
+  return s;
+}
+
+bool ChartAxes::serves_secondary(const ChartPlot& plot) const {
+  if (!secondary_axis) return false;
+  for (long long id : plot.axis_ids)
+    if (id == secondary_axis->id) return true;
+  return false;
+}
+
 ChartAxes plan_axes(ChartCanvas& canvas, const std::vector<const ChartPlot*>& plots, const layout::BoxPt& area) {
   ChartAxes a;
   const Chart& chart = canvas.chart();
@@ -117,13 +159,27 @@ ChartAxes plan_axes(ChartCanvas& canvas, const std::vector<const ChartPlot*>& pl
     else if (ax->kind == ChartAxis::Kind::Value) a.value_axis = ax;
     else a.category_axis = ax;
   }
+  // The value axis on the left (below, for bars) leads when plots use two.
+  if (!a.xy && a.value_axis && a.value_axis->position == (a.horizontal ? "t" : "r"))
+    for (const ChartPlot* p : plots)
+      if (const ChartAxis* own = value_axis_of(chart, *p); own && own->position != a.value_axis->position) {
+        a.value_axis = own;
+        for (long long id : p->axis_ids)
+          if (const ChartAxis* ax = chart.axis(id); ax && ax->kind != ChartAxis::Kind::Value) a.category_axis = ax;
+        break;
+      }
   // Points and their labels.
-  double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-  double xlo = lo, xhi = hi;
-  bool percent = false;
+  double xlo = std::numeric_limits<double>::max(), xhi = std::numeric_limits<double>::lowest();
+  std::vector<const ChartPlot*> primary, secondary;
   for (const ChartPlot* p : plots) {
-    percent = percent || p->grouping == "percentStacked";
-    value_range(*p, lo, hi);
+    const ChartAxis* own = value_axis_of(chart, *p);
+    // A plot on a value axis of its own (a combination chart's second axis) is scaled by that axis.
+    if (!a.xy && own && a.value_axis && own != a.value_axis) {
+      secondary.push_back(p);
+      a.secondary_axis = own;
+    } else {
+      primary.push_back(p);
+    }
     for (const auto& s : p->series) {
       a.categories = std::max(a.categories, static_cast<int>(std::max(s.values.size(), s.categories.size())));
       if (a.labels.empty()) a.labels = s.categories;
@@ -133,14 +189,9 @@ ChartAxes plan_axes(ChartCanvas& canvas, const std::vector<const ChartPlot*>& pl
       }
     }
   }
-  if (lo > hi) lo = 0, hi = 1;
   a.between = !a.value_axis || a.value_axis->between;
-  const ChartAxis* v = a.value_axis;
-  a.value = percent ? choose_scale(lo, hi, v && v->min ? v->min : std::optional<double>(lo < 0 ? -1.0 : 0.0),
-                                   v && v->max ? v->max : std::optional<double>(1.0), v ? v->major_unit : std::nullopt)
-                    : choose_scale(lo, hi, v ? v->min : std::nullopt, v ? v->max : std::nullopt,
-                                   v ? v->major_unit : std::nullopt);
-  a.value_format = percent && (!v || v->source_linked || v->number_format.empty()) ? "0%" : format_of(v, plots);
+  a.value = value_scale(primary, a.value_axis, a.value_format);
+  if (!secondary.empty()) a.secondary_value = value_scale(secondary, a.secondary_axis, a.secondary_format);
   if (a.xy) {
     const ChartAxis* x = a.category_axis;
     if (xlo > xhi) xlo = 0, xhi = 1;
@@ -198,8 +249,15 @@ ChartAxes plan_axes(ChartCanvas& canvas, const std::vector<const ChartPlot*>& pl
   if (const ChartTitle* t = axis_title(vertical)) left += canvas.measure(title_label(*t, canvas)).height + kGap;
   if (const ChartTitle* t = axis_title(across)) bottom += canvas.measure(title_label(*t, canvas)).height + kGap;
   const double pad = canvas.size_of(vertical ? vertical->text : ChartTextFormat{}) / 2;
+  double right = pad;
+  if (labelled(a.secondary_axis) && !a.horizontal) {
+    double widest = 0;
+    for (double t : a.secondary_value.ticks())
+      widest = std::max(widest, canvas.measure(tick_label(format_number(t, a.secondary_format), a.secondary_axis)).width);
+    right = widest + kGap + (a.secondary_axis->major_tick_mark == "none" ? 0 : kTick);
+  }
   box.left += left;
-  box.width -= left + pad;
+  box.width -= left + right;
   box.top += pad;
   box.height -= bottom + pad;
   box.width = std::max(box.width, 1.0);
@@ -339,6 +397,25 @@ void paint_axes(ChartCanvas& canvas, const ChartAxes& a) {
       const double h = canvas.measure(l).height;
       if (label_h == 0) label_h = canvas.size_of(across->text) * 1.2;
       canvas.text(l, {p.left, label_top + label_h + kGap, p.width, h});
+    }
+  }
+
+  // A second value axis stands on the right, its labels beside it.
+  if (const ChartAxis* second = a.secondary_axis; second && !second->deleted && !a.horizontal) {
+    const ChartAxes other = a.on_secondary();
+    line(cr, p.right(), p.top, p.right(), p.bottom());
+    canvas.stroke(second->format, kAxisGray);
+    const double tick = second->major_tick_mark == "none" ? 0 : kTick;
+    for (double t : other.value.ticks()) {
+      const double y = other.value_at(t);
+      if (tick > 0) {
+        line(cr, p.right(), y, p.right() + tick, y);
+        canvas.stroke(second->format, kAxisGray);
+      }
+      if (!labelled(second)) continue;
+      const double h = canvas.size_of(second->text) * 2;
+      canvas.text({format_number(t, other.value_format), second->text, "l", "ctr"},
+                  {p.right() + tick + kGap, y - h / 2, p.width, h});
     }
   }
   cairo_new_path(cr);

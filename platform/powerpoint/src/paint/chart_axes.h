@@ -28,6 +28,14 @@ struct ChartAxes {
   int label_step = 1;                    // every how many categories a label is shown
   std::string value_format;              // tick label format of the value axis
   std::string x_format;
+  // A combination chart's second value axis (on the right) and its scale.
+  const model::ChartAxis* secondary_axis = nullptr;
+  AxisScale secondary_value;
+  std::string secondary_format;
+
+  // The axes as a plot on the second value axis sees them.
+  ChartAxes on_secondary() const;
+  bool serves_secondary(const model::ChartPlot& plot) const;
 
   // Along the category direction (x for columns, y for bars): the centre of
   // category i, and the band one category takes.

@@ -102,14 +102,16 @@ bool paint_chart(ChartCanvas& canvas, const layout::BoxPt& frame) {
     canvas.stroke(chart.plot_area, std::nullopt);
     cairo_new_path(cr);
     paint_gridlines(canvas, axes);
+    const ChartAxes second = axes.on_secondary();
+    auto axes_of = [&](const ChartPlot* p) -> const ChartAxes& { return axes.serves_secondary(*p) ? second : axes; };
     for (const ChartPlot* p : plots) {
-      if (p->type == ChartType::Area) paint_areas(canvas, *p, axes);
-      else if (p->type == ChartType::Bar) paint_bars(canvas, *p, axes);
+      if (p->type == ChartType::Area) paint_areas(canvas, *p, axes_of(p));
+      else if (p->type == ChartType::Bar) paint_bars(canvas, *p, axes_of(p));
     }
     paint_axes(canvas, axes);
     for (const ChartPlot* p : plots) {
-      if (p->type == ChartType::Line) paint_lines(canvas, *p, axes);
-      else if (family == Family::Xy) paint_xy(canvas, *p, axes);
+      if (p->type == ChartType::Line) paint_lines(canvas, *p, axes_of(p));
+      else if (family == Family::Xy) paint_xy(canvas, *p, axes_of(p));
     }
   }
   paint_legend(canvas, legend);

@@ -149,6 +149,21 @@ TEST_F(GraphicFrames, StackedBarsRunFromTheAxisOneAfterAnother) {
   EXPECT_NE(text_of(5).find("3.0"), std::string::npos) << text_of(5);
 }
 
+TEST_F(GraphicFrames, ALineOnASecondAxisIsScaledByThatAxis) {
+  Image img = render(6);
+  const Count columns = count(img, kRed, kPlot), line = count(img, kBlue, kPlot);
+  ASSERT_GT(columns.pixels, 200);
+  ASSERT_GT(line.pixels, 50);
+  // Columns of 100 and 200 on the left axis (0 to 250), the line from 100 %
+  // down to 50 % on the right one (0 to 100 %): it starts above the taller
+  // column and ends well clear of the columns' baseline.
+  const double height = columns.extent.bottom - columns.extent.top;
+  EXPECT_LT(line.extent.top, columns.extent.top - height * 0.1);
+  EXPECT_LT(line.extent.bottom, columns.extent.bottom - height * 0.4);
+  const std::string text = text_of(6);
+  for (const char* label : {"250", "100%", "50%"}) EXPECT_NE(text.find(label), std::string::npos) << label << "\n" << text;
+}
+
 TEST_F(GraphicFrames, PieSlicesGoClockwiseFromTwelveInTheirPointColours) {
   Image img = render(2);
   const Count first = count(img, kGreen, kPlot), second = count(img, kBlue, kPlot);
