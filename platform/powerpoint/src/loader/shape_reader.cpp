@@ -236,6 +236,20 @@ const xmlNode* pick_alternate(const xmlNode* ac) {
 
 std::unique_ptr<Shape> read_shape(const xmlNode* n, const ShapeContext& ctx);
 
+bool holds(const xmlNode* n, std::string_view name) {
+  for (xmlNode* c : children(n))
+    if (is(c, name) || holds(c, name)) return true;
+  return false;
+}
+
+// The picture an mc:Fallback shows: a p:pic's, or a shape's picture fill.
+Picture fallback_picture(const xmlNode* ac, const ShapeContext& ctx) {
+  xmlNode* fb = child(ac, "Fallback");
+  if (!fb || children(fb).empty()) return {};
+  auto s = read_shape(children(fb).front(), ctx);
+  return s ? s->picture : Picture{};
+}
+
 void read_graphic_frame(Shape& s, const xmlNode* n, const ShapeContext& ctx) {
   s.xfrm = read_xfrm(child(n, "xfrm"));
   xmlNode* data = path(n, {"graphic", "graphicData"});
@@ -248,15 +262,20 @@ void read_graphic_frame(Shape& s, const xmlNode* n, const ShapeContext& ctx) {
     return;
   }
   const xmlNode* ole = child(data, "oleObj");
+  const xmlNode* fallback_ole = nullptr;
   if (!ole)
     if (xmlNode* ac = child(data, "AlternateContent")) {
       for (xmlNode* c : children(ac, "Choice"))
         if ((ole = child(c, "oleObj"))) break;
-      if (!ole) ole = child(child(ac, "Fallback"), "oleObj");
+      fallback_ole = child(child(ac, "Fallback"), "oleObj");
+      if (!ole) ole = fallback_ole;
     }
   if (ole) {
     s.graphic = GraphicKind::Ole;
     read_ole(s, ole, ctx);
+    // The newer form may leave the preview to the fallback's p:oleObj.
+    if (s.picture.target.empty() && fallback_ole && fallback_ole != ole)
+      if (xmlNode* pic = child(fallback_ole, "pic")) read_picture(s, child(pic, "blipFill"), ctx);
     return;
   }
   if (xmlNode* ctl = child(data, "control")) {
@@ -279,7 +298,24 @@ std::unique_ptr<Shape> read_shape(const xmlNode* n, const ShapeContext& ctx) {
   std::string_view name = local_name(n);
   if (name == "AlternateContent") {
     const xmlNode* pick = pick_alternate(n);
-    return pick ? read_shape(pick, ctx) : nullptr;
+    auto s = pick ? read_shape(pick, ctx) : nullptr;
+    if (s && pick->parent && is(pick->parent, "Choice")) {
+      s->fallback = fallback_picture(n, ctx);
+      s->has_math = holds(pick, "oMath");
+      // Ink and equations print as their fallback picture: the shape shows
+      // as filled with it, as what prints is that picture.
+      const bool drawn_by_fallback = s->kind == ShapeKind::ContentPart || (s->kind == ShapeKind::Shape && s->has_math);
+      if (drawn_by_fallback && !s->fallback.target.empty()) {
+        s->fill = Fill{};
+        s->fill.kind = Fill::Kind::Picture;
+        s->fill.picture_rel = s->fallback.rel_id;
+        s->fill.picture_target = s->fallback.target;
+        s->fill.picture_linked = s->fallback.linked;
+        s->fill_written = true;
+        s->picture = s->fallback;
+      }
+    }
+    return s;
   }
   auto s = std::make_unique<Shape>();
   s->origin_part = ctx.part;

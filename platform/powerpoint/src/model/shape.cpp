@@ -102,6 +102,8 @@ std::unique_ptr<Shape> Shape::clone() const {
   c->table = table;
   c->media = media;
   c->payload = payload;
+  c->fallback = fallback;
+  c->has_math = has_math;
   c->start_shape = start_shape;
   c->end_shape = end_shape;
   c->tags = tags;

@@ -90,19 +90,22 @@ std::vector<CustomPath> read_custom(const xmlNode* cust) {
   return out;
 }
 
-void collect(const xmlNode* n, std::map<std::uint32_t, ShapeGeometryXml>& out) {
+// A diagram's drawing part (dsp:drawing) writes id 0 on every shape: its
+// shapes are known by the place of their cNvPr in document order instead.
+void collect(const xmlNode* n, std::map<std::uint32_t, ShapeGeometryXml>& out, bool by_place, std::uint32_t& place) {
   for (; n; n = n->next) {
     if (n->type != XML_ELEMENT_NODE) continue;
     if (named(n, "cNvPr") && n->parent && n->parent->parent) {
+      ++place;
       const xmlNode* shape = n->parent->parent;
       const xmlNode* sppr = child(shape, "spPr");
       ShapeGeometryXml g;
       if (const xmlNode* prst = child(sppr, "prstGeom")) read_guides(child(prst, "avLst"), g.adjust);
       if (const xmlNode* cust = child(sppr, "custGeom")) g.custom = read_custom(cust);
       if (!g.adjust.empty() || !g.custom.empty())
-        out[static_cast<std::uint32_t>(std::strtoul(attr(n, "id").c_str(), nullptr, 10))] = std::move(g);
+        out[by_place ? place : static_cast<std::uint32_t>(std::strtoul(attr(n, "id").c_str(), nullptr, 10))] = std::move(g);
     }
-    collect(n->children, out);
+    collect(n->children, out, by_place, place);
   }
 }
 
@@ -117,7 +120,9 @@ const ShapeGeometryXml* ShapeGeometrySource::find(const model::Presentation& dec
       xmlDoc* doc = xmlReadMemory(bytes->data(), static_cast<int>(bytes->size()), nullptr, nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOBLANKS);
       if (doc) {
-        collect(xmlDocGetRootElement(doc), map);
+        const xmlNode* root = xmlDocGetRootElement(doc);
+        std::uint32_t place = 0;
+        collect(root, map, named(root, "drawing"), place);
         xmlFreeDoc(doc);
       }
     }

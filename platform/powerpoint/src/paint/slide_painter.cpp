@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "cairo_fonts.h"
+#include "chart_painter.h"
+#include "graphic_content.h"
 #include "paint_style.h"
 #include "powerpoint/layout/table_grid.h"
 #include "powerpoint/layout/text_layout.h"
@@ -130,6 +132,7 @@ struct SlidePainter::Impl {
   PaintOptions options;
   ShapeGeometrySource geometry_xml;
   ThemeStyleSource theme_styles;
+  GraphicContentSource graphic_content;
   std::map<std::string, SurfacePtr> images;   // by part name; null for parts that do not decode
   const SlideBase* sheet = nullptr;           // the sheet being painted (colour map of master shapes)
   int slide_number = 1;
@@ -546,6 +549,9 @@ struct SlidePainter::Impl {
   }
 
   void paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid);
+  void paint_graphic(cairo_t* cr, const Shape& s, const RectPt& r);
+  bool paint_fallback(cairo_t* cr, const Picture& p, const RectPt& r);
+  void paint_chart_frame(cairo_t* cr, const Shape& s, const RectPt& r);
 
   void paint_shape(cairo_t* cr, const Shape& s) {
     if (s.hidden) return;
@@ -580,14 +586,17 @@ struct SlidePainter::Impl {
         case ShapeKind::GraphicFrame:
           if (grid) paint_table(cr, s, *grid);
           else if (s.graphic == GraphicKind::Ole && s.ole.is_control) paint_control(cr, s, r);
+          else paint_graphic(cr, s, r);
           break;
-        case ShapeKind::ContentPart: break;
-        default: paint_outline(cr, s, r, 0, 0, std::nullopt, 1.0);
+        case ShapeKind::ContentPart: paint_fallback(cr, s.fallback, r); break;
+        default:
+          // An equation draws as its fallback picture shows it.
+          if (!(s.has_math && paint_fallback(cr, s.fallback, r))) paint_outline(cr, s, r, 0, 0, std::nullopt, 1.0);
       }
       cairo_restore(cr);
       cairo_save(cr);
       transform(cr, s, r, false);
-      if (s.text && s.text->has_text() && s.kind != ShapeKind::GraphicFrame)
+      if (s.text && s.text->has_text() && s.kind != ShapeKind::GraphicFrame && !(s.has_math && !s.fallback.target.empty()))
         paint_text(cr, s, layout::layout_shape_text(s, layout_options()));
     }
     cairo_restore(cr);
@@ -669,6 +678,66 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
       if (options.listener) options.listener->end_cell(cr, s, ri, ci);
     }
   }
+}
+
+// What a chart, a diagram or an object draws is part of its frame's paint:
+// the listener hears of the frame alone, not of the pieces inside it.
+struct ListenerMute {
+  PaintOptions& options;
+  PaintListener* saved;
+  explicit ListenerMute(PaintOptions& o) : options(o), saved(o.listener) { o.listener = nullptr; }
+  ~ListenerMute() { options.listener = saved; }
+};
+
+bool SlidePainter::Impl::paint_fallback(cairo_t* cr, const Picture& p, const RectPt& r) {
+  cairo_surface_t* img = p.target.empty() ? nullptr : picture_image(p);
+  if (!img) return false;
+  draw_image(cr, img, r, p.crop_left, p.crop_top, p.crop_right, p.crop_bottom);
+  return true;
+}
+
+void SlidePainter::Impl::paint_graphic(cairo_t* cr, const Shape& s, const RectPt& r) {
+  ListenerMute mute(options);
+  switch (s.graphic) {
+    case GraphicKind::Ole:
+      // The object's preview picture, else the alternate content's.
+      if (!paint_fallback(cr, s.picture, r)) paint_fallback(cr, s.fallback, r);
+      return;
+    case GraphicKind::Chart: paint_chart_frame(cr, s, r); return;
+    case GraphicKind::Diagram:
+      if (const Shape* drawing = graphic_content.diagram(deck, s)) {
+        for (const auto& c : drawing->children) paint_shape(cr, *c);
+        return;
+      }
+      paint_fallback(cr, s.fallback, r);
+      return;
+    default: paint_fallback(cr, s.fallback, r); return;
+  }
+}
+
+// A chart of a type not drawn here shows its fallback picture, or else its
+// frame with its title, so a chart never prints as nothing.
+void SlidePainter::Impl::paint_chart_frame(cairo_t* cr, const Shape& s, const RectPt& r) {
+  const Chart* chart = graphic_content.chart(deck, s);
+  auto text = [this](cairo_t* c, const Shape& host, const layout::TextLayout& tl) { paint_text(c, host, tl); };
+  const layout::BoxPt box{r.left, r.top, r.width, r.height};
+  if (chart && chart_drawable(*chart)) {
+    ChartCanvas canvas(cr, colors(), s, *chart, text);
+    if (paint_chart(canvas, box)) return;
+  }
+  if (paint_fallback(cr, s.fallback, r)) return;
+  Chart empty;
+  const Chart& shown = chart ? *chart : empty;
+  ChartCanvas canvas(cr, colors(), s, shown, text);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, r.left, r.top, r.width, r.height);
+  colors().set_stroke(cr, 0x868686, 1.0);
+  cairo_set_line_width(cr, 0.75);
+  cairo_stroke(cr);
+  ChartLabel title{chart && chart->has_title() && !chart->title.text.empty() ? chart->title.text : s.name, {}, "ctr", "ctr"};
+  title.format.size = canvas.size_of({}, 1.2);
+  title.format.bold = true;
+  canvas.text(title, box);
 }
 
 SlidePainter::SlidePainter(const Presentation& deck, PaintOptions options)

@@ -96,6 +96,11 @@ class Shape {
   Table table;
   Media media;
   GraphicPayload payload;       // chart, diagram, other graphicFrame content
+  // The picture of an mc:AlternateContent's mc:Fallback (its p:pic, or its
+  // shape's picture fill), drawn where the chosen content cannot be: an
+  // equation, a content part, a graphic frame of a kind not drawn.
+  Picture fallback;
+  bool has_math = false;        // the chosen content holds an equation (m:oMath)
 
   // Connector ends (p:cNvCxnSpPr)
   std::uint32_t start_shape = 0;
