@@ -5,6 +5,8 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
+#include <cstdio>
 
 #include "cairo_fonts.h"
 #include "paint_style.h"
@@ -131,6 +133,7 @@ struct SlidePainter::Impl {
   ShapeGeometrySource geometry_xml;
   ThemeStyleSource theme_styles;
   std::map<std::string, SurfacePtr> images;   // by part name; null for parts that do not decode
+  std::set<std::string> warned_pictures;      // parts already said not to decode
   const SlideBase* sheet = nullptr;           // the sheet being painted (colour map of master shapes)
   int slide_number = 1;
 
@@ -149,10 +152,12 @@ struct SlidePainter::Impl {
     return images.emplace(part, SurfacePtr(s)).first->second.get();
   }
 
+  // The picture's SVG when it has one that draws, else its blip.
   cairo_surface_t* picture_image(const Picture& p) {
-    cairo_surface_t* base = p.linked ? nullptr : image(p.target);
+    cairo_surface_t* base = p.linked ? nullptr : p.svg_target.empty() ? nullptr : image(p.svg_target);
+    if (!base && !p.linked) base = image(p.target);
     if (!base || (!p.brightness && !p.contrast && !p.grayscale && !p.bilevel)) return base;
-    std::string key = p.target + "#" + std::to_string(p.brightness) + "," + std::to_string(p.contrast) + "," +
+    std::string key = p.target + "|" + p.svg_target + "#" + std::to_string(p.brightness) + "," + std::to_string(p.contrast) + "," +
                       std::to_string(p.grayscale) + std::to_string(p.bilevel);
     auto it = images.find(key);
     if (it == images.end()) it = images.emplace(key, SurfacePtr(adjusted(base, p))).first;
@@ -508,8 +513,29 @@ struct SlidePainter::Impl {
     }
   }
 
+  // What stands for an embedded picture that does not decode: a light box
+  // crossed corner to corner, so the slide shows that something is missing.
+  void paint_missing_picture(cairo_t* cr, const Shape& s, const RectPt& r) {
+    if (warned_pictures.insert(s.picture.target).second)
+      std::fprintf(stderr, "warning: picture %s cannot be decoded; a placeholder is painted\n", s.picture.target.c_str());
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.left, r.top, r.width, r.height);
+    colors().set_fill(cr, 0xF2F2F2, 1.0);
+    cairo_fill_preserve(cr);
+    cairo_move_to(cr, r.left, r.top);
+    cairo_line_to(cr, r.left + r.width, r.top + r.height);
+    cairo_move_to(cr, r.left + r.width, r.top);
+    cairo_line_to(cr, r.left, r.top + r.height);
+    colors().set_stroke(cr, 0xA6A6A6, 1.0);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+
   void paint_picture(cairo_t* cr, const Shape& s, const RectPt& r) {
     cairo_surface_t* img = picture_image(s.picture);
+    if (!img && !s.picture.linked && !s.picture.target.empty()) paint_missing_picture(cr, s, r);
     if (img) {
       cairo_save(cr);
       auto paths = outline(s, r.width, r.height);
