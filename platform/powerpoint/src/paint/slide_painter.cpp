@@ -46,15 +46,53 @@ void append_path(cairo_t* cr, const GeometryPath& p, double ox, double oy) {
   }
 }
 
-void utf8_of(char16_t u, std::string& out) {
-  char32_t c = (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u;
-  if (c < 0x80) out.push_back(static_cast<char>(c));
-  else if (c < 0x800) out.push_back(static_cast<char>(0xC0 | (c >> 6))), out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+// UTF-8 of the characters [at, at + count) of `text`; a surrogate that is
+// not half of a pair becomes U+FFFD.
+void utf8_of(const std::u16string& text, size_t at, size_t count, std::string& out) {
+  for (size_t i = at; i < at + count && i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < at + count && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
   }
+}
+
+// The run's text as UTF-8 and its clusters in cairo's terms (bytes,
+// glyphs); a run without clusters pairs each glyph with one character.
+void text_clusters(const layout::GlyphRun& run, std::string& utf8, std::vector<cairo_text_cluster_t>& clusters) {
+  const std::u16string& text = run.clusters.empty() ? run.text : run.cluster_text;
+  size_t at = 0;
+  auto add = [&](size_t units, int glyphs) {
+    const size_t before = utf8.size();
+    if (at < text.size()) utf8_of(text, at, units, utf8);
+    else utf8.push_back(' ');
+    at += units;
+    clusters.push_back({static_cast<int>(utf8.size() - before), glyphs});
+  };
+  if (run.clusters.empty()) {
+    for (size_t i = 0; i < run.glyphs.size(); ++i) add(1, 1);
+    return;
+  }
+  for (const auto& [units, glyphs] : run.clusters) add(static_cast<size_t>(units), glyphs);
 }
 
 // Dash lengths in line widths (DrawingML ST_PresetLineDashVal).
@@ -444,14 +482,15 @@ struct SlidePainter::Impl {
       cairo_set_font_face(cr, cairo_face_for(run.font_file, run.face_index, run.synthetic_bold, run.synthetic_italic));
       cairo_set_font_size(cr, run.size);
       std::vector<cairo_glyph_t> glyphs(run.glyphs.size());
-      std::vector<cairo_text_cluster_t> clusters;
-      std::string utf8;
       for (size_t i = 0; i < run.glyphs.size(); ++i) {
-        glyphs[i] = {run.glyphs[i], run.x[i], run.y[i]};
-        size_t before = utf8.size();
-        utf8_of(i < run.text.size() ? run.text[i] : u' ', utf8);
-        clusters.push_back({static_cast<int>(utf8.size() - before), 1});
+        const size_t g = run.reading_order.size() == run.glyphs.size() ? static_cast<size_t>(run.reading_order[i]) : i;
+        glyphs[i] = {run.glyphs[g], run.x[g], run.y[g]};
       }
+      // The glyphs go in reading order, tied to their characters, so the
+      // PDF's text (ToUnicode) extracts as typed.
+      std::string utf8;
+      std::vector<cairo_text_cluster_t> clusters;
+      text_clusters(run, utf8, clusters);
       cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
                              static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
                              cairo_text_cluster_flags_t(0));
