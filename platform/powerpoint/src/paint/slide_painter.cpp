@@ -16,6 +16,7 @@
 #include "powerpoint/paint/geometry_path.h"
 #include "powerpoint/paint/image_decoder.h"
 #include "shape_geometry_xml.h"
+#include "table_styles_xml.h"
 #include "theme_styles_xml.h"
 
 namespace powerpoint::paint {
@@ -170,6 +171,7 @@ struct SlidePainter::Impl {
   PaintOptions options;
   ShapeGeometrySource geometry_xml;
   ThemeStyleSource theme_styles;
+  TableStyleSource table_styles;
   std::map<std::string, SurfacePtr> images;   // by part name; null for parts that do not decode
   std::set<std::string> warned_pictures;      // parts already said not to decode
   const SlideBase* sheet = nullptr;           // the sheet being painted (colour map of master shapes)
@@ -645,28 +647,44 @@ struct SlidePainter::Impl {
 void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid) {
   const Table& t = s.table;
   const SlideBase* on = sheet_of(s);
-  const Theme* theme = on ? on->theme() : nullptr;
-  auto theme_color = [&](const char* name, std::uint32_t fallback) {
-    if (!theme) return fallback;
-    auto it = theme->colors.find(on->color_map().resolve(name));
-    return it == theme->colors.end() ? fallback : it->second;
-  };
-  // A table style names fills and borders the cells do not carry: drawn as
-  // the built-in medium style of accent 1 (header row in the accent, banded
-  // rows in its tints, white rules).
-  bool styled = !t.style_id.empty();
-  std::uint32_t accent = theme_color("accent1", 0x4472C4), light = theme_color("bg1", 0xFFFFFF);
-  auto tint = [](std::uint32_t rgb, double keep) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      double c = ((rgb >> shift) & 0xFF) * keep + 255 * (1 - keep);
-      out |= static_cast<std::uint32_t>(std::lround(c)) << shift;
-    }
-    return out;
-  };
+  // A table style gives the fills, borders and text colours the cells do
+  // not carry themselves, part by part (table_styles_xml.h).
+  const bool styled = !t.style_id.empty();
+  const TableStyle* style = styled ? &table_styles.find(deck, t.style_id) : nullptr;
   std::vector<double> xs, ys;
   for (Emu x : grid.column_x) xs.push_back(emu_to_points(x));
   for (Emu y : grid.row_y) ys.push_back(emu_to_points(y));
+  auto span_end = [&](int ri, int ci, bool rows) {
+    const TableCell* c = t.cell(ri, ci);
+    const int span = c ? std::max(1, rows ? c->row_span : c->grid_span) : 1;
+    return std::min((rows ? ri : ci) + span, rows ? t.row_count() : t.column_count());
+  };
+  // The style's line of one side of the cell at (ri, ci): on an edge two
+  // cells share, the heavier of their two lines, so a rule under the header
+  // is not covered by the thinner rule of the row below it.
+  auto style_side = [&](int ri, int ci, int r1, int c1, int side) -> std::optional<Line> {
+    std::optional<Line> own = cell_look(*style, t, ri, ci, r1, c1).sides[static_cast<size_t>(side)];
+    int nr = ri, nc = ci;
+    if (side == 0) nc = ci - 1;
+    else if (side == 1) nr = ri - 1;
+    else if (side == 2) nc = c1;
+    else nr = r1;
+    if (nr < 0 || nc < 0 || nr >= t.row_count() || nc >= t.column_count()) return own;
+    auto [ar, ac] = t.merge_anchor(nr, nc);
+    std::optional<Line> other =
+        cell_look(*style, t, ar, ac, span_end(ar, ac, true), span_end(ar, ac, false)).sides[static_cast<size_t>((side + 2) % 4)];
+    if (other && other->fill && other->fill->kind != Fill::Kind::None &&
+        (!own || !own->fill || own->fill->kind == Fill::Kind::None || other->width > own->width))
+      return other;
+    return own;
+  };
+  if (style && style->background && style->background->kind != Fill::Kind::None && !xs.empty() && !ys.empty()) {
+    const RectPt all{xs.front(), ys.front(), xs.back() - xs.front(), ys.back() - ys.front()};
+    cairo_new_path(cr);
+    cairo_rectangle(cr, all.left, all.top, all.width, all.height);
+    fill_path(cr, *style->background, on, all);
+    cairo_new_path(cr);
+  }
   for (int ri = 0; ri < t.row_count(); ++ri) {
     for (int ci = 0; ci < t.column_count() && ci < static_cast<int>(t.rows[ri].cells.size()); ++ci) {
       const TableCell& cell = t.rows[ri].cells[ci];
@@ -674,7 +692,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
       int c1 = std::min(ci + std::max(1, cell.grid_span), t.column_count());
       int r1 = std::min(ri + std::max(1, cell.row_span), t.row_count());
       RectPt box{xs[ci], ys[ri], xs[c1] - xs[ci], ys[r1] - ys[ri]};
-      bool header = styled && t.first_row && ri == 0;
+      const CellLook look = style ? cell_look(*style, t, ri, ci, r1, c1) : CellLook{};
       if (options.listener) options.listener->begin_cell(cr, s, ri, ci);
       cairo_new_path(cr);
       cairo_rectangle(cr, box.left, box.top, box.width, box.height);
@@ -682,11 +700,8 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
         if (cell.fill->kind != Fill::Kind::None) fill_path(cr, *cell.fill, on, box);
       } else if (t.fill && t.fill->kind != Fill::Kind::None) {
         fill_path(cr, *t.fill, on, box);
-      } else if (styled) {
-        int band = ri - (t.first_row ? 1 : 0);
-        std::uint32_t rgb = header ? accent : (t.band_row && band % 2 == 0) ? tint(accent, 0.4) : tint(accent, 0.2);
-        colors().set_fill(cr, rgb, 1.0);
-        cairo_fill_preserve(cr);
+      } else if (look.fill && look.fill->kind != Fill::Kind::None) {
+        fill_path(cr, *look.fill, on, box);
       }
       cairo_new_path(cr);
       // Borders: each side its own two-point path.
@@ -695,22 +710,19 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
                                   {(box.left + box.width), box.top, (box.left + box.width), (box.top + box.height)},
                                   {box.left, (box.top + box.height), (box.left + box.width), (box.top + box.height)}};
       for (int side = 0; side < 4; ++side) {
-        std::optional<StrokeStyle> st;
-        if (const auto& b = cell.borders[side]; b && b->fill) {
-          if (b->fill->kind != Fill::Kind::None)
-            st = StrokeStyle{resolve_color(b->fill->color, on), b->fill->color.alpha / 100000.0, emu_to_points(b->width), *b};
-        } else if (styled) {
-          st = StrokeStyle{light, 1.0, 1.0, Line{}};
-        }
-        if (!st) continue;
+        std::optional<Line> line;
+        if (const auto& b = cell.borders[side]; b && b->fill) line = *b;
+        else if (style) line = style_side(ri, ci, r1, c1, side);
+        if (!line || !line->fill || line->fill->kind == Fill::Kind::None) continue;
+        StrokeStyle st{resolve_color(line->fill->color, on), line->fill->color.alpha / 100000.0, emu_to_points(line->width), *line};
         cairo_move_to(cr, sides[side][0], sides[side][1]);
         cairo_line_to(cr, sides[side][2], sides[side][3]);
-        stroke_path(cr, *st);
+        stroke_path(cr, st);
         cairo_new_path(cr);
       }
       if (cell.text.has_text()) {
         std::optional<std::uint32_t> color;
-        if (header) color = light;
+        if (look.text_color) color = resolve_color(*look.text_color, on);
         paint_text(cr, s, layout::layout_cell_text(s, ri, ci, grid, layout_options()), color);
       }
       if (options.listener) options.listener->end_cell(cr, s, ri, ci);
