@@ -180,7 +180,6 @@ TextLayout layout_text(const TextBody& body, const TextStyleResolver& style, con
       style_of.insert(style_of.end(), text.size(), static_cast<int>(run_styles.size()) - 1);
     }
     std::vector<ShapingStyle> shaping;
-    std::vector<const Face*> own_faces;
     for (const auto& rr : run_styles) {
       FaceMatch m = FontCache::instance().find(rr.font, rr.bold, rr.italic);
       if (m.fell_back) warnings.insert(rr.font);

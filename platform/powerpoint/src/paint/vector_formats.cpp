@@ -71,7 +71,9 @@ cairo_surface_t* decode_emf(const std::string& bytes) {
   {
     std::lock_guard lock(metafile_mutex());
     generatorOptions options{};
-    options.nameSpace = const_cast<char*>("svg");
+    // No prefix: with one, the converter closes some elements without it,
+    // and the SVG does not parse.
+    options.nameSpace = nullptr;
     options.emfplus = true;
     options.svgDelimiter = true;
     char* out = nullptr;

@@ -1,6 +1,7 @@
 // Small pictures in every format the painter reads, each 40 x 20 pixels, its
 // left half red and its right half blue: raster formats written by Pillow,
-// SVG as text, EMF and WMF record by record (a brush per half, no pen).
+// SVG as text, EMF and WMF record by record (a brush per half, no pen; the
+// EMF clipped to its frame).
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,8 @@ inline std::string emf_split() {
   // Header: bounds in device pixels, frame in 0.01 mm (a 1024 px, 320 mm wide device).
   b.u32(1).u32(88).i32s({0, 0, 39, 19}).i32s({0, 0, 1250, 625}).u32(0x464D4520).u32(0x10000);
   b.u32(0).u32(0).u16(3).u16(0).u32(0).u32(0).u32(0).i32s({1024, 768}).i32s({320, 240});
-  select(0x80000008);  // NULL_PEN
+  select(0x80000008);                            // NULL_PEN
+  b.u32(30).u32(24).i32s({0, 0, 40, 20});        // INTERSECTCLIPRECT: the converter writes a clip path
   brush(1, 0x0000FF);
   select(1);
   rect(0, 0, 20, 20);
@@ -60,7 +62,7 @@ inline std::string emf_split() {
   select(2);
   rect(20, 0, 40, 20);
   b.u32(14).u32(20).u32(0).u32(16).u32(20);
-  std::uint32_t total = static_cast<std::uint32_t>(b.s.size()), records = 9;
+  std::uint32_t total = static_cast<std::uint32_t>(b.s.size()), records = 10;
   for (int i = 0; i < 4; ++i) b.s[48 + i] = static_cast<char>((total >> (8 * i)) & 0xFF);
   for (int i = 0; i < 4; ++i) b.s[52 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
   return b.s;
