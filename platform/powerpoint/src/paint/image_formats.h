@@ -10,8 +10,10 @@
 
 namespace powerpoint::paint {
 
-// Pictures larger than this on a side are refused rather than decoded.
+// Pictures larger than this on a side, or in all, are refused rather than
+// decoded: a few bytes of GIF or TIFF can claim a canvas of gigabytes.
 inline constexpr int kMaxPictureSide = 30000;
+inline constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
 
 cairo_surface_t* decode_gif(const std::string& bytes);
 cairo_surface_t* decode_tiff(const std::string& bytes);

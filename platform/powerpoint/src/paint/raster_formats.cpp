@@ -15,7 +15,10 @@ namespace powerpoint::paint {
 
 namespace {
 
-bool size_ok(long w, long h) { return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide; }
+bool size_ok(long w, long h) {
+  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
+         static_cast<long long>(w) * h <= kMaxPicturePixels;
+}
 
 struct Memory {
   const std::string& bytes;
@@ -83,7 +86,7 @@ cairo_surface_t* decode_gif(const std::string& bytes) {
   GifFileType* gif = DGifOpen(&m, gif_read, &error);
   if (!gif) return nullptr;
   cairo_surface_t* out = nullptr;
-  if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0 && size_ok(gif->SWidth, gif->SHeight)) {
+  if (size_ok(gif->SWidth, gif->SHeight) && DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
     const SavedImage& frame = gif->SavedImages[0];
     const GifImageDesc& d = frame.ImageDesc;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
@@ -127,7 +130,7 @@ cairo_surface_t* decode_tiff(const std::string& bytes) {
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
   cairo_surface_t* out = nullptr;
-  if (size_ok(w, h) && static_cast<unsigned long long>(w) * h <= 200'000'000ULL) {
+  if (size_ok(w, h)) {
     std::vector<std::uint32_t> raster(static_cast<size_t>(w) * h);
     if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
       std::vector<std::uint8_t> rgba(raster.size() * 4);
@@ -157,6 +160,16 @@ cairo_surface_t* decode_bmp(const std::string& bytes) {
   std::uint32_t file_size = 0;
   for (int i = 5; i >= 2; --i) file_size = (file_size << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
   if (file_size > bytes.size()) return nullptr;
+  // The header's size, before the loader allocates for it.
+  auto le = [&](size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  const bool core = le(14, 4) == 12;
+  const long w = core ? le(18, 2) : static_cast<std::int32_t>(le(18, 4));
+  const long h = core ? le(20, 2) : static_cast<std::int32_t>(le(22, 4));
+  if (!size_ok(w, h < 0 ? -h : h)) return nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("bmp", nullptr);
   if (!loader) return nullptr;
   const bool written =

@@ -98,6 +98,24 @@ TEST(ImageDecoder, EveryFormatDecodesTheRightWayRound) {
   }
 }
 
+// A few bytes claiming a canvas of gigabytes are refused before anything
+// is allocated for it.
+TEST(ImageDecoder, PicturesClaimingHugeCanvasesAreRefused) {
+  samples::Bytes gif;
+  gif.s = "GIF89a";
+  gif.u16(0xFFFF).u16(0xFFFF);
+  gif.s += std::string("\0\0\0;", 4);
+  samples::Bytes bmp;
+  bmp.s = "BM";
+  bmp.u32(58).u32(0).u32(54).u32(40).u32(30000).u32(30000).u16(1).u16(24);
+  bmp.s.resize(58, '\0');
+  for (const auto& [name, bytes] : {std::pair{"gif", gif.s}, std::pair{"bmp", bmp.s}}) {
+    cairo_surface_t* s = decode_image(bytes);
+    EXPECT_EQ(s, nullptr) << name;
+    if (s) cairo_surface_destroy(s);
+  }
+}
+
 TEST(ImageDecoder, PngEncodingWritesPhysicalSize) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
   std::string png = encode_png(s, 300);
