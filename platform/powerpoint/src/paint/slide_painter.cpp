@@ -269,7 +269,8 @@ struct SlidePainter::Impl {
   // Fills the current path (kept) with `fill`; a picture fill stretches its image over r.
   void fill_path(cairo_t* cr, const Fill& fill, const SlideBase* on, const RectPt& r) {
     if (fill.kind == Fill::Kind::Picture) {
-      cairo_surface_t* img = image(fill.picture_target);
+      cairo_surface_t* img = fill.picture_svg_target.empty() ? nullptr : image(fill.picture_svg_target);
+      if (!img) img = image(fill.picture_target);
       if (!img) return;
       cairo_save(cr);
       cairo_clip_preserve(cr);

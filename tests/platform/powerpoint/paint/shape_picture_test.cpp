@@ -218,4 +218,20 @@ TEST_F(ShapePicture, PicturesOfEveryFormatPaintInTheirFrame) {
     EXPECT_EQ(quarters("/ppt/media/sample" + std::to_string(++n), c.bytes, c.svg), c.expected) << c.name;
 }
 
+// A picture fill draws its SVG in place of its PNG too.
+TEST_F(ShapePicture, PictureFillsPreferTheirSvg) {
+  deck->package.parts["/ppt/media/fill.png"] = samples::pillow_split("PNG");
+  deck->package.parts["/ppt/media/fill.svg"] = samples::svg_split("#00ff00", "#00ff00");
+  button.fill_written = true;
+  button.fill.kind = model::Fill::Kind::Picture;
+  button.fill.picture_target = "/ppt/media/fill.png";
+  for (const char* svg : {"/ppt/media/fill.svg", ""}) {
+    button.fill.picture_svg_target = svg;
+    std::ofstream(dir + "/fill.png", std::ios::binary | std::ios::trunc) << paint::shape_png(*deck, button);
+    std::string px = probe::run("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + dir +
+                                "/fill.png').convert('RGB'); w, h = im.size; print(im.getpixel((w // 4, h // 2)))\"");
+    EXPECT_EQ(px, *svg ? "(0, 255, 0)\n" : "(255, 0, 0)\n") << svg;
+  }
+}
+
 }  // namespace
