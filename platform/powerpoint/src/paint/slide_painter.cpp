@@ -11,12 +11,12 @@
 #include "cairo_fonts.h"
 #include "paint_style.h"
 #include "powerpoint/layout/table_grid.h"
+#include "powerpoint/layout/table_style.h"
 #include "powerpoint/layout/text_layout.h"
 #include "powerpoint/model/text_style.h"
 #include "powerpoint/paint/geometry_path.h"
 #include "powerpoint/paint/image_decoder.h"
 #include "shape_geometry_xml.h"
-#include "table_styles_xml.h"
 #include "theme_styles_xml.h"
 
 namespace powerpoint::paint {
@@ -171,7 +171,6 @@ struct SlidePainter::Impl {
   PaintOptions options;
   ShapeGeometrySource geometry_xml;
   ThemeStyleSource theme_styles;
-  TableStyleSource table_styles;
   std::map<std::string, SurfacePtr> images;   // by part name; null for parts that do not decode
   std::set<std::string> warned_pictures;      // parts already said not to decode
   const SlideBase* sheet = nullptr;           // the sheet being painted (colour map of master shapes)
@@ -648,10 +647,10 @@ struct SlidePainter::Impl {
 void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid) {
   const Table& t = s.table;
   const SlideBase* on = sheet_of(s);
-  // A table style gives the fills, borders and text colours the cells do
-  // not carry themselves, part by part (table_styles_xml.h).
-  const bool styled = !t.style_id.empty();
-  const TableStyle* style = styled ? &table_styles.find(deck, t.style_id) : nullptr;
+  // A table style gives the fills and borders the cells do not carry
+  // themselves, part by part (its text the cell text layout takes).
+  using layout::CellLook;
+  const layout::TableStyle* style = t.style_id.empty() ? nullptr : &layout::table_style(deck, t.style_id);
   std::vector<double> xs, ys;
   for (Emu x : grid.column_x) xs.push_back(emu_to_points(x));
   for (Emu y : grid.row_y) ys.push_back(emu_to_points(y));
@@ -664,7 +663,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
   // cells share, the heavier of their two lines, so a rule under the header
   // is not covered by the thinner rule of the row below it.
   auto style_side = [&](int ri, int ci, int r1, int c1, int side) -> std::optional<Line> {
-    std::optional<Line> own = cell_look(*style, t, ri, ci, r1, c1).sides[static_cast<size_t>(side)];
+    std::optional<Line> own = layout::cell_look(*style, t, ri, ci, r1, c1).sides[static_cast<size_t>(side)];
     int nr = ri, nc = ci;
     if (side == 0) nc = ci - 1;
     else if (side == 1) nr = ri - 1;
@@ -673,7 +672,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
     if (nr < 0 || nc < 0 || nr >= t.row_count() || nc >= t.column_count()) return own;
     auto [ar, ac] = t.merge_anchor(nr, nc);
     std::optional<Line> other =
-        cell_look(*style, t, ar, ac, span_end(ar, ac, true), span_end(ar, ac, false)).sides[static_cast<size_t>((side + 2) % 4)];
+        layout::cell_look(*style, t, ar, ac, span_end(ar, ac, true), span_end(ar, ac, false)).sides[static_cast<size_t>((side + 2) % 4)];
     if (other && other->fill && other->fill->kind != Fill::Kind::None &&
         (!own || !own->fill || own->fill->kind == Fill::Kind::None || other->width > own->width))
       return other;
@@ -693,7 +692,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
       int c1 = std::min(ci + std::max(1, cell.grid_span), t.column_count());
       int r1 = std::min(ri + std::max(1, cell.row_span), t.row_count());
       RectPt box{xs[ci], ys[ri], xs[c1] - xs[ci], ys[r1] - ys[ri]};
-      const CellLook look = style ? cell_look(*style, t, ri, ci, r1, c1) : CellLook{};
+      const CellLook look = style ? layout::cell_look(*style, t, ri, ci, r1, c1) : CellLook{};
       if (options.listener) options.listener->begin_cell(cr, s, ri, ci);
       cairo_new_path(cr);
       cairo_rectangle(cr, box.left, box.top, box.width, box.height);
@@ -721,11 +720,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
         stroke_path(cr, st);
         cairo_new_path(cr);
       }
-      if (cell.text.has_text()) {
-        std::optional<std::uint32_t> color;
-        if (look.text_color) color = resolve_color(*look.text_color, on);
-        paint_text(cr, s, layout::layout_cell_text(s, ri, ci, grid, layout_options()), color);
-      }
+      if (cell.text.has_text()) paint_text(cr, s, layout::layout_cell_text(s, ri, ci, grid, layout_options()));
       if (options.listener) options.listener->end_cell(cr, s, ri, ci);
     }
   }

@@ -77,13 +77,6 @@ Fill fill_of(const xmlNode* n) {
   return f;
 }
 
-}  // namespace
-
-std::optional<Color> xml_color_in(const xmlNode* parent) { return color_in(parent); }
-Fill xml_fill(const xmlNode* n) { return fill_of(n); }
-
-namespace {
-
 std::optional<ThemeStyles> read(const std::string& bytes) {
   xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
   if (!doc) return std::nullopt;

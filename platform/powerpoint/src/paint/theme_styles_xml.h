@@ -4,8 +4,6 @@
 // phClr with transforms, to be resolved against the reference's colour.
 #pragma once
 
-#include <libxml/tree.h>
-
 #include <map>
 #include <optional>
 #include <string>
@@ -21,12 +19,6 @@ struct ThemeStyles {
   std::vector<model::Line> lines;        // a:lnStyleLst
   std::vector<model::Shadow> shadows;    // a:effectStyleLst: each style's outer shadow (present false when none)
 };
-
-// A DrawingML colour element's colour (a:schemeClr, a:srgbClr, a:sysClr
-// with its transforms) among the children of `parent`, and a fill element
-// (a:solidFill, a:gradFill, a:noFill, a:pattFill), as written.
-std::optional<model::Color> xml_color_in(const xmlNode* parent);
-model::Fill xml_fill(const xmlNode* n);
 
 class ThemeStyleSource {
  public:

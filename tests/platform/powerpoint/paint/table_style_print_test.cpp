@@ -9,6 +9,7 @@
 
 #include "pdf_probe.h"
 #include "powerpoint/layout/table_grid.h"
+#include "powerpoint/layout/text_layout.h"
 #include "powerpoint/model/load.h"
 #include "powerpoint/print/print_converter.h"
 #include "table_deck.h"
@@ -25,7 +26,7 @@ std::string ln(int w, const char* rgb) {
 
 // Blue 2 pt outer rules, red 1 pt rules between rows, green 0.5 pt between
 // columns; the header filled grey with a 3 pt black rule under it; the
-// first band yellow, white header text.
+// first band yellow, bold white header text.
 std::string styles_xml() {
   return std::string(R"(<?xml version="1.0"?><a:tblStyleLst xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)"
                      R"(<a:tblStyle styleId="{0000TEST}" styleName="Test"><a:wholeTbl><a:tcStyle><a:tcBdr>)") +
@@ -34,7 +35,7 @@ std::string styles_xml() {
          ln(12700, "FF0000") + "</a:insideH><a:insideV>" + ln(6350, "00FF00") +
          "</a:insideV></a:tcBdr><a:fill><a:noFill/></a:fill></a:tcStyle></a:wholeTbl>"
          "<a:band1H><a:tcStyle><a:fill><a:solidFill><a:srgbClr val=\"FFFF00\"/></a:solidFill></a:fill></a:tcStyle></a:band1H>"
-         "<a:firstRow><a:tcTxStyle><a:srgbClr val=\"FFFFFF\"/></a:tcTxStyle><a:tcStyle><a:tcBdr><a:bottom>" +
+         "<a:firstRow><a:tcTxStyle b=\"on\"><a:srgbClr val=\"FFFFFF\"/></a:tcTxStyle><a:tcStyle><a:tcBdr><a:bottom>" +
          ln(38100, "000000") +
          "</a:bottom></a:tcBdr><a:fill><a:solidFill><a:srgbClr val=\"808080\"/></a:solidFill></a:fill></a:tcStyle>"
          "</a:firstRow></a:tblStyle></a:tblStyleLst>";
@@ -146,4 +147,24 @@ TEST_F(TableStylePrint, AStyleTheDeckDoesNotDefineIsTheDefault) {
   rows.clear(), cols.clear();
   paths = print();
   EXPECT_EQ(rule_at(paths, rows[2], cols[1], cols[2]), nullptr);
+}
+
+// The header's text is measured and drawn bold and white, as its part
+// says, where its runs set neither; a run's own colour stands; the body
+// keeps the text's own look.
+TEST_F(TableStylePrint, TheStylesTextIsTheCellsDefault) {
+  deck->package.parts["/ppt/tableStyles.xml"] = styles_xml();
+  frame.table.style_id = "{0000TEST}";
+  frame.table.rows[0].cells[1].text.paragraphs[0].runs[0].props.color = Color::from_rgb(0x00FF00);
+  const struct {
+    int row, col;
+    bool bold;
+    std::uint32_t color;
+  } cases[] = {{0, 0, true, 0xFFFFFF}, {0, 1, true, 0x00FF00}, {1, 0, false, 0x000000}};
+  for (const auto& c : cases) {
+    layout::TextLayout l = layout::layout_cell_text(frame, c.row, c.col);
+    ASSERT_FALSE(l.runs.empty()) << c.row << "," << c.col;
+    EXPECT_EQ(l.runs[0].bold, c.bold) << c.row << "," << c.col;
+    EXPECT_EQ(l.runs[0].color, c.color) << c.row << "," << c.col;
+  }
 }

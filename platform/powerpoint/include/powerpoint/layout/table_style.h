@@ -1,28 +1,31 @@
 // Table styles (a:tblStyle) of the deck's table styles part, and the
 // built-in style PowerPoint gives a table whose style id the part does not
-// define: the fill, borders and text colour each part of a table takes
-// (the whole table, banded rows and columns, first and last rows and
-// columns, the corner cells). Colours are kept as written, to be resolved
+// define: the fill, borders and text each part of a table takes (the whole
+// table, banded rows and columns, first and last rows and columns, the
+// corner cells). The cell text layout takes the text's boldness and colour
+// from here and the painter the fills and borders, so what is measured and
+// what is printed agree. Colours are kept as written, to be resolved
 // against the slide's theme.
 #pragma once
 
 #include <array>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "powerpoint/model/fill.h"
 #include "powerpoint/model/presentation.h"
+#include "powerpoint/model/table.h"
 
-namespace powerpoint::paint {
+namespace powerpoint::layout {
 
 enum BorderSide { kLeft, kRight, kTop, kBottom, kInsideH, kInsideV, kBorderSides };
 
 struct TableStylePart {
   std::optional<model::Fill> fill;                              // a:tcStyle/a:fill (a:noFill: Kind::None)
-  std::array<std::optional<model::Line>, kBorderSides> borders;  // a:tcBdr (a:ln, a:noFill line: fill None)
+  std::array<std::optional<model::Line>, kBorderSides> borders;  // a:tcBdr (a:noFill line: fill None)
   std::optional<model::Color> text_color;                       // a:tcTxStyle
+  std::optional<bool> bold, italic;                             // a:tcTxStyle b, i
 };
 
 struct TableStyle {
@@ -30,12 +33,17 @@ struct TableStyle {
   std::optional<model::Fill> background;         // a:tblBg
 };
 
+// The style of that id in the deck; the built-in default when the deck does
+// not define it. Parsed once per content of the deck's table styles part.
+const TableStyle& table_style(const model::Presentation& deck, const std::string& style_id);
+
 // What the style gives one cell: its fill, the line of each side (left,
-// top, right, bottom, as a:tcPr's lnL, lnT, lnR, lnB) and its text colour.
+// top, right, bottom, as a:tcPr's lnL, lnT, lnR, lnB) and its text.
 struct CellLook {
   std::optional<model::Fill> fill;
   std::array<std::optional<model::Line>, 4> sides;
   std::optional<model::Color> text_color;
+  std::optional<bool> bold, italic;
 };
 
 // The parts the table's flags turn on apply in order, each over the one
@@ -46,15 +54,8 @@ struct CellLook {
 // [col, col_end).
 CellLook cell_look(const TableStyle& style, const model::Table& table, int row, int col, int row_end, int col_end);
 
-class TableStyleSource {
- public:
-  // The style of that id; the built-in default when the deck does not define it.
-  const TableStyle& find(const model::Presentation& deck, const std::string& style_id);
+// The style of the frame's table, or nullptr when it names none (or the
+// frame belongs to no deck).
+const TableStyle* table_style_of(const model::Shape& frame);
 
- private:
-  bool read_ = false;
-  std::map<std::string, TableStyle> styles_;
-  std::unique_ptr<TableStyle> builtin_;
-};
-
-}  // namespace powerpoint::paint
+}  // namespace powerpoint::layout
