@@ -296,3 +296,35 @@ TEST(DamagedPackages, NotAZipTooLargeAndMissingFile) {
   loose.max_ratio = 2000;
   EXPECT_NO_THROW(load_presentation(path, loose));
 }
+
+// A blip's asvg:svgBlip extension names the SVG part drawn in place of the
+// PNG; one pointing outside the package is not taken.
+TEST(Pictures, SvgBlipExtensionNamesTheSvgPart) {
+  const struct {
+    const char* rel_target;
+    const char* mode;
+    const char* expected;
+  } cases[] = {{"../media/image2.svg", "", "/ppt/media/image2.svg"},
+               {"https://example.com/x.svg", " TargetMode=\"External\"", ""}};
+  for (const auto& c : cases) {
+    auto entries = deck_entries();
+    auto& slide = entries["ppt/slides/slide2.xml"];
+    const std::string blip = "<a:lum bright=\"20000\"/>";
+    slide.replace(slide.find(blip), blip.size(),
+                  blip + "<a:extLst><a:ext uri=\"{96DAC541-7B7A-43D3-8B79-37D633B846F1}\"><asvg:svgBlip "
+                         "xmlns:asvg=\"http://schemas.microsoft.com/office/drawing/2016/SVG/main\" r:embed=\"rId9\"/>"
+                         "</a:ext></a:extLst>");
+    auto& rels = entries["ppt/slides/_rels/slide2.xml.rels"];
+    rels.insert(rels.find("</Relationships>"),
+                std::string("<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                            "relationships/image\" Target=\"") +
+                    c.rel_target + "\"" + c.mode + "/>");
+    entries["ppt/media/image2.svg"] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\"/>";
+    std::string path = fixtures::temp_dir() + "/svg.pptx";
+    fixtures::zip_entries(entries, path);
+    auto deck = load_presentation(path);
+    const Shape& pic = *deck->slides[1]->shapes[1];
+    EXPECT_EQ(pic.picture.target, "/ppt/media/image1.png") << c.rel_target;
+    EXPECT_EQ(pic.picture.svg_target, c.expected) << c.rel_target;
+  }
+}

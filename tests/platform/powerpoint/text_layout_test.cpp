@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -115,4 +117,76 @@ TEST(TextLayout, MissingFontFallsBackWithAWarning) {
   EXPECT_EQ(l.warnings, std::vector<std::string>{"No Such Face 123"});
   EXPECT_NE(l.runs[0].font_file.find("LiberationSans"), std::string::npos);
   EXPECT_EQ(l.runs[0].glyphs.size(), 5u);
+}
+
+// Text in scripts Calibri (Carlito) lacks is drawn from installed faces that
+// have it, shaped (no glyph is .notdef), right-to-left text laid out from the
+// right, and every run's clusters give back its characters, so what is
+// measured, drawn and extracted is the same text.
+TEST(TextLayout, ScriptsTheFontLacksShapeFromFacesThatHaveThem) {
+  const struct {
+    const char* name;
+    std::u16string text;
+    bool rtl;
+    const char* face;   // part of the fallback face's file name
+  } cases[] = {
+      {"greek", u"Καλημέρα κόσμε", false, "Carlito"},
+      {"arabic", u"مرحبا بالعالم", true, "Arabic"},
+      {"hebrew", u"שלום עולם", true, "Hebrew"},
+      {"devanagari", u"नमस्ते दुनिया", false, "Devanagari"},
+      {"chinese", u"你好，世界", false, "CJK"},
+      {"korean", u"안녕하세요", false, "CJK"},
+  };
+  for (const auto& c : cases) {
+    Fixture f(c.text, 400);
+    TextLayout l = layout_shape_text(f.shape);
+    ASSERT_EQ(l.line_count(), 1) << c.name;
+    ASSERT_EQ(l.chars.size(), c.text.size()) << c.name;
+    std::u16string read;
+    bool face_found = false;
+    double drawn = 0;
+    for (const auto& r : l.runs) {
+      for (auto g : r.glyphs) EXPECT_NE(g, 0u) << c.name << " draws .notdef from " << r.font_file;
+      face_found = face_found || r.font_file.find(c.face) != std::string::npos;
+      EXPECT_EQ(r.rtl, c.rtl) << c.name;
+      drawn += r.width;
+      // The clusters' characters are the run's, each once.
+      int units = 0, glyphs = 0;
+      for (auto [u, g] : r.clusters) units += u, glyphs += g;
+      EXPECT_EQ(units, static_cast<int>(r.text.size())) << c.name;
+      EXPECT_EQ(glyphs, static_cast<int>(r.glyphs.size())) << c.name;
+      std::u16string sorted_text = r.text, sorted_clusters = r.cluster_text;
+      std::sort(sorted_text.begin(), sorted_text.end());
+      std::sort(sorted_clusters.begin(), sorted_clusters.end());
+      EXPECT_EQ(sorted_clusters, sorted_text) << c.name;
+      read += r.text;
+    }
+    EXPECT_TRUE(face_found) << c.name;
+    // Measured as drawn: the line's width is the runs' width.
+    EXPECT_NEAR(l.lines[0].box.width, drawn, 0.01) << c.name;
+    // Reading order: the runs hold the text as typed, left to right or right to left.
+    if (c.rtl) {
+      std::u16string runs_read;
+      for (auto it = l.runs.rbegin(); it != l.runs.rend(); ++it) runs_read += it->text;
+      EXPECT_TRUE(runs_read == c.text) << c.name;
+      EXPECT_GT(l.chars.front().box.left, l.chars.back().box.left) << c.name;
+    } else {
+      EXPECT_TRUE(read == c.text) << c.name;
+      EXPECT_LT(l.chars.front().box.left, l.chars.back().box.left) << c.name;
+    }
+  }
+}
+
+// A right-to-left paragraph keeps a left-to-right number in its order: the
+// number's digits read left to right inside the right-to-left run.
+TEST(TextLayout, NumbersInRightToLeftTextKeepTheirOrder) {
+  Fixture f(u"שלום 123 עולם", 400);
+  f.shape.text->paragraphs[0].props.rtl = true;
+  TextLayout l = layout_shape_text(f.shape);
+  ASSERT_EQ(l.chars.size(), 13u);
+  auto left = [&](int i) { return l.chars[static_cast<size_t>(i)].box.left; };
+  EXPECT_GT(left(0), left(5));                          // the first word is rightmost
+  EXPECT_LT(left(5), left(6));                          // 1 before 2 before 3
+  EXPECT_LT(left(6), left(7));
+  EXPECT_GT(left(5), left(9));                          // the last word is leftmost
 }

@@ -2,9 +2,12 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <hb.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <map>
 #include <vector>
 
@@ -36,7 +39,10 @@ class FtFace : public Face {
     metrics_.line_gap = std::max(0.0, face_->height / upem - metrics_.ascent - metrics_.descent);
     upem_ = upem;
   }
-  ~FtFace() override { FT_Done_Face(face_); }
+  ~FtFace() override {
+    if (shaper_) hb_font_destroy(shaper_);
+    FT_Done_Face(face_);
+  }
   const std::string& file() const override { return file_; }
   int index() const override { return index_; }
   const std::string& family() const override { return family_; }
@@ -49,6 +55,19 @@ class FtFace : public Face {
     if (!g && c < 0x100) g = FT_Get_Char_Index(face_, 0xF000 + c);
     return g;
   }
+  bool has(char32_t c) const override { return FT_Get_Char_Index(face_, c) != 0; }
+  hb_font_t* shaper() const override {
+    std::call_once(shaper_once_, [this] {
+      hb_blob_t* blob = hb_blob_create_from_file_or_fail(file_.c_str());
+      hb_face_t* face = hb_face_create(blob ? blob : hb_blob_get_empty(), static_cast<unsigned>(index_));
+      shaper_ = hb_font_create(face);
+      hb_font_set_scale(shaper_, static_cast<int>(upem_), static_cast<int>(upem_));
+      hb_face_destroy(face);
+      if (blob) hb_blob_destroy(blob);
+    });
+    return shaper_;
+  }
+  double units_per_em() const override { return upem_; }
   double advance(std::uint32_t glyph) const override {
     auto it = advances_.find(glyph);
     if (it != advances_.end()) return it->second;
@@ -72,6 +91,8 @@ class FtFace : public Face {
   FontMetrics metrics_;
   double upem_ = 1000;
   mutable std::map<std::uint32_t, double> advances_;
+  mutable std::once_flag shaper_once_;
+  mutable hb_font_t* shaper_ = nullptr;
 };
 
 }  // namespace
@@ -80,6 +101,53 @@ struct FontCache::Impl {
   FT_Library ft = nullptr;
   std::map<std::string, std::unique_ptr<FtFace>> by_file;
   std::map<std::string, FaceMatch> by_request;
+  // Faces fallback chose before, by weight and slant (tried first), and the
+  // answer for each character fontconfig was asked about.
+  std::map<int, std::vector<const FtFace*>> fallbacks;
+  std::map<std::pair<char32_t, int>, const FtFace*> fallback_of;
+
+  // fontconfig's faces in order of closeness: the first Noto Sans face that
+  // has `c` (the Noto families are drawn for their scripts, and their
+  // glyphs' advances are what they are drawn at), else the first that has it.
+  const FtFace* face_with(char32_t c, bool bold, bool italic) {
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* set = FcCharSetCreate();
+    FcCharSetAddChar(set, c);
+    FcPatternAddCharSet(pat, FC_CHARSET, set);
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcFontSet* fonts = FcFontSort(nullptr, pat, FcFalse, nullptr, &res);
+    FcPattern* chosen = nullptr;
+    for (int pass = 0; pass < 2 && !chosen; ++pass) {
+      for (int i = 0; fonts && i < fonts->nfont && !chosen; ++i) {
+        FcPattern* f = fonts->fonts[i];
+        FcCharSet* has = nullptr;
+        FcChar8* fam = nullptr;
+        if (FcPatternGetCharSet(f, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c)) continue;
+        const bool noto = FcPatternGetString(f, FC_FAMILY, 0, &fam) == FcResultMatch &&
+                          std::string(reinterpret_cast<char*>(fam)).rfind("Noto Sans", 0) == 0;
+        if (pass == 1 || noto) chosen = f;
+      }
+    }
+    const FtFace* out = nullptr;
+    FcChar8* file = nullptr;
+    FcChar8* fam = nullptr;
+    int index = 0;
+    if (chosen && FcPatternGetString(chosen, FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(chosen, FC_INDEX, 0, &index);
+      std::string got;
+      if (FcPatternGetString(chosen, FC_FAMILY, 0, &fam) == FcResultMatch) got = reinterpret_cast<char*>(fam);
+      const FtFace* face = open(reinterpret_cast<char*>(file), index, got);
+      if (face && face->has(c)) out = face;
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcCharSetDestroy(set);
+    FcPatternDestroy(pat);
+    return out;
+  }
 
   const FtFace* open(const std::string& file, int index, const std::string& family) {
     std::string key = file + "#" + std::to_string(index);
@@ -154,6 +222,20 @@ FaceMatch FontCache::find(const std::string& family, bool bold, bool italic) {
   }
   impl_->by_request[key] = result;
   return result;
+}
+
+const Face* FontCache::fallback(char32_t c, bool bold, bool italic) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+  auto& tried = impl_->fallbacks[style];
+  for (const FtFace* f : tried)
+    if (f->has(c)) return f;
+  auto key = std::make_pair(c, style);
+  if (auto it = impl_->fallback_of.find(key); it != impl_->fallback_of.end()) return it->second;
+  const FtFace* face = impl_->face_with(c, bold, italic);
+  impl_->fallback_of[key] = face;
+  if (face && std::find(tried.begin(), tried.end(), face) == tried.end()) tried.push_back(face);
+  return face;
 }
 
 }  // namespace powerpoint::layout

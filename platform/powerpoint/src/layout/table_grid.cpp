@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 
+#include "powerpoint/layout/table_style.h"
 #include "powerpoint/layout/text_layout.h"
 #include "powerpoint/model/presentation.h"
 #include "powerpoint/model/slide_base.h"
@@ -15,19 +16,34 @@ using namespace powerpoint::model;
 
 namespace {
 
+int span_end(int start, int span, int count) { return std::min(start + std::max(1, span), count); }
+
 // The cell's text body as the layout takes it: the cell's margins are the
-// insets and its anchor the body's.
-TextBody cell_body(const TableCell& cell) {
+// insets and its anchor the body's; the table style's boldness and text
+// colour for the cell stand where the runs do not set their own.
+TextBody cell_body(const Shape& frame, const TableCell& cell, int row, int col) {
   TextBody body = cell.text;
   body.body.inset_left = cell.margin_left;
   body.body.inset_right = cell.margin_right;
   body.body.inset_top = cell.margin_top;
   body.body.inset_bottom = cell.margin_bottom;
   body.body.anchor = cell.anchor;
+  const TableStyle* style = table_style_of(frame);
+  if (!style) return body;
+  const Table& t = frame.table;
+  const CellLook look = cell_look(*style, t, row, col, span_end(row, cell.row_span, t.row_count()),
+                                  span_end(col, cell.grid_span, t.column_count()));
+  auto apply = [&](RunProps& p) {
+    if (look.bold && !p.bold) p.bold = look.bold;
+    if (look.italic && !p.italic) p.italic = look.italic;
+    if (look.text_color && !p.color) p.color = look.text_color;
+  };
+  for (Paragraph& para : body.paragraphs) {
+    for (TextRun& run : para.runs) apply(run.props);
+    apply(para.end_props);
+  }
   return body;
 }
-
-int span_end(int start, int span, int count) { return std::min(start + std::max(1, span), count); }
 
 std::vector<Emu> column_edges(const Table& t, Emu left) {
   std::vector<Emu> xs{left};
@@ -37,8 +53,8 @@ std::vector<Emu> column_edges(const Table& t, Emu left) {
 
 // What the cell's text needs from top margin to bottom margin, laid out at
 // the width its columns give it.
-Emu needed_height(const Shape& frame, const TableCell& cell, Emu width) {
-  TextBody body = cell_body(cell);
+Emu needed_height(const Shape& frame, const TableCell& cell, int row, int col, Emu width) {
+  TextBody body = cell_body(frame, cell, row, col);
   TextStyleResolver style(frame, body);
   ResolvedBody rb = style.body();
   TextLayout l = layout_text(body, style, {0, 0, emu_to_points(std::max<Emu>(0, width)), 0});
@@ -71,7 +87,7 @@ std::vector<Emu> table_row_heights(const Shape& frame) {
         if (cell.merged_away()) continue;
         int r1 = span_end(ri, cell.row_span, rows);
         if ((r1 - ri > 1) != (pass == 1)) continue;
-        Emu need = needed_height(frame, cell, xs[span_end(ci, cell.grid_span, cols)] - xs[ci]);
+        Emu need = needed_height(frame, cell, ri, ci, xs[span_end(ci, cell.grid_span, cols)] - xs[ci]);
         Emu have = 0;
         for (int r = ri; r < r1; ++r) have += heights[r];
         if (need > have) heights[r1 - 1] += need - have;
@@ -158,7 +174,7 @@ Rect table_frame_bounds(const Shape& frame, const TableGrid& grid) {
 TextLayout layout_cell_text(const Shape& frame, int row, int col, const TableGrid& grid, const LayoutOptions& options) {
   const TableCell* cell = frame.table.cell(row, col);
   if (!cell) return {};
-  TextBody body = cell_body(*cell);
+  TextBody body = cell_body(frame, *cell, row, col);
   TextStyleResolver style(frame, body);
   RectPt r = to_points(grid.cell_rect(frame.table, row, col));
   return layout_text(body, style, {r.left, r.top, std::max(0.0, r.width), r.height}, options);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "powerpoint/layout/font_cache.h"
+#include "text_shaper.h"
 
 namespace powerpoint::layout {
 
@@ -22,6 +23,7 @@ struct Glyph {
   double advance = 0;   // points
   bool space = false;
   bool hard_break = false;
+  bool cluster_start = true;   // a line may break before it
 };
 
 std::u16string autonumber(const std::string& scheme, int n) {
@@ -72,6 +74,51 @@ void shape_glyphs(std::vector<Glyph>& out, const std::u16string& text, const Res
   }
 }
 
+// The run's clusters for the PDF's text, from its glyphs in reading order:
+// a text group of one glyph is one cluster; the glyphs of a larger group
+// (glyphs the font reorders) each take the characters of their own cluster
+// and are given in those characters' order, so every glyph keeps one
+// meaning and the text reads as typed; only a character drawn by several
+// glyphs stays one cluster of them all.
+void text_clusters(const std::vector<const ShapedGlyph*>& glyphs, const std::u16string& text, int end, GlyphRun& r) {
+  // glyphs[g] is r.glyphs[index_of(g)]: reading order runs from the right in a right-to-left run.
+  auto index_of = [&](size_t g) { return static_cast<int>(r.rtl ? glyphs.size() - 1 - g : g); };
+  for (size_t k = 0; k < glyphs.size();) {
+    const int start = glyphs[k]->cluster;
+    size_t next = k + 1;
+    while (next < glyphs.size() && glyphs[next]->cluster == start) ++next;
+    const int stop = next < glyphs.size() ? glyphs[next]->cluster : end;
+    auto add = [&](int from, int to, int count) {
+      r.cluster_text += text.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from)));
+      r.clusters.push_back({std::max(0, to - from), count});
+    };
+    std::vector<int> owns;
+    for (size_t g = k; g < next; ++g) owns.push_back(glyphs[g]->own);
+    std::vector<int> sorted = owns;
+    std::sort(sorted.begin(), sorted.end());
+    const bool distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    if (next - k == 1 || !distinct || sorted.front() < start || sorted.back() >= stop) {
+      add(start, stop, static_cast<int>(next - k));
+      for (size_t g = k; g < next; ++g) r.reading_order.push_back(index_of(g));
+    } else {
+      // Their characters' order: a vowel sign drawn before its consonant is read after it.
+      for (size_t j = 0; j < sorted.size(); ++j) {
+        add(j ? sorted[j] : start, j + 1 < sorted.size() ? sorted[j + 1] : stop, 1);
+        for (size_t g = k; g < next; ++g)
+          if (glyphs[g]->own == sorted[j]) r.reading_order.push_back(index_of(g));
+      }
+    }
+    k = next;
+  }
+}
+
+// Runs that look alike are shaped as one text.
+bool same_look(const ResolvedRun& a, const ResolvedRun& b) {
+  return a.font == b.font && a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.color == b.color &&
+         a.alpha == b.alpha && a.underline == b.underline && a.strike == b.strike && a.baseline == b.baseline &&
+         a.spacing == b.spacing;
+}
+
 double line_height_of(const Glyph& g) {
   if (!g.face) return g.style.size * 1.2;
   FontMetrics fm = g.face->metrics();
@@ -112,7 +159,11 @@ TextLayout layout_text(const TextBody& body, const TextStyleResolver& style, con
   for (size_t pi = 0; pi < body.paragraphs.size(); ++pi) {
     const Paragraph& para = body.paragraphs[pi];
     ResolvedParagraph rp = style.paragraph(para);
-    std::vector<Glyph> glyphs;
+    // The paragraph's characters and the style of each, runs alike in look
+    // sharing one style so they shape together.
+    std::u16string ptext;
+    std::vector<int> style_of;
+    std::vector<ResolvedRun> run_styles;
     for (const auto& run : para.runs) {
       ResolvedRun rr = style.run(para, run.props);
       std::u16string text = run.text;
@@ -123,7 +174,29 @@ TextLayout layout_text(const TextBody& body, const TextStyleResolver& style, con
       if (rr.caps == "all")
         for (auto& c : text)
           if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-      shape_glyphs(glyphs, text, rr, warnings);
+      if (text.empty()) continue;
+      if (run_styles.empty() || !same_look(run_styles.back(), rr)) run_styles.push_back(rr);
+      ptext += text;
+      style_of.insert(style_of.end(), text.size(), static_cast<int>(run_styles.size()) - 1);
+    }
+    std::vector<ShapingStyle> shaping;
+    for (const auto& rr : run_styles) {
+      FaceMatch m = FontCache::instance().find(rr.font, rr.bold, rr.italic);
+      if (m.fell_back) warnings.insert(rr.font);
+      shaping.push_back({m.face, rr.size, rr.spacing, rr.bold, rr.italic});
+    }
+    const ShapedParagraph shaped = shape_paragraph(ptext, style_of, shaping, rp.rtl, false);
+    std::vector<Glyph> glyphs(ptext.size());
+    for (size_t k = 0; k < ptext.size(); ++k) {
+      Glyph& g = glyphs[k];
+      g.unit = ptext[k];
+      g.face = shaped.face[k];
+      g.style = run_styles[static_cast<size_t>(style_of[k])];
+      g.font_name = g.style.font;
+      g.space = g.unit == u' ' || g.unit == u'\t';
+      g.hard_break = g.unit == u'\v';
+      g.advance = shaped.advance[k];
+      g.cluster_start = shaped.cluster_start[k];
     }
     ResolvedRun end_style = style.run(para, para.end_props);
     ParagraphBox pbox;
@@ -177,7 +250,7 @@ TextLayout layout_text(const TextBody& body, const TextStyleResolver& style, con
           ++i;
           break;
         }
-        if (w + g.advance > avail && !g.space && i > line_begin) {
+        if (w + g.advance > avail && !g.space && i > line_begin && g.cluster_start) {
           if (last_break != std::string::npos) {
             i = last_break;
             w = w_at_break;
@@ -240,44 +313,69 @@ TextLayout layout_text(const TextBody& body, const TextStyleResolver& style, con
         }
         out.runs.push_back(std::move(br));
       }
-      // Glyph runs and character boxes.
+      // Glyph runs, the line's pieces left to right, and character boxes.
+      const size_t count = i - line_begin;
+      std::vector<double> left(count, 1e18), right(count, -1e18);
       double pen = x;
-      GlyphRun* cur = nullptr;
-      for (size_t k = line_begin; k < i; ++k) {
-        const Glyph& g = glyphs[k];
-        CharBox cb;
-        cb.box = {pen, y, g.advance, height};
-        cb.line = static_cast<int>(out.lines.size());
-        cb.paragraph = static_cast<int>(pi);
-        out.chars.push_back(cb);
-        if (g.face && !g.hard_break) {
-          if (!cur || cur->font_file != g.face->file() || cur->size != g.style.size || cur->color != g.style.color ||
-              cur->bold != g.style.bold || cur->italic != g.style.italic) {
-            GlyphRun r;
-            r.font_file = g.face->file();
-            r.face_index = g.face->index();
-            r.font_name = g.font_name;
-            r.size = g.style.size;
-            r.color = g.style.color;
-            r.alpha = g.style.alpha;
-            r.bold = g.style.bold;
-            r.italic = g.style.italic;
-            r.synthetic_bold = g.style.bold && !g.face->is_bold();
-            r.synthetic_italic = g.style.italic && !g.face->is_italic();
-            r.underline = g.style.underline;
-            r.strike = g.style.strike;
-            r.baseline_y = lb.baseline - g.style.baseline / 100000.0 * g.style.size;
-            r.paragraph = static_cast<int>(pi);
-            out.runs.push_back(std::move(r));
-            cur = &out.runs.back();
-          }
-          cur->glyphs.push_back(g.glyph);
-          cur->x.push_back(pen);
-          cur->y.push_back(cur->baseline_y);
-          cur->text += g.unit;
-          cur->width += g.advance;
+      size_t drawn_end = i;
+      while (drawn_end > line_begin && glyphs[drawn_end - 1].hard_break) --drawn_end;
+      for (const VisualPiece& piece :
+           visual_pieces(shaped, static_cast<int>(line_begin), static_cast<int>(drawn_end))) {
+        const ShapedItem& item = shaped.items[static_cast<size_t>(piece.item)];
+        const Glyph& first = glyphs[static_cast<size_t>(piece.begin)];
+        if (!item.face) continue;
+        GlyphRun r;
+        r.font_file = item.face->file();
+        r.face_index = item.face->index();
+        r.font_name = first.font_name;
+        r.size = first.style.size;
+        r.color = first.style.color;
+        r.alpha = first.style.alpha;
+        r.bold = first.style.bold;
+        r.italic = first.style.italic;
+        r.synthetic_bold = first.style.bold && !item.face->is_bold();
+        r.synthetic_italic = first.style.italic && !item.face->is_italic();
+        r.underline = first.style.underline;
+        r.strike = first.style.strike;
+        r.baseline_y = lb.baseline - first.style.baseline / 100000.0 * first.style.size;
+        r.paragraph = static_cast<int>(pi);
+        r.rtl = item.rtl;
+        r.text = ptext.substr(static_cast<size_t>(piece.begin), static_cast<size_t>(piece.end - piece.begin));
+        std::vector<const ShapedGlyph*> drawn;
+        for (const ShapedGlyph& sg : item.glyphs) {
+          if (sg.cluster < piece.begin || sg.cluster >= piece.end) continue;
+          const size_t at = static_cast<size_t>(sg.cluster) - line_begin;
+          left[at] = std::min(left[at], pen), right[at] = std::max(right[at], pen + sg.advance);
+          r.glyphs.push_back(sg.id);
+          r.x.push_back(pen + sg.dx);
+          r.y.push_back(r.baseline_y - sg.dy);
+          drawn.push_back(&sg);
+          pen += sg.advance;
+          r.width += sg.advance;
         }
-        pen += g.advance;
+        if (r.glyphs.empty()) continue;
+        if (r.rtl) std::reverse(drawn.begin(), drawn.end());
+        text_clusters(drawn, ptext, piece.end, r);
+        out.runs.push_back(std::move(r));
+      }
+      // A cluster's box is shared among its characters, in their direction.
+      for (size_t k = 0; k < count;) {
+        size_t end = k + 1;
+        while (end < count && !glyphs[line_begin + end].cluster_start) ++end;
+        double lo = 1e18, hi = -1e18;
+        for (size_t u = k; u < end; ++u) lo = std::min(lo, left[u]), hi = std::max(hi, right[u]);
+        const bool drawn = lo <= hi;
+        const double l = drawn ? lo : pen, share = drawn ? (hi - l) / static_cast<double>(end - k) : 0;
+        const bool rtl = shaped.level[line_begin + k] & 1;
+        for (size_t u = k; u < end; ++u) {
+          const double offset = static_cast<double>(rtl ? end - 1 - u : u - k) * share;
+          CharBox cb;
+          cb.box = {l + offset, y, share, height};
+          cb.line = static_cast<int>(out.lines.size());
+          cb.paragraph = static_cast<int>(pi);
+          out.chars.push_back(cb);
+        }
+        k = end;
       }
       lb.length = static_cast<int>(i - line_begin);
       out.lines.push_back(lb);

@@ -102,6 +102,12 @@ Fill read_fill(const xmlNode* parent, const Relationships& rels, bool* found) {
         f.picture_rel = embed ? *embed : link.value_or("");
         f.picture_linked = !embed && link;
         if (const Relationship* r = rels.by_id(f.picture_rel)) f.picture_target = r->target;
+        for (xmlNode* ext : children(child(blip, "extLst"), "ext")) {
+          xmlNode* svg = child(ext, "svgBlip");
+          auto id = svg ? attr_ns(svg, "embed") : std::nullopt;
+          const Relationship* r = id ? rels.by_id(*id) : nullptr;
+          if (r && !r->external) f.picture_svg_target = r->target;
+        }
       }
     } else if (name == "grpFill") {
       f.kind = Fill::Kind::Group;

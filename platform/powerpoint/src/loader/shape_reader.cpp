@@ -148,6 +148,12 @@ void read_picture(Shape& s, const xmlNode* blip_fill, const ShapeContext& ctx) {
     }
     p.grayscale = child(blip, "grayscl") != nullptr;
     p.bilevel = child(blip, "biLevel") != nullptr;
+    for (xmlNode* ext : children(child(blip, "extLst"), "ext")) {
+      xmlNode* svg = child(ext, "svgBlip");
+      auto id = svg ? attr_ns(svg, "embed") : std::nullopt;
+      const Relationship* r = id ? ctx.rels->by_id(*id) : nullptr;
+      if (r && !r->external) p.svg_target = r->target;
+    }
   }
   if (xmlNode* src = child(blip_fill, "srcRect")) {
     p.crop_left = static_cast<int>(attr_int_or(src, "l", 0));

@@ -2,11 +2,15 @@
 
 #include <jpeglib.h>
 
+#include <cctype>
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <zlib.h>
+
+#include "image_formats.h"
 
 namespace powerpoint::paint {
 
@@ -100,19 +104,69 @@ void put32(std::string& s, std::uint32_t v) {
 
 }  // namespace
 
-cairo_surface_t* decode_image(const std::string& bytes) {
-  static const char kPng[] = "\x89PNG\r\n\x1a\n";
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) {
-    Reader r{bytes};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read_png, &r);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(s);
-      return nullptr;
-    }
-    return s;
+namespace {
+
+bool starts_with(const std::string& bytes, std::string_view prefix, size_t at = 0) {
+  return bytes.size() >= at + prefix.size() && std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
+}
+
+std::uint32_t le32(const std::string& bytes, size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+// An SVG document: XML (after any byte order mark and white space) with an
+// svg element near its start.
+bool is_svg(const std::string& bytes) {
+  size_t i = starts_with(bytes, "\xEF\xBB\xBF") ? 3 : 0;
+  while (i < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[i]))) ++i;
+  if (i >= bytes.size() || bytes[i] != '<') return false;
+  return bytes.find("<svg", i) < i + 4096 || bytes.find(":svg", i) < i + 4096;
+}
+
+cairo_surface_t* decode_png(const std::string& bytes) {
+  Reader r{bytes};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read_png, &r);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
   }
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8)
-    return decode_jpeg(bytes);
+  return s;
+}
+
+}  // namespace
+
+PictureFormat picture_format(const std::string& bytes) {
+  if (starts_with(bytes, "\x89PNG\r\n\x1a\n")) return PictureFormat::Png;
+  if (starts_with(bytes, "\xFF\xD8\xFF")) return PictureFormat::Jpeg;
+  if (starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a")) return PictureFormat::Gif;
+  if (starts_with(bytes, "II*\0") || starts_with(bytes, "MM\0*")) return PictureFormat::Tiff;
+  if (starts_with(bytes, "BM") && bytes.size() >= 26) return PictureFormat::Bmp;
+  if (starts_with(bytes, "RIFF") && starts_with(bytes, "WEBP", 8)) return PictureFormat::Webp;
+  // EMF: an EMR_HEADER record first, with the " EMF" signature at offset 40.
+  if (bytes.size() >= 88 && le32(bytes, 0) == 1 && starts_with(bytes, " EMF", 40)) return PictureFormat::Emf;
+  // WMF: the placeable header's key, or a bare METAHEADER (type 1 or 2, 9 words).
+  if (starts_with(bytes, "\xD7\xCD\xC6\x9A")) return PictureFormat::Wmf;
+  if (bytes.size() >= 18 && (bytes[0] == 1 || bytes[0] == 2) && bytes[1] == 0 && bytes[2] == 9 && bytes[3] == 0)
+    return PictureFormat::Wmf;
+  if (is_svg(bytes)) return PictureFormat::Svg;
+  return PictureFormat::Unknown;
+}
+
+cairo_surface_t* decode_image(const std::string& bytes) {
+  switch (picture_format(bytes)) {
+    case PictureFormat::Png: return decode_png(bytes);
+    case PictureFormat::Jpeg: return decode_jpeg(bytes);
+    case PictureFormat::Gif: return decode_gif(bytes);
+    case PictureFormat::Tiff: return decode_tiff(bytes);
+    case PictureFormat::Bmp: return decode_bmp(bytes);
+    case PictureFormat::Webp: return decode_webp(bytes);
+    case PictureFormat::Emf: return decode_emf(bytes);
+    case PictureFormat::Wmf: return decode_wmf(bytes);
+    case PictureFormat::Svg: return decode_svg(bytes);
+    case PictureFormat::Unknown: break;
+  }
   return nullptr;
 }
 

@@ -5,12 +5,15 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
+#include <cstdio>
 
 #include "cairo_fonts.h"
 #include "chart_painter.h"
 #include "graphic_content.h"
 #include "paint_style.h"
 #include "powerpoint/layout/table_grid.h"
+#include "powerpoint/layout/table_style.h"
 #include "powerpoint/layout/text_layout.h"
 #include "powerpoint/model/text_style.h"
 #include "powerpoint/paint/geometry_path.h"
@@ -46,15 +49,53 @@ void append_path(cairo_t* cr, const GeometryPath& p, double ox, double oy) {
   }
 }
 
-void utf8_of(char16_t u, std::string& out) {
-  char32_t c = (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u;
-  if (c < 0x80) out.push_back(static_cast<char>(c));
-  else if (c < 0x800) out.push_back(static_cast<char>(0xC0 | (c >> 6))), out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+// UTF-8 of the characters [at, at + count) of `text`; a surrogate that is
+// not half of a pair becomes U+FFFD.
+void utf8_of(const std::u16string& text, size_t at, size_t count, std::string& out) {
+  for (size_t i = at; i < at + count && i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < at + count && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
   }
+}
+
+// The run's text as UTF-8 and its clusters in cairo's terms (bytes,
+// glyphs); a run without clusters pairs each glyph with one character.
+void text_clusters(const layout::GlyphRun& run, std::string& utf8, std::vector<cairo_text_cluster_t>& clusters) {
+  const std::u16string& text = run.clusters.empty() ? run.text : run.cluster_text;
+  size_t at = 0;
+  auto add = [&](size_t units, int glyphs) {
+    const size_t before = utf8.size();
+    if (at < text.size()) utf8_of(text, at, units, utf8);
+    else utf8.push_back(' ');
+    at += units;
+    clusters.push_back({static_cast<int>(utf8.size() - before), glyphs});
+  };
+  if (run.clusters.empty()) {
+    for (size_t i = 0; i < run.glyphs.size(); ++i) add(1, 1);
+    return;
+  }
+  for (const auto& [units, glyphs] : run.clusters) add(static_cast<size_t>(units), glyphs);
 }
 
 // Dash lengths in line widths (DrawingML ST_PresetLineDashVal).
@@ -134,6 +175,7 @@ struct SlidePainter::Impl {
   ThemeStyleSource theme_styles;
   GraphicContentSource graphic_content;
   std::map<std::string, SurfacePtr> images;   // by part name; null for parts that do not decode
+  std::set<std::string> warned_pictures;      // parts already said not to decode
   const SlideBase* sheet = nullptr;           // the sheet being painted (colour map of master shapes)
   int slide_number = 1;
 
@@ -152,10 +194,12 @@ struct SlidePainter::Impl {
     return images.emplace(part, SurfacePtr(s)).first->second.get();
   }
 
+  // The picture's SVG when it has one that draws, else its blip.
   cairo_surface_t* picture_image(const Picture& p) {
-    cairo_surface_t* base = p.linked ? nullptr : image(p.target);
+    cairo_surface_t* base = p.linked ? nullptr : p.svg_target.empty() ? nullptr : image(p.svg_target);
+    if (!base && !p.linked) base = image(p.target);
     if (!base || (!p.brightness && !p.contrast && !p.grayscale && !p.bilevel)) return base;
-    std::string key = p.target + "#" + std::to_string(p.brightness) + "," + std::to_string(p.contrast) + "," +
+    std::string key = p.target + "|" + p.svg_target + "#" + std::to_string(p.brightness) + "," + std::to_string(p.contrast) + "," +
                       std::to_string(p.grayscale) + std::to_string(p.bilevel);
     auto it = images.find(key);
     if (it == images.end()) it = images.emplace(key, SurfacePtr(adjusted(base, p))).first;
@@ -227,7 +271,8 @@ struct SlidePainter::Impl {
   // Fills the current path (kept) with `fill`; a picture fill stretches its image over r.
   void fill_path(cairo_t* cr, const Fill& fill, const SlideBase* on, const RectPt& r) {
     if (fill.kind == Fill::Kind::Picture) {
-      cairo_surface_t* img = image(fill.picture_target);
+      cairo_surface_t* img = fill.picture_svg_target.empty() ? nullptr : image(fill.picture_svg_target);
+      if (!img) img = image(fill.picture_target);
       if (!img) return;
       cairo_save(cr);
       cairo_clip_preserve(cr);
@@ -442,14 +487,15 @@ struct SlidePainter::Impl {
       cairo_set_font_face(cr, cairo_face_for(run.font_file, run.face_index, run.synthetic_bold, run.synthetic_italic));
       cairo_set_font_size(cr, run.size);
       std::vector<cairo_glyph_t> glyphs(run.glyphs.size());
-      std::vector<cairo_text_cluster_t> clusters;
-      std::string utf8;
       for (size_t i = 0; i < run.glyphs.size(); ++i) {
-        glyphs[i] = {run.glyphs[i], run.x[i], run.y[i]};
-        size_t before = utf8.size();
-        utf8_of(i < run.text.size() ? run.text[i] : u' ', utf8);
-        clusters.push_back({static_cast<int>(utf8.size() - before), 1});
+        const size_t g = run.reading_order.size() == run.glyphs.size() ? static_cast<size_t>(run.reading_order[i]) : i;
+        glyphs[i] = {run.glyphs[g], run.x[g], run.y[g]};
       }
+      // The glyphs go in reading order, tied to their characters, so the
+      // PDF's text (ToUnicode) extracts as typed.
+      std::string utf8;
+      std::vector<cairo_text_cluster_t> clusters;
+      text_clusters(run, utf8, clusters);
       cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
                              static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
                              cairo_text_cluster_flags_t(0));
@@ -527,8 +573,29 @@ struct SlidePainter::Impl {
     cairo_stroke(cr);
   }
 
+  // What stands for an embedded picture that does not decode: a light box
+  // crossed corner to corner, so the slide shows that something is missing.
+  void paint_missing_picture(cairo_t* cr, const Shape& s, const RectPt& r) {
+    if (warned_pictures.insert(s.picture.target).second)
+      std::fprintf(stderr, "warning: picture %s cannot be decoded; a placeholder is painted\n", s.picture.target.c_str());
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.left, r.top, r.width, r.height);
+    colors().set_fill(cr, 0xF2F2F2, 1.0);
+    cairo_fill_preserve(cr);
+    cairo_move_to(cr, r.left, r.top);
+    cairo_line_to(cr, r.left + r.width, r.top + r.height);
+    cairo_move_to(cr, r.left + r.width, r.top);
+    cairo_line_to(cr, r.left, r.top + r.height);
+    colors().set_stroke(cr, 0xA6A6A6, 1.0);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+
   void paint_picture(cairo_t* cr, const Shape& s, const RectPt& r) {
     cairo_surface_t* img = picture_image(s.picture);
+    if (!img && !s.picture.linked && !s.picture.target.empty()) paint_missing_picture(cr, s, r);
     if (img) {
       cairo_save(cr);
       auto paths = outline(s, r.width, r.height);
@@ -607,28 +674,44 @@ struct SlidePainter::Impl {
 void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid) {
   const Table& t = s.table;
   const SlideBase* on = sheet_of(s);
-  const Theme* theme = on ? on->theme() : nullptr;
-  auto theme_color = [&](const char* name, std::uint32_t fallback) {
-    if (!theme) return fallback;
-    auto it = theme->colors.find(on->color_map().resolve(name));
-    return it == theme->colors.end() ? fallback : it->second;
-  };
-  // A table style names fills and borders the cells do not carry: drawn as
-  // the built-in medium style of accent 1 (header row in the accent, banded
-  // rows in its tints, white rules).
-  bool styled = !t.style_id.empty();
-  std::uint32_t accent = theme_color("accent1", 0x4472C4), light = theme_color("bg1", 0xFFFFFF);
-  auto tint = [](std::uint32_t rgb, double keep) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      double c = ((rgb >> shift) & 0xFF) * keep + 255 * (1 - keep);
-      out |= static_cast<std::uint32_t>(std::lround(c)) << shift;
-    }
-    return out;
-  };
+  // A table style gives the fills and borders the cells do not carry
+  // themselves, part by part (its text the cell text layout takes).
+  using layout::CellLook;
+  const layout::TableStyle* style = t.style_id.empty() ? nullptr : &layout::table_style(deck, t.style_id);
   std::vector<double> xs, ys;
   for (Emu x : grid.column_x) xs.push_back(emu_to_points(x));
   for (Emu y : grid.row_y) ys.push_back(emu_to_points(y));
+  auto span_end = [&](int ri, int ci, bool rows) {
+    const TableCell* c = t.cell(ri, ci);
+    const int span = c ? std::max(1, rows ? c->row_span : c->grid_span) : 1;
+    return std::min((rows ? ri : ci) + span, rows ? t.row_count() : t.column_count());
+  };
+  // The style's line of one side of the cell at (ri, ci): on an edge two
+  // cells share, the heavier of their two lines, so a rule under the header
+  // is not covered by the thinner rule of the row below it.
+  auto style_side = [&](int ri, int ci, int r1, int c1, int side) -> std::optional<Line> {
+    std::optional<Line> own = layout::cell_look(*style, t, ri, ci, r1, c1).sides[static_cast<size_t>(side)];
+    int nr = ri, nc = ci;
+    if (side == 0) nc = ci - 1;
+    else if (side == 1) nr = ri - 1;
+    else if (side == 2) nc = c1;
+    else nr = r1;
+    if (nr < 0 || nc < 0 || nr >= t.row_count() || nc >= t.column_count()) return own;
+    auto [ar, ac] = t.merge_anchor(nr, nc);
+    std::optional<Line> other =
+        layout::cell_look(*style, t, ar, ac, span_end(ar, ac, true), span_end(ar, ac, false)).sides[static_cast<size_t>((side + 2) % 4)];
+    if (other && other->fill && other->fill->kind != Fill::Kind::None &&
+        (!own || !own->fill || own->fill->kind == Fill::Kind::None || other->width > own->width))
+      return other;
+    return own;
+  };
+  if (style && style->background && style->background->kind != Fill::Kind::None && !xs.empty() && !ys.empty()) {
+    const RectPt all{xs.front(), ys.front(), xs.back() - xs.front(), ys.back() - ys.front()};
+    cairo_new_path(cr);
+    cairo_rectangle(cr, all.left, all.top, all.width, all.height);
+    fill_path(cr, *style->background, on, all);
+    cairo_new_path(cr);
+  }
   for (int ri = 0; ri < t.row_count(); ++ri) {
     for (int ci = 0; ci < t.column_count() && ci < static_cast<int>(t.rows[ri].cells.size()); ++ci) {
       const TableCell& cell = t.rows[ri].cells[ci];
@@ -636,7 +719,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
       int c1 = std::min(ci + std::max(1, cell.grid_span), t.column_count());
       int r1 = std::min(ri + std::max(1, cell.row_span), t.row_count());
       RectPt box{xs[ci], ys[ri], xs[c1] - xs[ci], ys[r1] - ys[ri]};
-      bool header = styled && t.first_row && ri == 0;
+      const CellLook look = style ? layout::cell_look(*style, t, ri, ci, r1, c1) : CellLook{};
       if (options.listener) options.listener->begin_cell(cr, s, ri, ci);
       cairo_new_path(cr);
       cairo_rectangle(cr, box.left, box.top, box.width, box.height);
@@ -644,11 +727,8 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
         if (cell.fill->kind != Fill::Kind::None) fill_path(cr, *cell.fill, on, box);
       } else if (t.fill && t.fill->kind != Fill::Kind::None) {
         fill_path(cr, *t.fill, on, box);
-      } else if (styled) {
-        int band = ri - (t.first_row ? 1 : 0);
-        std::uint32_t rgb = header ? accent : (t.band_row && band % 2 == 0) ? tint(accent, 0.4) : tint(accent, 0.2);
-        colors().set_fill(cr, rgb, 1.0);
-        cairo_fill_preserve(cr);
+      } else if (look.fill && look.fill->kind != Fill::Kind::None) {
+        fill_path(cr, *look.fill, on, box);
       }
       cairo_new_path(cr);
       // Borders: each side its own two-point path.
@@ -657,24 +737,17 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
                                   {(box.left + box.width), box.top, (box.left + box.width), (box.top + box.height)},
                                   {box.left, (box.top + box.height), (box.left + box.width), (box.top + box.height)}};
       for (int side = 0; side < 4; ++side) {
-        std::optional<StrokeStyle> st;
-        if (const auto& b = cell.borders[side]; b && b->fill) {
-          if (b->fill->kind != Fill::Kind::None)
-            st = StrokeStyle{resolve_color(b->fill->color, on), b->fill->color.alpha / 100000.0, emu_to_points(b->width), *b};
-        } else if (styled) {
-          st = StrokeStyle{light, 1.0, 1.0, Line{}};
-        }
-        if (!st) continue;
+        std::optional<Line> line;
+        if (const auto& b = cell.borders[side]; b && b->fill) line = *b;
+        else if (style) line = style_side(ri, ci, r1, c1, side);
+        if (!line || !line->fill || line->fill->kind == Fill::Kind::None) continue;
+        StrokeStyle st{resolve_color(line->fill->color, on), line->fill->color.alpha / 100000.0, emu_to_points(line->width), *line};
         cairo_move_to(cr, sides[side][0], sides[side][1]);
         cairo_line_to(cr, sides[side][2], sides[side][3]);
-        stroke_path(cr, *st);
+        stroke_path(cr, st);
         cairo_new_path(cr);
       }
-      if (cell.text.has_text()) {
-        std::optional<std::uint32_t> color;
-        if (header) color = light;
-        paint_text(cr, s, layout::layout_cell_text(s, ri, ci, grid, layout_options()), color);
-      }
+      if (cell.text.has_text()) paint_text(cr, s, layout::layout_cell_text(s, ri, ci, grid, layout_options()));
       if (options.listener) options.listener->end_cell(cr, s, ri, ci);
     }
   }

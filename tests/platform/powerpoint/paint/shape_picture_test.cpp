@@ -10,6 +10,7 @@
 
 #include "deck_fixture.h"
 #include "pdf_probe.h"
+#include "picture_samples.h"
 #include "powerpoint/model/load.h"
 #include "powerpoint/paint/clipboard_copy.h"
 #include "powerpoint/paint/shape_picture.h"
@@ -171,6 +172,65 @@ TEST_F(ShapePicture, PicturesShowTheirCropAndRecolouring) {
     std::string px = probe::run("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + dir +
                                 "/pic.png').convert('RGBA'); w, h = im.size; print(im.getpixel((w // 4, h // 2)))\"");
     EXPECT_EQ(px, std::string(c.quarter) + "\n") << c.crop_left << " " << c.grayscale;
+  }
+}
+
+// A picture of every format fills its frame the right way round (red left,
+// blue right); its SVG is drawn in place of its PNG fallback; bytes that do
+// not decode paint a visible placeholder instead of nothing.
+TEST_F(ShapePicture, PicturesOfEveryFormatPaintInTheirFrame) {
+  model::Shape& picture = *deck->slides[1]->shapes[1];  // "Picture 7", 3000000 x 2000000 EMU
+  picture.picture.crop_left = picture.picture.crop_top = picture.picture.crop_right = picture.picture.crop_bottom = 0;
+  picture.picture.brightness = 0;
+  auto quarters = [&](const std::string& part, const std::string& bytes, const std::string& svg) {
+    deck->package.parts[part] = bytes;
+    picture.picture.target = part;
+    picture.picture.svg_target.clear();
+    if (!svg.empty()) {
+      deck->package.parts[part + ".svg"] = svg;
+      picture.picture.svg_target = part + ".svg";
+    }
+    std::ofstream(dir + "/pic.png", std::ios::binary | std::ios::trunc) << paint::shape_png(*deck, picture);
+    return probe::run("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + dir +
+                      "/pic.png').convert('RGB'); w, h = im.size; print(im.getpixel((w // 4, h // 2)), "
+                      "im.getpixel((3 * w // 4, h // 2)), im.getpixel((w // 8, h // 2)))\"");
+  };
+  const std::string split = "(255, 0, 0) (0, 0, 255) ";
+  const struct {
+    const char* name;
+    std::string bytes, svg, expected;
+  } cases[] = {
+      {"gif", samples::pillow_split("GIF"), "", split + "(255, 0, 0)\n"},
+      {"tiff", samples::pillow_split("TIFF"), "", split + "(255, 0, 0)\n"},
+      {"bmp", samples::pillow_split("BMP"), "", split + "(255, 0, 0)\n"},
+      {"webp", samples::pillow_split("WEBP"), "", split + "(255, 0, 0)\n"},
+      {"svg", samples::svg_split(), "", split + "(255, 0, 0)\n"},
+      {"emf", samples::emf_split(), "", split + "(255, 0, 0)\n"},
+      {"wmf", samples::wmf_split(), "", split + "(255, 0, 0)\n"},
+      {"svg over its png", samples::pillow_split("PNG"), samples::svg_split("#00ff00", "#00ff00"),
+       "(0, 255, 0) (0, 255, 0) (0, 255, 0)\n"},
+      {"svg that does not draw, its png", samples::pillow_split("PNG"), "<svg", split + "(255, 0, 0)\n"},
+      // The placeholder: light gray, crossed corner to corner (the points are off the cross).
+      {"undecodable", "not a picture at all", "", "(242, 242, 242) (242, 242, 242) (242, 242, 242)\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases)
+    EXPECT_EQ(quarters("/ppt/media/sample" + std::to_string(++n), c.bytes, c.svg), c.expected) << c.name;
+}
+
+// A picture fill draws its SVG in place of its PNG too.
+TEST_F(ShapePicture, PictureFillsPreferTheirSvg) {
+  deck->package.parts["/ppt/media/fill.png"] = samples::pillow_split("PNG");
+  deck->package.parts["/ppt/media/fill.svg"] = samples::svg_split("#00ff00", "#00ff00");
+  button.fill_written = true;
+  button.fill.kind = model::Fill::Kind::Picture;
+  button.fill.picture_target = "/ppt/media/fill.png";
+  for (const char* svg : {"/ppt/media/fill.svg", ""}) {
+    button.fill.picture_svg_target = svg;
+    std::ofstream(dir + "/fill.png", std::ios::binary | std::ios::trunc) << paint::shape_png(*deck, button);
+    std::string px = probe::run("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + dir +
+                                "/fill.png').convert('RGB'); w, h = im.size; print(im.getpixel((w // 4, h // 2)))\"");
+    EXPECT_EQ(px, *svg ? "(0, 255, 0)\n" : "(255, 0, 0)\n") << svg;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "powerpoint/model/geometry.h"
@@ -36,7 +37,16 @@ struct GlyphRun {
   std::vector<std::uint32_t> glyphs;
   std::vector<double> x;         // pen position of each glyph
   std::vector<double> y;
-  std::u16string text;           // the characters the glyphs came from
+  std::u16string text;           // the characters the glyphs came from, in reading order
+  // What the PDF's text says the glyphs are, the glyphs taken in reading
+  // order (reading_order): each cluster's count
+  // of characters of cluster_text, in that order, and of glyphs drawing
+  // them (a ligature: several characters, one glyph). Empty: one character
+  // of `text` per glyph.
+  std::u16string cluster_text;
+  std::vector<std::pair<int, int>> clusters;
+  std::vector<int> reading_order;   // indices into glyphs, in the order the clusters take them
+  bool rtl = false;              // glyphs x/y stay left to right
   double width = 0;
   int paragraph = 0;             // 0-based
   bool is_bullet = false;

@@ -28,6 +28,7 @@ struct Fill {
   std::string pattern;               // a:pattFill prst
   std::string picture_rel;           // a:blip r:embed or r:link
   std::string picture_target;        // package part (or URL when linked)
+  std::string picture_svg_target;    // the blip's asvg:svgBlip part, drawn in place of the target
   bool picture_linked = false;
 };
 

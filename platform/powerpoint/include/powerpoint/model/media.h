@@ -15,6 +15,9 @@ struct Picture {
   std::string target;           // the image part ("/ppt/media/image1.png") or URL when linked
   bool linked = false;
   std::string content_type;
+  // The SVG part of the blip's asvg:svgBlip extension, drawn in place of the
+  // target (then only the fallback for readers without SVG); empty without one.
+  std::string svg_target;
   // a:srcRect: 1000ths of a percent cut from each side
   int crop_left = 0;
   int crop_top = 0;
