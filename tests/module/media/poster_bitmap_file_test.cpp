@@ -39,9 +39,12 @@ TEST(PosterBitmapFile, HeadersFollowTheColourDepth) {
         std::memcpy(&fh, bytes.data(), sizeof fh);
         std::memcpy(&ih, bytes.data() + sizeof fh, sizeof ih);
         DWORD offset = 14 + 40 + 4 * c.colours;
-        EXPECT_EQ(fh.bfType, 0x4D42);
-        EXPECT_EQ(fh.bfOffBits, offset) << c.bits;
-        EXPECT_EQ(fh.bfSize, offset + c.image) << c.bits;
+        // The file header is packed: its fields are read by value.
+        const WORD type = fh.bfType;
+        const DWORD offBits = fh.bfOffBits, size = fh.bfSize;
+        EXPECT_EQ(type, 0x4D42);
+        EXPECT_EQ(offBits, offset) << c.bits;
+        EXPECT_EQ(size, offset + c.image) << c.bits;
         EXPECT_EQ(bytes.size(), size_t(offset + c.image)) << c.bits;
         EXPECT_EQ(ih.biSizeImage, c.image) << c.bits;
         EXPECT_EQ(ih.biClrUsed, c.colours) << c.bits;
