@@ -42,10 +42,14 @@ _bstr_t DataTypeOf(I3DDataObject* data) {
     return _bstr_t(u"U3D");
 }
 
+// A model or script larger than this is not taken into a PDF: a size a
+// control claims is checked before anything is allocated for it.
+constexpr uint64_t kMaxDataBytes = uint64_t(1) << 30;
+
 // A buffer for size bytes (a zero-byte buffer is one too); null when the
-// size does not fit this process or the memory is not there.
+// size is past what a PDF here takes or the memory is not there.
 uint8_t* Allocate(uint64_t size) {
-    if (size > std::numeric_limits<size_t>::max() - 1) return nullptr;
+    if (size > kMaxDataBytes) return nullptr;
     return static_cast<uint8_t*>(std::malloc(size_t(size ? size : 1)));
 }
 
