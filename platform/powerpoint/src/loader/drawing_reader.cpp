@@ -87,7 +87,15 @@ Fill read_fill(const xmlNode* parent, const Relationships& rels, bool* found) {
       for (xmlNode* gs : children(child(n, "gsLst"), "gs"))
         f.stops.push_back({static_cast<int>(attr_int_or(gs, "pos", 0)), read_color(gs)});
       if (xmlNode* lin = child(n, "lin")) f.gradient_angle = static_cast<int>(attr_int_or(lin, "ang", 0));
-      if (xmlNode* p = child(n, "path")) f.gradient_path = attr_or(p, "path", "circle");
+      if (xmlNode* p = child(n, "path")) {
+        f.gradient_path = attr_or(p, "path", "circle");
+        if (xmlNode* focus = child(p, "fillToRect")) {
+          f.focus_left = static_cast<int>(attr_int_or(focus, "l", 0));
+          f.focus_top = static_cast<int>(attr_int_or(focus, "t", 0));
+          f.focus_right = static_cast<int>(attr_int_or(focus, "r", 0));
+          f.focus_bottom = static_cast<int>(attr_int_or(focus, "b", 0));
+        }
+      }
       if (!f.stops.empty()) f.color = f.stops.front().color;
     } else if (name == "pattFill") {
       f.kind = Fill::Kind::Pattern;

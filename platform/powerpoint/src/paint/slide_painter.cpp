@@ -246,7 +246,14 @@ struct SlidePainter::Impl {
         cairo_pattern_t* pat;
         double cx = r.left + r.width / 2, cy = r.top + r.height / 2;
         if (!fill.gradient_path.empty()) {
-          pat = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::hypot(r.width, r.height) / 2);
+          // The gradient grows from the middle of its focus rectangle until
+          // it reaches the box's farthest corner.
+          const double l = fill.focus_left / 100000.0, t = fill.focus_top / 100000.0;
+          const double fx = r.left + r.width * (l + (1 - l - fill.focus_right / 100000.0) / 2);
+          const double fy = r.top + r.height * (t + (1 - t - fill.focus_bottom / 100000.0) / 2);
+          const double reach =
+              std::hypot(std::max(fx - r.left, r.left + r.width - fx), std::max(fy - r.top, r.top + r.height - fy));
+          pat = cairo_pattern_create_radial(fx, fy, 0, fx, fy, reach);
         } else {
           // a:lin ang: clockwise from the x axis; the gradient spans the box's
           // projection on that direction.

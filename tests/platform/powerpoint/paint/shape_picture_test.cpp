@@ -62,6 +62,32 @@ TEST_F(ShapePicture, CopyPngCoversThePaintAndSaysItsPhysicalSize) {
   }
 }
 
+// A path gradient starts from the middle of its focus rectangle: white at
+// the focus, black at the farthest corner.
+TEST_F(ShapePicture, PathGradientsGrowFromTheirFocus) {
+  button.fill = model::Fill{};
+  button.fill.kind = model::Fill::Kind::Gradient;
+  button.fill.gradient_path = "circle";
+  button.fill.stops = {{0, model::Color::from_rgb(0xFFFFFF)}, {100000, model::Color::from_rgb(0x000000)}};
+  const struct {
+    int top, bottom;
+    bool centre_brighter;
+  } cases[] = {{0, 0, true}, {100000, 0, false}};
+  for (const auto& c : cases) {
+    button.fill.focus_left = button.fill.focus_right = 50000;
+    button.fill.focus_top = c.top;
+    button.fill.focus_bottom = c.bottom;
+    std::ofstream(dir + "/gradient.png", std::ios::binary | std::ios::trunc) << paint::shape_png(*deck, button);
+    std::istringstream said(describe(dir + "/gradient.png"));
+    int w = 0, h = 0, dpi = 0, centre = 0, bottom = 0;
+    char skip = 0;
+    said >> w >> h >> dpi >> skip >> centre >> skip;
+    said.ignore(64, '(');
+    said >> bottom;
+    EXPECT_EQ(centre > bottom, c.centre_brighter) << c.top << ": centre " << centre << ", bottom " << bottom;
+  }
+}
+
 TEST_F(ShapePicture, ExportWritesTheAskedSizeKeepingTheAspect) {
   const struct {
     int w, h;

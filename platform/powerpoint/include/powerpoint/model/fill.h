@@ -25,6 +25,9 @@ struct Fill {
   std::vector<GradientStop> stops;   // gradient
   int gradient_angle = 0;            // a:lin ang, 60000ths of a degree
   std::string gradient_path;         // a:path path="circle|rect|shape", empty for linear
+  // a:fillToRect of a path gradient: the focus rectangle's insets from the
+  // left, top, right and bottom edges, in 1000ths of a percent.
+  int focus_left = 0, focus_top = 0, focus_right = 0, focus_bottom = 0;
   std::string pattern;               // a:pattFill prst
   std::string picture_rel;           // a:blip r:embed or r:link
   std::string picture_target;        // package part (or URL when linked)
