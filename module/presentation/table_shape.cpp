@@ -173,12 +173,7 @@ void SplitRunsBetweenCells(PDEText text, const std::vector<CCellShape*>& cells) 
 }
 
 // Digits after the last tab of a cell's alternate text: the grid index
-// that the ungrouping wrote there. -1 when there is no number.
-_bstr_t Decimal(long value) {
-    const std::string digits = std::to_string(value);
-    return _bstr_t(std::u16string(digits.begin(), digits.end()).c_str());
-}
-
+// that the ungrouping wrote there. -1 when there is no number, -2 without a tab.
 long GridIndexAfterLastTab(const _bstr_t& text) {
     const char16_t* chars = static_cast<const char16_t*>(text);
     if (!chars) return -1;
@@ -201,6 +196,8 @@ long GridIndexAfterLastTab(const _bstr_t& text) {
 CTableShape::CTableShape() { m_classCode = kClassTable; }
 
 CTableShape::~CTableShape() {
+    // The conversion is over: a table it ungrouped goes back together.
+    RestoreUngroupedCells();
     delete[] cells;
     cells = nullptr;
     // The cells made from Table.Cell belong to the table; the children of
@@ -349,60 +346,6 @@ int CTableShape::AdoptChild(CShape* child, int itemIndex, const ChildPlacement* 
     return 0;
 }
 
-int CTableShape::Ungroup(PowerPoint::ShapeRange** out) {
-    if (out) *out = nullptr;
-    if (MajorVersion() >= 12) return -13;
-    if (!m_pptShape) return -17;
-    if (!out) return -15;
-    try {
-        if (!(m_actionFlags & kShapeStructElem)) {
-            *out = m_pptShape->Ungroup().Detach();
-            return *out ? 0 : -13;
-        }
-        if (!table) table = Need(m_pptShape->GetTable());
-        // Every distinct cell shape carries the grid index of its top-left
-        // position after a tab; a shape met again lies inside a merge.
-        const long rowCount = Need(table->GetRows())->GetCount();
-        const long columnCount = Need(table->GetColumns())->GetCount();
-        for (long r = 1; r <= rowCount; ++r)
-            for (long c = 1; c <= columnCount; ++c) Need(Need(table->Cell(r, c))->GetShape())->PutName(_bstr_t(u""));
-        long k = 0;
-        for (long r = 0; r < rowCount; ++r) {
-            for (long c = 0; c < columnCount; ++c) {
-                PowerPoint::ShapePtr shape = Need(Need(table->Cell(r + 1, c + 1))->GetShape());
-                const _bstr_t name = shape->GetName();
-                if (name.length() == 0) {
-                    const long index = r * columnCount + c;
-                    shape->PutName(Decimal(k) + _bstr_t(u"\t") + Decimal(index));
-                    const _bstr_t alt = shape->GetAlternativeText();
-                    shape->PutAlternativeText(alt + _bstr_t(u"\t") + Decimal(index));
-                    ++k;
-                    continue;
-                }
-                const long n = GridIndexAfterLastTab(name);
-                if (n < 0 || n >= long(cellCount) || !cells || columns <= 0) continue;
-                TableCellRecord& record = cells[n];
-                const int rowSpan = int(r - n / columns + 1);
-                const int colSpan = int(c - n % columns + 1);
-                if (rowSpan > record.rowSpan) record.rowSpan = rowSpan;
-                if (colSpan > record.colSpan) record.colSpan = colSpan;
-            }
-        }
-        *out = m_pptShape->Ungroup().Detach();
-        if (m_container) {
-            PowerPoint::Shapes* shapes = nullptr;
-            if (m_container->GetShapes(&shapes, true) >= 0 && shapes) shapes->Release();
-        }
-        return *out ? 0 : -13;
-    } catch (const _com_error&) {
-        if (out && *out) {
-            (*out)->Release();
-            *out = nullptr;
-        }
-        return -13;
-    }
-}
-
 int CTableShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     if (out) *out = CosNewNull();
     if (!gScribex || !gScribex->pdDoc) return -15;
@@ -433,6 +376,18 @@ int CTableShape::CreateStructElem(PDSElement parent, PDSElement* out) {
         if (headers < 0 && result >= 0) result = headers;
     }
     return result;
+}
+
+// A table of PowerPoint 11 and earlier: its cells, ungrouped, wrote their
+// rows under the table; now its header cells can be marked.
+int CTableShape::FinishChildElements(PDSElement element) {
+    if (!IsTableHeaderCellTagAndScopeUpdateEnabled() || (gScribexOptions && gScribexOptions->conversionRoute == 1))
+        return 0;
+    try {
+        return UpdateHeaderScopes(element);
+    } catch (const _com_error&) {
+        return -11;
+    }
 }
 
 int CTableShape::AddLayoutAttributes(PDSElement element) {

@@ -43,8 +43,20 @@ public:
     int Ungroup(PowerPoint::ShapeRange** out) override;
     int AdoptChild(CShape* child, int itemIndex, const ChildPlacement* placement) override;
     int FixupStructure(PDSElement element) override;
+    int FinishChildElements(PDSElement element) override;
     // Only tables have it.
     virtual int LoadTable();
+
+    // PowerPoint 11 and earlier (table_ungroup.cpp). For the shapes at the
+    // z-order positions first .. first + count - 1: order[i] = the k of the
+    // name "k<TAB>index" of a shape with a text frame, else -1.
+    int ReadCellOrder(PowerPoint::Shapes* shapes, int* order, long first, long count);
+    // Puts the shapes with a k in z-order by k back at position first:
+    // 0, or -13 when there is none.
+    int ReorderCellShapes(PowerPoint::Shapes* shapes, const int* order, long first, long count, int cells);
+    // The ungrouped cells get their names and alternative texts back and
+    // are regrouped into the table: 0, or -13 (logged).
+    int RestoreUngroupedCells();
 
     int UpdateHeaderScopes(PDSElement table);
     int CountNonEmptyCellsInRow(int row);
@@ -65,9 +77,21 @@ public:
     // The TR the last row-starting cell made; the cells after it in the row
     // write into it. Null until this table's output starts a row.
     PDSElement rowElement{};
+    // The cells of a PowerPoint 11 table this conversion ungrouped, by k,
+    // with what their name and alternative text were before.
+    struct UngroupedCell {
+        _bstr_t name;
+        _bstr_t altText;
+        PowerPoint::ShapePtr shape;
+    };
+    std::vector<UngroupedCell> ungroupedCells;
 };
 
 void CreateCellShapes(CTableShape* table);
+// Names every distinct cell shape "k<TAB>index", extends its alternative text
+// by "<TAB>index" and spans the merges (PowerPoint 11 and earlier); raises
+// E_POINTER for a missing table, cell or shape.
+int NameCellsForMerge(CTableShape* table);
 int SplitTableContentToCells(CTableShape* table, PDSElement tableElement);
 int CountTextCellsInRow(CTableShape* table, int row);
 // Whether the cell's PowerPoint shape is that of a cell already in the

@@ -126,6 +126,7 @@ def main():
     ap.add_argument("--beside", action="append", default=[], help="a file the deck links to, put beside it")
     ap.add_argument("--pdfa-part", type=int, default=0, help="the PDF/A part the XMP must name")
     ap.add_argument("--permissions-password", help="asks for security, which PDF/A output must not get")
+    ap.add_argument("--ppt-version", type=int, help="the PowerPoint version the conversion plays")
     ap.add_argument("--pdfua", action="store_true", help="converts with PDF/UA identification and checks its entries")
     args = ap.parse_args()
     expect = json.load(open(args.expect))
@@ -139,6 +140,8 @@ def main():
     env = dict(os.environ, SCRIBEX_REGISTRY=os.path.join(work, "registry.reg"),
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work, SCRIBEX_RUNTIME_DIR=work)
     cmd = [args.scribex, "convert", deck, "-o", pdf_path, "--silent", "--route", args.route]
+    if args.ppt_version:
+        cmd += ["--ppt-version", str(args.ppt_version)]
     for s in ["convertMultimedia=false", "convertAnimations=false"] + args.set + ["pdfUaIdentification=true"] * args.pdfua:
         cmd += ["--set", s]
     if args.permissions_password:
