@@ -15,6 +15,7 @@
 #include "presentation/table_shape.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "frame/feature_state.h"
@@ -22,6 +23,7 @@
 #include "frame/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
+#include "pdf/struct_tree_helpers.h"
 #include "pdf/text_run_geometry.h"
 #include "presentation/cell_shape.h"
 #include "presentation/com_identity.h"
@@ -407,6 +409,80 @@ int CTableShape::AddLayoutAttributes(PDSElement element) {
         PDSElementAddAttrObj(element, attr);
     });
     return error ? -11 : 0;
+}
+
+namespace {
+
+void CollectMarkedContentIds(PDSElement element, std::set<int32_t>& ids) {
+    const int32_t count = PDSElementGetNumKids(element);
+    for (int32_t i = 0; i < count; ++i) {
+        const ElementKid kid = GetElementKid(element, i);
+        if (kid.kind == AtomFromString("StructElem"))
+            CollectMarkedContentIds(kid.obj, ids);
+        else if (kid.kind == AtomFromString("MC") && kid.container)
+            ids.insert(PDEContainerGetMCID(kid.container));
+    }
+}
+
+bool IsArtifact(PDEElement element) {
+    return element && PDEObjectGetType(element) == kPDEContainer &&
+           PDEContainerGetMCTag(element) == AtomFromString("Artifact");
+}
+
+}  // namespace
+
+int AttachTableArtifactsToOC(CTableShape* table, PDSElement tableElement, PDOCG group) {
+    if (!table || !gScribex || !gScribex->pageContent || IsNull(tableElement) || IsNull(group.cos)) return 0;
+    if (!(gScribexOptions && gScribexOptions->conversionRoute == 1)) return 0;  // printed tables write their own
+    PDEContent content = gScribex->pageContent;
+    int result = 0;
+    const FolioError error = FolioErrorFrame([&] {
+        std::set<int32_t> ids;
+        CollectMarkedContentIds(tableElement, ids);
+        ids.erase(-1);
+        const int32_t count = PDEContentGetNumElems(content);
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t i = 0; i < count; ++i) {
+            PDEElement e = PDEContentGetElem(content, i);
+            if (!e || PDEObjectGetType(e) != kPDEContainer || !ids.count(PDEContainerGetMCID(e))) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        if (first < 0) return;
+        // Beyond the table's own run only what lies within the table (its
+        // borders reach half their width outside).
+        FixedRect box{};
+        const bool bounded = table->m_bounds.left != kUnsetCoord;
+        if (bounded) {
+            const SlidePageMapping mapping = CurrentSlidePageMapping(gScribex);
+            SlideRectToPageRect(&table->m_bounds, &box, &mapping);
+        }
+        const Fixed slack = Fixed(3 * 65536);
+        auto within = [&](PDEElement e) {
+            if (!bounded) return false;
+            FixedRect b{};
+            PDEElementGetBBox(e, &b);
+            return b.left >= box.left - slack && b.right <= box.right + slack && b.bottom >= box.bottom - slack &&
+                   b.top <= box.top + slack;
+        };
+        std::vector<PDEElement> artifacts;
+        for (int32_t i = first - 1; i >= 0; --i) {
+            PDEElement e = PDEContentGetElem(content, i);
+            if (!IsArtifact(e) || !within(e)) break;
+            artifacts.push_back(e);
+        }
+        for (int32_t i = first; i <= last; ++i)
+            if (PDEElement e = PDEContentGetElem(content, i); IsArtifact(e)) artifacts.push_back(e);
+        for (int32_t i = last + 1; i < count; ++i) {
+            PDEElement e = PDEContentGetElem(content, i);
+            if (!IsArtifact(e) || !within(e)) break;
+            artifacts.push_back(e);
+        }
+        for (PDEElement e : artifacts)
+            if (AttachContainerToOC(e, group) < 0) result = -11;
+    });
+    return error ? -11 : result;
 }
 
 int CTableShape::CountNonEmptyCellsInRow(int row) {

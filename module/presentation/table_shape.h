@@ -101,6 +101,13 @@ bool FindMergeOrigin(CTableShape* table, CCellShape* cell, CCellShape** origin);
 int RebuildRows(CTableShape* table, PDSElement tableElement);
 HRESULT ReportTableProgress(CProgressDialog* dialog, int id, int append);
 
+// EMF route: the Layout artifacts the engine painted for the table (its
+// cells' fills and borders, beside their text: the run of artifacts from
+// just before the table's first marked content to just after its last that
+// lie within the table) go inside the group. 0, or -11 when the PDF library
+// raised.
+int AttachTableArtifactsToOC(CTableShape* table, PDSElement tableElement, PDOCG group);
+
 // Cell fills and borders (table_cell_format.cpp).
 int HarvestCellFormats(CTableShape* table);
 void HarvestRowBorders(CTableShape* table, PowerPoint::Rows* rows, int row, BorderRecord& carried);
