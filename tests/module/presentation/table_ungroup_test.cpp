@@ -94,6 +94,46 @@ TEST_F(TableUngroupTest, CellsAreNamedOrderedAdoptedAndRegrouped) {
     EXPECT_EQ(Str(grid->Cell(1, 2)->GetShape()->GetAlternativeText()), u"");
 }
 
+// A position whose shape was named already lies in a merge: the merge's
+// first cell spans to it, across columns, rows or both.
+TEST_F(TableUngroupTest, NamesFindTheMergesSpans) {
+    struct Case {
+        const char* merge;  // the first cell's attributes
+        int rows, columns;
+        std::vector<std::pair<int, int>> covered;  // (row, column), with "hMerge" or "vMerge"
+        int rowSpan, colSpan;
+        long cellShapes;
+    };
+    const Case cases[] = {
+        {" rowSpan=\"2\"", 2, 2, {{1, 0}}, 2, 1, 3},
+        {" gridSpan=\"2\" rowSpan=\"2\"", 3, 3, {{0, 1}, {1, 0}, {1, 1}}, 2, 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.merge);
+        CTableShape* table = Load(table_frame(100, 100, 100, 50, c.rows, c.columns, [&](int r, int col) {
+            if (r == 0 && col == 0) return table_cell("M", c.merge);
+            for (auto [cr, cc] : c.covered)
+                if (cr == r && cc == col) return table_cell("", cc > 0 ? " hMerge=\"1\"" : " vMerge=\"1\"");
+            return table_cell("x");
+        }));
+        PowerPoint::ShapeRange* raw = nullptr;
+        ASSERT_EQ(table->Ungroup(&raw), 0);
+        PowerPoint::ShapeRangePtr range(raw, false);
+        EXPECT_EQ(range->GetCount(), c.cellShapes);
+        EXPECT_EQ(table->cells[0].rowSpan, c.rowSpan);
+        EXPECT_EQ(table->cells[0].colSpan, c.colSpan);
+        for (int i = 1; i < table->cellCount; ++i) {
+            EXPECT_EQ(table->cells[i].rowSpan, 1);
+            EXPECT_EQ(table->cells[i].colSpan, 1);
+        }
+        delete table_;
+        table_ = nullptr;
+        EXPECT_EQ(Shapes()->Item(_variant_t(1L))->GetHasTable(), Office::msoTrue);
+        TearDown();
+        SetUp();
+    }
+}
+
 // Without a structure element the table is only ungrouped, and still
 // regrouped at the end.
 TEST_F(TableUngroupTest, UntaggedTableIsUngroupedAndRegrouped) {

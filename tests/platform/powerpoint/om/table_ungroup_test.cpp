@@ -106,7 +106,9 @@ TEST_F(TableUngroup, CellsUngroupInPlaceAndRegroupIntoTheTable) {
 }
 
 TEST_F(TableUngroup, OnlyAllOfOneTablesCellsRegroupIntoIt) {
-    PowerPoint::ShapeRangePtr cells = frame->Ungroup();
+    // A range holding the table ungroups it as well.
+    PowerPoint::ShapeRangePtr cells = shapes->Range(positions({frame->GetZOrderPosition()}))->Ungroup();
+    ASSERT_EQ(cells->GetCount(), kCells);
     const long p = cells->Item(_variant_t(1L))->GetZOrderPosition();
     // Some of the cells make an ordinary group, which ungroups again.
     PowerPoint::ShapePtr group = shapes->Range(positions({p, p + 1}))->Regroup();
