@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "powerpoint/om/host.h"
+#include "presentation/slide.h"
 #include "table_deck.h"
 
 using namespace presentation_test;
@@ -135,7 +136,7 @@ TEST_F(TableUngroupTest, NamesFindTheMergesSpans) {
 }
 
 // Without a structure element the table is only ungrouped, and still
-// regrouped at the end.
+// regrouped once its slide is written.
 TEST_F(TableUngroupTest, UntaggedTableIsUngroupedAndRegrouped) {
     CTableShape* table = Load(MergedTableDeck(), kShapeStructAttributes);
     PowerPoint::ShapeRange* raw = nullptr;
@@ -143,7 +144,13 @@ TEST_F(TableUngroupTest, UntaggedTableIsUngroupedAndRegrouped) {
     PowerPoint::ShapeRangePtr range(raw, false);
     EXPECT_EQ(range->GetCount(), 5);
     EXPECT_EQ(Str(range->Item(_variant_t(1L))->GetName()), u"");
-    EXPECT_EQ(table->RestoreUngroupedCells(), 0);
+    // Its slide's page written, the slide's tables go back together.
+    {
+        CSlide page;
+        page.shapes.push_back(table);
+        page.RestoreUngroupedTables();
+        page.shapes.clear();
+    }
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Table 1", u"Note"}));
     EXPECT_EQ(table->RestoreUngroupedCells(), 0);  // once only
 }
