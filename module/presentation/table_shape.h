@@ -82,7 +82,8 @@ public:
     struct UngroupedCell {
         _bstr_t name;
         _bstr_t altText;
-        PowerPoint::ShapePtr shape;
+        PowerPoint::ShapePtr shape;  // null until the table is ungrouped
+        long index = 0;              // the grid index of its top-left position
     };
     std::vector<UngroupedCell> ungroupedCells;
 };

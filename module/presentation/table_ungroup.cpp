@@ -99,20 +99,19 @@ void SendBackTo(PowerPoint::Shape* shape, long to) {
     }
 }
 
-}  // namespace
+// Gives the cells of the table (still grouped) the names and alternative
+// texts they had.
+void PutBack(PowerPoint::Table* grid, long columns, const std::vector<CTableShape::UngroupedCell>& cells) {
+    for (const CTableShape::UngroupedCell& cell : cells) {
+        PowerPoint::ShapePtr shape = Need(Need(grid->Cell(cell.index / columns + 1, cell.index % columns + 1))->GetShape());
+        shape->PutAlternativeText(cell.altText);
+        shape->PutName(cell.name);
+    }
+}
 
-int NameCellsForMerge(CTableShape* table) {
-    PowerPoint::Table* grid = Need(Need(table)->table.GetInterfacePtr());
-    const long rows = Need(grid->GetRows())->GetCount();
-    const long columns = Need(grid->GetColumns())->GetCount();
-    // The names and alternative texts the cells have now, by grid index:
-    // the conversion gives them back.
-    std::vector<CTableShape::UngroupedCell> before(size_t(rows * columns));
-    for (long r = 0; r < rows; ++r)
-        for (long c = 0; c < columns; ++c) {
-            PowerPoint::ShapePtr shape = Need(Need(grid->Cell(r + 1, c + 1))->GetShape());
-            before[size_t(r * columns + c)] = {shape->GetName(), shape->GetAlternativeText(), nullptr};
-        }
+// Names each distinct cell shape and spans the merges it finds.
+void NameCells(CTableShape* table, PowerPoint::Table* grid, long rows, long columns,
+               const std::vector<CTableShape::UngroupedCell>& before) {
     for (long r = 1; r <= rows; ++r)
         for (long c = 1; c <= columns; ++c) Need(Need(grid->Cell(r, c))->GetShape())->PutName(_bstr_t(u""));
 
@@ -140,6 +139,33 @@ int NameCellsForMerge(CTableShape* table) {
             if (rowSpan > record.rowSpan) record.rowSpan = rowSpan;
             if (colSpan > record.colSpan) record.colSpan = colSpan;
         }
+}
+
+}  // namespace
+
+int NameCellsForMerge(CTableShape* table) {
+    PowerPoint::Table* grid = Need(Need(table)->table.GetInterfacePtr());
+    const long rows = Need(grid->GetRows())->GetCount();
+    const long columns = Need(grid->GetColumns())->GetCount();
+    // The names and alternative texts the cells have now, by grid index:
+    // the conversion gives them back.
+    std::vector<CTableShape::UngroupedCell> before(size_t(rows * columns));
+    for (long r = 0; r < rows; ++r)
+        for (long c = 0; c < columns; ++c) {
+            PowerPoint::ShapePtr shape = Need(Need(grid->Cell(r + 1, c + 1))->GetShape());
+            before[size_t(r * columns + c)] = {shape->GetName(), shape->GetAlternativeText(), nullptr, r * columns + c};
+        }
+    try {
+        NameCells(table, grid, rows, columns, before);
+    } catch (const _com_error&) {
+        // A table named in part is given back as it was.
+        table->ungroupedCells.clear();
+        try {
+            PutBack(grid, columns, before);
+        } catch (const _com_error&) {
+        }
+        throw;
+    }
     return 0;
 }
 
@@ -235,11 +261,18 @@ int CTableShape::RestoreUngroupedCells() {
     try {
         std::vector<long> positions;
         PowerPoint::Shape* any = nullptr;
-        for (UngroupedCell& cell : ungroupedCells) {
-            // Without all of its cells the table cannot be put back; its cell
-            // shapes keep the names that say where they belong.
-            if (!cell.shape) _com_issue_error(E_POINTER);
+        size_t ungrouped = 0;
+        for (UngroupedCell& cell : ungroupedCells)
+            if (cell.shape) ++ungrouped;
+        if (ungrouped == 0 && table) {
+            // Named, but the ungroup did not happen: the table is whole.
+            PutBack(table, Need(table->GetColumns())->GetCount(), ungroupedCells);
+            ungroupedCells.clear();
+            return 0;
         }
+        // Without all of its cells the table cannot be put back; its cell
+        // shapes keep the names that say where they belong.
+        if (ungrouped < ungroupedCells.size()) _com_issue_error(E_POINTER);
         for (UngroupedCell& cell : ungroupedCells) {
             cell.shape->PutAlternativeText(cell.altText);
             cell.shape->PutName(cell.name);

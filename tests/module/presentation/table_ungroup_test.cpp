@@ -155,6 +155,23 @@ TEST_F(TableUngroupTest, UntaggedTableIsUngroupedAndRegrouped) {
     EXPECT_EQ(table->RestoreUngroupedCells(), 0);  // once only
 }
 
+// A table named for its ungroup that then stayed whole (the ungroup
+// failed) gets its cells' names and alternative texts back all the same.
+TEST_F(TableUngroupTest, NamedTableThatStayedWholeIsGivenBack) {
+    CTableShape* table = Load(MergedTableDeck());
+    table->table->Cell(2, 3)->GetShape()->PutAlternativeText(_bstr_t(u"last"));
+    ASSERT_EQ(NameCellsForMerge(table), 0);
+    EXPECT_EQ(Str(table->table->Cell(2, 3)->GetShape()->GetAlternativeText()), u"last\t5");
+    EXPECT_EQ(table->RestoreUngroupedCells(), 0);
+    for (long r = 1; r <= 2; ++r)
+        for (long c = 1; c <= 3; ++c) {
+            PowerPoint::ShapePtr cell = table->table->Cell(r, c)->GetShape();
+            EXPECT_EQ(Str(cell->GetName()), u"");
+            EXPECT_EQ(Str(cell->GetAlternativeText()), r == 2 && c == 3 ? u"last" : u"");
+        }
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Table 1", u"Note"}));
+}
+
 TEST_F(TableUngroupTest, LaterVersionsDoNotUngroup) {
     powerpoint::om::set_version(u"12.0");
     CTableShape* table = Load(MergedTableDeck());
