@@ -10,8 +10,9 @@
 // From PowerPoint 12 on the cells are made from Table.Cell while the table
 // loads; before 12 the table is ungrouped and its cell shapes come back as
 // children, each marked with its grid index after a tab in its alternate
-// text. After printing, the table's content is dealt out to the cells by
-// where it printed, and each cell writes its paragraphs under its row.
+// text (table_ungroup.cpp). After printing, the table's content is dealt
+// out to the cells by where it printed, and each cell writes its paragraphs
+// under its row.
 #include "presentation/table_shape.h"
 
 #include <memory>

@@ -87,6 +87,8 @@ TEST_F(TableUngroup, CellsUngroupInPlaceAndRegroupIntoTheTable) {
     PowerPoint::ShapePtr merged = cells->Item(_variant_t(10L)), b = cells->Item(_variant_t(5L));
     EXPECT_EQ(merged->GetName(), _bstr_t(u"merged"));
     EXPECT_EQ(b->GetAlternativeText(), _bstr_t(u"B cell"));
+    PowerPoint::ShapePtr owner = IDispatchPtr(om_test::get(b->GetTextFrame(), u"Parent"));
+    EXPECT_EQ(owner->GetZOrderPosition(), b->GetZOrderPosition());
     // The table is gone while it is ungrouped.
     long gone = 0;
     EXPECT_TRUE(FAILED(frame->get_ZOrderPosition(&gone)));
