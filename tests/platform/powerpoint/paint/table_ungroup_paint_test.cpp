@@ -54,6 +54,29 @@ TEST(TableUngroupPaint, CellShapesPaintTheTableTheyCameFrom) {
   ASSERT_EQ(regroup_table(*deck, cells), &frame);
   EXPECT_EQ(slide.find_shape(4), &frame);
   EXPECT_TRUE(std::memcmp(paint(*deck, slide).data(), table.data(), table.size()) == 0);
+
+  // Undo takes back the regroup, then the ungroup.
+  ASSERT_TRUE(undo(*deck));
+  EXPECT_EQ(slide.find_shape(4), nullptr);
+  EXPECT_EQ(slide.find_shape(cells[0]->id), cells[0]);
+  EXPECT_TRUE(std::memcmp(paint(*deck, slide).data(), table.data(), table.size()) == 0);
+  ASSERT_TRUE(undo(*deck));
+  EXPECT_EQ(slide.find_shape(4), &frame);
+  EXPECT_EQ(slide.find_shape(cells[0]->id), nullptr);
+  EXPECT_TRUE(std::memcmp(paint(*deck, slide).data(), table.data(), table.size()) == 0);
+}
+
+TEST(TableUngroupPaint, OnlyAllCellsOfOneTableRegroup) {
+  std::unique_ptr<Presentation> deck = load_presentation(table_deck::build());
+  Shape& frame = *deck->slides[2]->find_shape(4);
+  const layout::TableGrid grid = layout::cached_table_grid(frame);
+  std::vector<Shape*> cells =
+      ungroup_table(*deck, frame, [&](int r, int c) { return grid.cell_rect(frame.table, r, c); });
+  std::vector<Shape*> some(cells.begin(), cells.end() - 1);
+  EXPECT_EQ(regroup_table(*deck, some), nullptr);
+  some.push_back(cells.front());  // one cell twice
+  EXPECT_EQ(regroup_table(*deck, some), nullptr);
+  EXPECT_EQ(deck->slides[2]->find_shape(4), nullptr);
 }
 
 }  // namespace
