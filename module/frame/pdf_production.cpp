@@ -207,6 +207,7 @@ HRESULT CScbxEngineListener::OnPage(PDDoc document, PDPage page, PDEContent cont
         if (options_->convertTransitions) slide->WritePageTransition();
         if (options_->convertComments) slide->WriteCommentAnnot();
         slide->FixFonts();
+        slide->RestoreUngroupedTables();
     });
     } catch (const _com_error& e) {
         LogInfoLine("CScbxEngineListener::OnPage: page " + std::to_string(gPageCounter) +

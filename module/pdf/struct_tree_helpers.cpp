@@ -163,6 +163,11 @@ int AttachStructContentToOC(PDSElement element, PDOCG group, int listItemIndex) 
     return Guarded(FolioErrorFrame([&] { AttachToOC(KidAtoms{}, element, PDOCGGetCosObj(group), listItemIndex); }));
 }
 
+int AttachContainerToOC(PDEContainer container, PDOCG group) {
+    if (!container || IsNull(group.cos)) return 0;
+    return Guarded(FolioErrorFrame([&] { WrapInOC(container, PDOCGGetCosObj(group)); }));
+}
+
 int RemoveAllStructKids(PDSElement element) {
     return Guarded(FolioErrorFrame([&] { RemoveAll(KidAtoms{}, element); }));
 }

@@ -16,6 +16,8 @@
 // Those answering int give -11 when the library raises, the tree keeping
 // what was changed before.
 int AttachStructContentToOC(PDSElement element, PDOCG group, int listItemIndex);
+// The container's content goes inside a marked-content "OC" for the group.
+int AttachContainerToOC(PDEContainer container, PDOCG group);
 int RemoveAllStructKids(PDSElement element);
 int StructElemHasText(PDSElement element, int* found);
 // 0, or -13 with *out empty when the element has no marked-content kid.

@@ -28,6 +28,7 @@
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
+#include "presentation/table_shape.h"
 
 AnimationInfo* NewAnimationInfo(int32_t effectCode) {
     auto* info = new AnimationInfo;
@@ -514,8 +515,13 @@ int AddSlideAnimationOCGs(CShape* shape, AnimationInfo* info) {
         }
         if (!info->hasGroup) {
             CreateGroup(info);
-            for (PDSElement element : marks.elements)
+            for (PDSElement element : marks.elements) {
                 if (AttachStructContentToOC(element, info->ocg, info->paragraph) < 0) result = -11;
+                // A table's fills and grid come and go with its text.
+                if (shape->m_classCode == kClassTable &&
+                    AttachTableArtifactsToOC(static_cast<CTableShape*>(shape), element, info->ocg) < 0)
+                    result = -11;
+            }
         }
     });
     if (error) return -11;

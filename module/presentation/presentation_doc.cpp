@@ -192,6 +192,7 @@ int CPresentationDoc::ProcessPages() {
         int r = slide->ProcessPdfPage();
         if (r < 0) return r;
         rc = slide->WriteSlide();
+        slide->RestoreUngroupedTables();
         if (rc < 0) return rc;
         if (options->convertTransitions) slide->WritePageTransition();
         if (options->convertComments) slide->WriteCommentAnnot();

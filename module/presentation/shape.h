@@ -142,6 +142,9 @@ public:
     virtual int GetRenderKind(int32_t* kind);
     virtual int HasFillTransparency();
     virtual int FixupStructure(PDSElement element);
+    // Print route: after the children of an ungrouped shape wrote their
+    // elements under the shape's own. 0 or a negative status.
+    virtual int FinishChildElements(PDSElement element);
     virtual int EmitLeafStructure(PDSElement slideElement, int* kidIndex, int* shapeIndex, CosObj parent);
     virtual int EmitGroupStructure(PDSElement slideElement, int* kidIndex, int* shapeIndex, CosObj parent);
 

@@ -88,9 +88,11 @@ int CShape::WriteOutput(PDSElement parent) {
         if (written != 1) step(written);  // 1: nothing to write (already written with the element)
     }
 
-    if (m_ungrouped)
+    if (m_ungrouped) {
         for (CShape* child : m_children)
             if (child) step(child->WriteOutput(element));
+        if (CosObjGetType(element) != kCosNull) step(FinishChildElements(element));
+    }
 
     if (failure < 0) result = failure;
 
@@ -102,6 +104,8 @@ int CShape::WriteOutput(PDSElement parent) {
     }
     return result;
 }
+
+int CShape::FinishChildElements(PDSElement) { return 0; }
 
 bool CShape::IsOutputWanted() {
     if (m_shapeType != 14 || !IsMasterContainer(m_container) || !gScribex) return true;

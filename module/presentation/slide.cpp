@@ -13,6 +13,7 @@
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape.h"
 #include "presentation/shape_factory.h"
+#include "presentation/table_shape.h"
 #include "share/localized_format.h"
 #include "share/product_strings.h"
 
@@ -414,3 +415,17 @@ int CSlide::WriteAnimationSteps() {
     }
     return result;
 }
+
+namespace {
+
+void RestoreTablesIn(const std::vector<CShape*>& shapes) {
+    for (CShape* shape : shapes) {
+        if (!shape) continue;
+        if (shape->m_classCode == kClassTable) static_cast<CTableShape*>(shape)->RestoreUngroupedCells();
+        RestoreTablesIn(shape->m_children);
+    }
+}
+
+}  // namespace
+
+void CSlide::RestoreUngroupedTables() { RestoreTablesIn(shapes); }

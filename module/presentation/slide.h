@@ -44,6 +44,9 @@ public:
     int WriteSlide();
     int CompleteEngineStructure(PDSElement slideElement);
     int ReleasePage();
+    // Once the slide's page is written: tables of PowerPoint 11 and earlier
+    // that the conversion ungrouped go back together.
+    void RestoreUngroupedTables();
     // Steps of the page's tagging; those without a frame of their own run
     // inside the caller's.
     int CheckPageSize(const FixedRect& mediaBox);

@@ -10,11 +10,13 @@
 // From PowerPoint 12 on the cells are made from Table.Cell while the table
 // loads; before 12 the table is ungrouped and its cell shapes come back as
 // children, each marked with its grid index after a tab in its alternate
-// text. After printing, the table's content is dealt out to the cells by
-// where it printed, and each cell writes its paragraphs under its row.
+// text (table_ungroup.cpp). After printing, the table's content is dealt
+// out to the cells by where it printed, and each cell writes its paragraphs
+// under its row.
 #include "presentation/table_shape.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "frame/feature_state.h"
@@ -22,6 +24,7 @@
 #include "frame/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
+#include "pdf/struct_tree_helpers.h"
 #include "pdf/text_run_geometry.h"
 #include "presentation/cell_shape.h"
 #include "presentation/com_identity.h"
@@ -173,12 +176,7 @@ void SplitRunsBetweenCells(PDEText text, const std::vector<CCellShape*>& cells) 
 }
 
 // Digits after the last tab of a cell's alternate text: the grid index
-// that the ungrouping wrote there. -1 when there is no number.
-_bstr_t Decimal(long value) {
-    const std::string digits = std::to_string(value);
-    return _bstr_t(std::u16string(digits.begin(), digits.end()).c_str());
-}
-
+// that the ungrouping wrote there. -1 when there is no number, -2 without a tab.
 long GridIndexAfterLastTab(const _bstr_t& text) {
     const char16_t* chars = static_cast<const char16_t*>(text);
     if (!chars) return -1;
@@ -201,6 +199,8 @@ long GridIndexAfterLastTab(const _bstr_t& text) {
 CTableShape::CTableShape() { m_classCode = kClassTable; }
 
 CTableShape::~CTableShape() {
+    // The conversion is over: a table it ungrouped goes back together.
+    RestoreUngroupedCells();
     delete[] cells;
     cells = nullptr;
     // The cells made from Table.Cell belong to the table; the children of
@@ -349,60 +349,6 @@ int CTableShape::AdoptChild(CShape* child, int itemIndex, const ChildPlacement* 
     return 0;
 }
 
-int CTableShape::Ungroup(PowerPoint::ShapeRange** out) {
-    if (out) *out = nullptr;
-    if (MajorVersion() >= 12) return -13;
-    if (!m_pptShape) return -17;
-    if (!out) return -15;
-    try {
-        if (!(m_actionFlags & kShapeStructElem)) {
-            *out = m_pptShape->Ungroup().Detach();
-            return *out ? 0 : -13;
-        }
-        if (!table) table = Need(m_pptShape->GetTable());
-        // Every distinct cell shape carries the grid index of its top-left
-        // position after a tab; a shape met again lies inside a merge.
-        const long rowCount = Need(table->GetRows())->GetCount();
-        const long columnCount = Need(table->GetColumns())->GetCount();
-        for (long r = 1; r <= rowCount; ++r)
-            for (long c = 1; c <= columnCount; ++c) Need(Need(table->Cell(r, c))->GetShape())->PutName(_bstr_t(u""));
-        long k = 0;
-        for (long r = 0; r < rowCount; ++r) {
-            for (long c = 0; c < columnCount; ++c) {
-                PowerPoint::ShapePtr shape = Need(Need(table->Cell(r + 1, c + 1))->GetShape());
-                const _bstr_t name = shape->GetName();
-                if (name.length() == 0) {
-                    const long index = r * columnCount + c;
-                    shape->PutName(Decimal(k) + _bstr_t(u"\t") + Decimal(index));
-                    const _bstr_t alt = shape->GetAlternativeText();
-                    shape->PutAlternativeText(alt + _bstr_t(u"\t") + Decimal(index));
-                    ++k;
-                    continue;
-                }
-                const long n = GridIndexAfterLastTab(name);
-                if (n < 0 || n >= long(cellCount) || !cells || columns <= 0) continue;
-                TableCellRecord& record = cells[n];
-                const int rowSpan = int(r - n / columns + 1);
-                const int colSpan = int(c - n % columns + 1);
-                if (rowSpan > record.rowSpan) record.rowSpan = rowSpan;
-                if (colSpan > record.colSpan) record.colSpan = colSpan;
-            }
-        }
-        *out = m_pptShape->Ungroup().Detach();
-        if (m_container) {
-            PowerPoint::Shapes* shapes = nullptr;
-            if (m_container->GetShapes(&shapes, true) >= 0 && shapes) shapes->Release();
-        }
-        return *out ? 0 : -13;
-    } catch (const _com_error&) {
-        if (out && *out) {
-            (*out)->Release();
-            *out = nullptr;
-        }
-        return -13;
-    }
-}
-
 int CTableShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     if (out) *out = CosNewNull();
     if (!gScribex || !gScribex->pdDoc) return -15;
@@ -435,6 +381,18 @@ int CTableShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     return result;
 }
 
+// A table of PowerPoint 11 and earlier: its cells, ungrouped, wrote their
+// rows under the table; now its header cells can be marked.
+int CTableShape::FinishChildElements(PDSElement element) {
+    if (!IsTableHeaderCellTagAndScopeUpdateEnabled() || (gScribexOptions && gScribexOptions->conversionRoute == 1))
+        return 0;
+    try {
+        return UpdateHeaderScopes(element);
+    } catch (const _com_error&) {
+        return -11;
+    }
+}
+
 int CTableShape::AddLayoutAttributes(PDSElement element) {
     FixedRect box{};
     GetContentBBox(&box);
@@ -452,6 +410,80 @@ int CTableShape::AddLayoutAttributes(PDSElement element) {
         PDSElementAddAttrObj(element, attr);
     });
     return error ? -11 : 0;
+}
+
+namespace {
+
+void CollectMarkedContentIds(PDSElement element, std::set<int32_t>& ids) {
+    const int32_t count = PDSElementGetNumKids(element);
+    for (int32_t i = 0; i < count; ++i) {
+        const ElementKid kid = GetElementKid(element, i);
+        if (kid.kind == AtomFromString("StructElem"))
+            CollectMarkedContentIds(kid.obj, ids);
+        else if (kid.kind == AtomFromString("MC") && kid.container)
+            ids.insert(PDEContainerGetMCID(kid.container));
+    }
+}
+
+bool IsArtifact(PDEElement element) {
+    return element && PDEObjectGetType(element) == kPDEContainer &&
+           PDEContainerGetMCTag(element) == AtomFromString("Artifact");
+}
+
+}  // namespace
+
+int AttachTableArtifactsToOC(CTableShape* table, PDSElement tableElement, PDOCG group) {
+    if (!table || !gScribex || !gScribex->pageContent || IsNull(tableElement) || IsNull(group.cos)) return 0;
+    if (!(gScribexOptions && gScribexOptions->conversionRoute == 1)) return 0;  // printed tables write their own
+    PDEContent content = gScribex->pageContent;
+    int result = 0;
+    const FolioError error = FolioErrorFrame([&] {
+        std::set<int32_t> ids;
+        CollectMarkedContentIds(tableElement, ids);
+        ids.erase(-1);
+        const int32_t count = PDEContentGetNumElems(content);
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t i = 0; i < count; ++i) {
+            PDEElement e = PDEContentGetElem(content, i);
+            if (!e || PDEObjectGetType(e) != kPDEContainer || !ids.count(PDEContainerGetMCID(e))) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        if (first < 0) return;
+        // Beyond the table's own run only what lies within the table (its
+        // borders reach half their width outside).
+        FixedRect box{};
+        const bool bounded = table->m_bounds.left != kUnsetCoord;
+        if (bounded) {
+            const SlidePageMapping mapping = CurrentSlidePageMapping(gScribex);
+            SlideRectToPageRect(&table->m_bounds, &box, &mapping);
+        }
+        const Fixed slack = Fixed(3 * 65536);
+        auto within = [&](PDEElement e) {
+            if (!bounded) return false;
+            FixedRect b{};
+            PDEElementGetBBox(e, &b);
+            return b.left >= box.left - slack && b.right <= box.right + slack && b.bottom >= box.bottom - slack &&
+                   b.top <= box.top + slack;
+        };
+        std::vector<PDEElement> artifacts;
+        for (int32_t i = first - 1; i >= 0; --i) {
+            PDEElement e = PDEContentGetElem(content, i);
+            if (!IsArtifact(e) || !within(e)) break;
+            artifacts.push_back(e);
+        }
+        for (int32_t i = first; i <= last; ++i)
+            if (PDEElement e = PDEContentGetElem(content, i); IsArtifact(e)) artifacts.push_back(e);
+        for (int32_t i = last + 1; i < count; ++i) {
+            PDEElement e = PDEContentGetElem(content, i);
+            if (!IsArtifact(e) || !within(e)) break;
+            artifacts.push_back(e);
+        }
+        for (PDEElement e : artifacts)
+            if (AttachContainerToOC(e, group) < 0) result = -11;
+    });
+    return error ? -11 : result;
 }
 
 int CTableShape::CountNonEmptyCellsInRow(int row) {

@@ -43,8 +43,20 @@ public:
     int Ungroup(PowerPoint::ShapeRange** out) override;
     int AdoptChild(CShape* child, int itemIndex, const ChildPlacement* placement) override;
     int FixupStructure(PDSElement element) override;
+    int FinishChildElements(PDSElement element) override;
     // Only tables have it.
     virtual int LoadTable();
+
+    // PowerPoint 11 and earlier (table_ungroup.cpp). For the shapes at the
+    // z-order positions first .. first + count - 1: order[i] = the k of the
+    // name "k<TAB>index" of a shape with a text frame, else -1.
+    int ReadCellOrder(PowerPoint::Shapes* shapes, int* order, long first, long count);
+    // Puts the shapes with a k in z-order by k back at position first:
+    // 0, or -13 when there is none.
+    int ReorderCellShapes(PowerPoint::Shapes* shapes, const int* order, long first, long count, int cells);
+    // The ungrouped cells get their names and alternative texts back and
+    // are regrouped into the table: 0, or -13 (logged).
+    int RestoreUngroupedCells();
 
     int UpdateHeaderScopes(PDSElement table);
     int CountNonEmptyCellsInRow(int row);
@@ -65,9 +77,22 @@ public:
     // The TR the last row-starting cell made; the cells after it in the row
     // write into it. Null until this table's output starts a row.
     PDSElement rowElement{};
+    // The cells of a PowerPoint 11 table this conversion ungrouped, by k,
+    // with what their name and alternative text were before.
+    struct UngroupedCell {
+        _bstr_t name;
+        _bstr_t altText;
+        PowerPoint::ShapePtr shape;  // null until the table is ungrouped
+        long index = 0;              // the grid index of its top-left position
+    };
+    std::vector<UngroupedCell> ungroupedCells;
 };
 
 void CreateCellShapes(CTableShape* table);
+// Names every distinct cell shape "k<TAB>index", extends its alternative text
+// by "<TAB>index" and spans the merges (PowerPoint 11 and earlier); raises
+// E_POINTER for a missing table, cell or shape.
+int NameCellsForMerge(CTableShape* table);
 int SplitTableContentToCells(CTableShape* table, PDSElement tableElement);
 int CountTextCellsInRow(CTableShape* table, int row);
 // Whether the cell's PowerPoint shape is that of a cell already in the
@@ -76,6 +101,13 @@ bool FindMergeOrigin(CTableShape* table, CCellShape* cell, CCellShape** origin);
 // 0, or -11 when the PDF library raised (the rows made so far stay).
 int RebuildRows(CTableShape* table, PDSElement tableElement);
 HRESULT ReportTableProgress(CProgressDialog* dialog, int id, int append);
+
+// EMF route: the Layout artifacts the engine painted for the table (its
+// cells' fills and borders, beside their text: the run of artifacts from
+// just before the table's first marked content to just after its last that
+// lie within the table) go inside the group. 0, or -11 when the PDF library
+// raised.
+int AttachTableArtifactsToOC(CTableShape* table, PDSElement tableElement, PDOCG group);
 
 // Cell fills and borders (table_cell_format.cpp).
 int HarvestCellFormats(CTableShape* table);

@@ -116,6 +116,56 @@ def struct_text_by_slide(pdf_path):
     return slides, out.stderr
 
 
+# A click entrance on one shape (PowerPoint's Appear), as slide XML timing.
+ENTRANCE = ('<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" nodeType="tmRoot">'
+            '<p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" dur="indefinite" nodeType="mainSeq">'
+            '<p:childTnLst><p:par><p:cTn id="3" fill="hold"><p:stCondLst><p:cond delay="indefinite"/></p:stCondLst>'
+            '<p:childTnLst><p:par><p:cTn id="4" fill="hold"><p:stCondLst><p:cond delay="0"/></p:stCondLst>'
+            '<p:childTnLst><p:par><p:cTn id="5" presetID="1" presetClass="entr" presetSubtype="0" fill="hold" '
+            'nodeType="clickEffect"><p:stCondLst><p:cond delay="0"/></p:stCondLst><p:childTnLst><p:set><p:cBhvr>'
+            '<p:cTn id="6" dur="1" fill="hold"><p:stCondLst><p:cond delay="0"/></p:stCondLst></p:cTn><p:tgtEl>'
+            '<p:spTgt spid="{spid}"/></p:tgtEl><p:attrNameLst><p:attrName>style.visibility</p:attrName>'
+            '</p:attrNameLst></p:cBhvr><p:to><p:strVal val="visible"/></p:to></p:set></p:childTnLst></p:cTn></p:par>'
+            '</p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn></p:seq>'
+            '</p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>')
+
+
+def animate(deck_dir, work, slide, spid):
+    """A copy of the deck in which the shape spid of the slide enters on a click."""
+    copy = os.path.join(work, "deck")
+    shutil.copytree(deck_dir, copy)
+    path = os.path.join(copy, "ppt", "slides", f"slide{slide}.xml")
+    with open(path, encoding="utf-8") as f:
+        xml = f.read()
+    if not check("<p:timing" not in xml and "</p:sld>" in xml, f"slide {slide} cannot take an animation"):
+        return copy
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(xml.replace("</p:sld>", ENTRANCE.replace("{spid}", str(spid)) + "</p:sld>"))
+    return copy
+
+
+def painting_outside_groups(page):
+    """Painting operators of the page's own content outside any /OC marked
+    content, other than the background artifact and the title's H1."""
+    count, stack = 0, []
+    for operands, op in pikepdf.parse_content_stream(page):
+        op = str(op)
+        if op in ("BDC", "BMC"):
+            kind = None
+            if op == "BDC" and str(operands[0]) == "/Artifact" and isinstance(operands[1], pikepdf.Dictionary):
+                kind = str(operands[1].get("/Type", ""))
+            stack.append((str(operands[0]), kind))
+        elif op == "EMC":
+            if stack:
+                stack.pop()
+        elif op in tagged_content.PAINTING or op == "Do":
+            tags = [t for t, _ in stack]
+            if "/OC" in tags or "/H1" in tags or any(k == "/Background" for _, k in stack):
+                continue
+            count += 1
+    return count
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--scribex", required=True)
@@ -126,6 +176,10 @@ def main():
     ap.add_argument("--beside", action="append", default=[], help="a file the deck links to, put beside it")
     ap.add_argument("--pdfa-part", type=int, default=0, help="the PDF/A part the XMP must name")
     ap.add_argument("--permissions-password", help="asks for security, which PDF/A output must not get")
+    ap.add_argument("--animate", metavar="SLIDE:SPID",
+                    help="the shape enters on a click: all the slide paints but its background and title "
+                         "lies in optional content")
+    ap.add_argument("--ppt-version", type=int, help="the PowerPoint version the conversion plays")
     ap.add_argument("--pdfua", action="store_true", help="converts with PDF/UA identification and checks its entries")
     args = ap.parse_args()
     expect = json.load(open(args.expect))
@@ -133,13 +187,16 @@ def main():
     work = tempfile.mkdtemp(prefix="scribex-e2e-")
     deck = os.path.join(work, "deck.pptx")
     pdf_path = os.path.join(work, "deck.pdf")
-    pack(args.deck, deck)
+    animated = tuple(int(v) for v in args.animate.split(":")) if args.animate else None
+    pack(animate(args.deck, work, *animated) if animated else args.deck, deck)
     for extra in args.beside:
         shutil.copy(extra, os.path.join(work, os.path.basename(extra)))
     env = dict(os.environ, SCRIBEX_REGISTRY=os.path.join(work, "registry.reg"),
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work, SCRIBEX_RUNTIME_DIR=work)
     cmd = [args.scribex, "convert", deck, "-o", pdf_path, "--silent", "--route", args.route]
-    for s in ["convertMultimedia=false", "convertAnimations=false"] + args.set + ["pdfUaIdentification=true"] * args.pdfua:
+    if args.ppt_version:
+        cmd += ["--ppt-version", str(args.ppt_version)]
+    for s in ["convertMultimedia=false", "convertAnimations=" + ("true" if animated else "false")] + args.set + ["pdfUaIdentification=true"] * args.pdfua:
         cmd += ["--set", s]
     if args.permissions_password:
         secret = os.path.join(work, "permissions.txt")
@@ -276,6 +333,10 @@ def main():
     for a in screens:
         act = a.get("/A")
         check(act is not None and act.get("/S") == "/Rendition", "a Screen annotation without a Rendition action")
+
+    if animated and check(animated[0] <= len(pages), f"no page {animated[0]}"):
+        outside = painting_outside_groups(pages[animated[0] - 1])
+        check(outside == 0, f"page {animated[0]}: {outside} painting operators show before the click")
 
     # Animation steps: optional-content groups named "Anim..." registered in
     # /OCProperties, and the page's PresSteps chain walked forward and back.

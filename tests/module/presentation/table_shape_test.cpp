@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "presentation/animation.h"
 #include "table_deck.h"
 
 using namespace presentation_test;
@@ -175,6 +176,44 @@ TEST_F(TableShapeTest, TheGridAndACellsBorderAreLayoutArtifacts) {
     EXPECT_EQ(written, (std::vector<std::string>{"Artifact Layout", "P", "Artifact Layout"}));
 }
 
+// An animated table's grid appears with the table: its Layout artifact
+// holds the table's optional-content group.
+TEST_F(TableShapeTest, AnimatedTablesGridIsInsideItsAnimationGroup) {
+    CTableShape* table = Load(MergedTable());
+    table->m_animation = NewAnimationInfo(0x0101);
+    table->m_animation->number = 7;
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  PDEPath grid = PDEPathCreate();
+                  const int32_t data[5] = {kPDERect, Fx(100), Fx(340), Fx(600), Fx(100)};
+                  PDEPathSetData(grid, data, sizeof data);
+                  PDEPathSetPaintOp(grid, kPDEFill);
+                  PDEContentAddElem(content_, FOLIO_AFTER_LAST, grid);
+                  table->m_contentElements.push_back(grid);
+                  PDERelease(grid);
+              }),
+              0);
+    PDSElement slideElement{};
+    ASSERT_EQ(FolioErrorFrame([&] { slideElement = Elem("Slide"); }), 0);
+    PDSElement element{};
+    EXPECT_GE(table->CreateStructElem(slideElement, &element), 0);
+    ASSERT_EQ(table->m_animation->hasGroup, 1);
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  ASSERT_EQ(PDEContentGetNumElems(newContent_), 1);
+                  PDEElement artifact = PDEContentGetElem(newContent_, 0);
+                  ASSERT_EQ(PDEContainerGetMCTag(artifact), AtomFromString("Artifact"));
+                  PDEContent inside = PDEContainerGetContent(artifact);
+                  ASSERT_EQ(PDEContentGetNumElems(inside), 1);
+                  PDEElement oc = PDEContentGetElem(inside, 0);
+                  ASSERT_EQ(PDEObjectGetType(oc), kPDEContainer);
+                  EXPECT_EQ(PDEContainerGetMCTag(oc), AtomFromString("OC"));
+                  CosObj dict{};
+                  bool isInline = false;
+                  ASSERT_TRUE(PDEContainerGetDict(oc, &dict, &isInline));
+                  EXPECT_TRUE(CosObjEqual(dict, PDOCGGetCosObj(table->m_animation->ocg)));
+              }),
+              0);
+}
+
 // The EMF route: the engine's rows and cells are matched to the grid.
 class TableFixupTest : public TablePdfTest {
 protected:
@@ -240,6 +279,61 @@ TEST_F(TableFixupTest, RowsOfAMergeDownTheFirstColumnAreRebuilt) {
               }),
               0);
     EXPECT_EQ(tree, "Table[TR[TD{Table}[P{Layout}[mc]],TD[P{Layout}[mc]]],TR[TD[P{Layout}[mc]]]]");
+}
+
+// The EMF route: the engine paints each cell's fill and borders as a Layout
+// artifact beside the cell's text. An animated table's artifacts join its
+// group: those between its text, and those next to it that lie within the
+// table; what another shape painted stays out.
+TEST_F(TableFixupTest, EngineArtifactsOfAnAnimatedTableJoinItsGroup) {
+    CTableShape* table = Load(MergedTable());
+    scribex_->options.conversionRoute = 1;
+    std::vector<bool> wrapped;
+    ASSERT_EQ(FolioErrorFrame([&] {
+                  auto artifact = [&](double left, double top, double right, double bottom) {
+                      CosObj dict = CosNewDict(PDDocGetCosDoc(doc_), false, 1);
+                      CosDictPut(dict, AtomFromString("Type"), CosNewName(PDDocGetCosDoc(doc_), false,
+                                                                          AtomFromString("Layout")));
+                      PDEContainer mc = PDEContainerCreate(AtomFromString("Artifact"), &dict, true);
+                      PDEContent inside = PDEContentCreate();
+                      PDEPath p = PDEPathCreate();
+                      const int32_t data[5] = {kPDERect, Fx(left), Fx(540 - bottom), Fx(right - left), Fx(bottom - top)};
+                      PDEPathSetData(p, data, sizeof data);
+                      PDEPathSetPaintOp(p, kPDEFill);
+                      PDEContentAddElem(inside, FOLIO_AFTER_LAST, p);
+                      PDERelease(p);
+                      PDEContainerSetContent(mc, inside);
+                      PDERelease(inside);
+                      PDEContentAddElem(content_, FOLIO_AFTER_LAST, mc);
+                      PDERelease(mc);
+                  };
+                  PDSElement element = Elem("Table");
+                  PDSElement row = Elem("TR", element);
+                  artifact(10, 10, 60, 60);      // another shape's, before the table
+                  artifact(100, 100, 500, 150);  // the merged cell's fill
+                  EngineCell(row, 108, 120);
+                  artifact(500, 100, 700, 150);  // the next cell's fill
+                  EngineCell(row, 508, 120);
+                  artifact(100, 150, 700, 200);  // the blank last row's borders
+                  artifact(650, 150, 800, 300);  // another shape's, after the table
+                  // The step's group made as the slide's animation steps are written.
+                  AnimationInfo* step = NewAnimationInfo(0x0101);
+                  step->number = 1;
+                  table->m_animationMarks = new AnimationMarkList;
+                  table->m_animationMarks->elements.push_back(element);
+                  table->m_animationMarks->marks.push_back(step);
+                  AddSlideAnimationOCGs(table, step);  // no steps without a slide: only the group
+                  EXPECT_EQ(step->hasGroup, 1);
+                  for (int32_t i = 0; i < PDEContentGetNumElems(content_); ++i) {
+                      PDEElement e = PDEContentGetElem(content_, i);
+                      PDEContent inside = PDEContainerGetContent(e);
+                      PDEElement first = PDEContentGetNumElems(inside) ? PDEContentGetElem(inside, 0) : nullptr;
+                      wrapped.push_back(first && PDEObjectGetType(first) == kPDEContainer &&
+                                        PDEContainerGetMCTag(first) == AtomFromString("OC"));
+                  }
+              }),
+              0);
+    EXPECT_EQ(wrapped, (std::vector<bool>{false, true, true, true, true, true, false}));
 }
 
 }  // namespace

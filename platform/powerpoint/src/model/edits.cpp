@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace powerpoint::model {
 
@@ -241,6 +242,102 @@ std::vector<Shape*> ungroup(Presentation& p, Shape& group) {
       }
   });
   return out;
+}
+
+namespace {
+
+// Takes the shape back from the presentation's removed shapes.
+std::unique_ptr<Shape> take_removed(Presentation& p, Shape* shape) {
+  for (auto it = p.removed_shapes.begin(); it != p.removed_shapes.end(); ++it)
+    if (it->get() == shape) {
+      auto back = std::move(*it);
+      p.removed_shapes.erase(it);
+      return back;
+    }
+  throw std::logic_error("the shape was not removed");
+}
+
+// Puts the table back in place of its cell shapes (which go aside),
+// writing each cell shape's name and alternative text into its cell.
+void put_table_back(Presentation& p, Shape* table, const std::vector<Shape*>& cells, int at) {
+  SlideBase* sheet = table->owner;
+  Shape* parent = cells.front()->parent;
+  for (Shape* c : cells) {
+    if (TableCell* cell = table->table.cell(c->cell_of.row, c->cell_of.col)) {
+      cell->name = c->name;
+      cell->description = c->description;
+    }
+    p.removed_shapes.push_back(sheet->detach_shape(*c));
+  }
+  sheet->insert_shape(take_removed(p, table), parent, at);
+}
+
+}  // namespace
+
+std::vector<Shape*> ungroup_table(Presentation& p, Shape& table, const std::function<Rect(int, int)>& cell_rect) {
+  if (!table.has_table()) throw std::invalid_argument("not a table");
+  SlideBase* sheet = table.owner;
+  Shape* parent = table.parent;
+  const int at = sheet->index_in_parent(table);
+  std::vector<Shape*> cells;
+  int i = at;
+  for (int r = 0; r < table.table.row_count(); ++r)
+    for (int c = 0; c < table.table.column_count(); ++c) {
+      const TableCell* cell = table.table.cell(r, c);
+      if (!cell || cell->merged_away()) continue;
+      auto shape = std::make_unique<Shape>();
+      shape->kind = ShapeKind::Shape;
+      shape->preset_geometry = "rect";
+      shape->id = sheet->next_shape_id();
+      shape->name = cell->name;
+      shape->description = cell->description;
+      shape->hidden = table.hidden;
+      shape->cell_of = {&table, r, c};
+      Transform t;
+      t.bounds = cell_rect(r, c);
+      shape->xfrm = t;
+      cells.push_back(&sheet->insert_shape(std::move(shape), parent, i++));
+    }
+  if (cells.empty()) throw std::invalid_argument("a table without cells");
+  p.removed_shapes.push_back(sheet->detach_shape(table));
+  Shape* tp = &table;
+  touched(p, sheet, "ungroup", [&p, tp, cells, at] { put_table_back(p, tp, cells, at); });
+  return cells;
+}
+
+Shape* regroup_table(Presentation& p, const std::vector<Shape*>& cells) {
+  if (cells.empty()) return nullptr;
+  Shape* table = cells.front()->cell_of.table;
+  if (!table) return nullptr;
+  SlideBase* sheet = cells.front()->owner;
+  std::set<std::pair<int, int>> seen;
+  for (Shape* c : cells)
+    if (c->cell_of.table != table || c->owner != sheet || c->parent != cells.front()->parent ||
+        !seen.insert({c->cell_of.row, c->cell_of.col}).second)
+      return nullptr;
+  size_t expected = 0;
+  for (int r = 0; r < table->table.row_count(); ++r)
+    for (int c = 0; c < table->table.column_count(); ++c)
+      if (const TableCell* cell = table->table.cell(r, c); cell && !cell->merged_away()) ++expected;
+  if (seen.size() != expected) return nullptr;
+  int top = -1;
+  for (Shape* c : cells) top = std::max(top, sheet->index_in_parent(*c));
+  const int at = top + 1 - static_cast<int>(cells.size());
+  std::vector<std::pair<std::u16string, std::u16string>> before;
+  for (Shape* c : cells)
+    if (const TableCell* cell = table->table.cell(c->cell_of.row, c->cell_of.col))
+      before.emplace_back(cell->name, cell->description);
+  put_table_back(p, table, cells, at);
+  touched(p, sheet, "group", [&p, sheet, table, cells, before, at] {
+    for (size_t i = 0; i < cells.size() && i < before.size(); ++i)
+      if (TableCell* cell = table->table.cell(cells[i]->cell_of.row, cells[i]->cell_of.col))
+        std::tie(cell->name, cell->description) = before[i];
+    Shape* parent = table->parent;
+    p.removed_shapes.push_back(sheet->detach_shape(*table));
+    int i = at;
+    for (Shape* c : cells) sheet->insert_shape(take_removed(p, c), parent, i++);
+  });
+  return table;
 }
 
 Slide& add_slide(Presentation& p, int index, SlideLayout* layout) {

@@ -33,6 +33,10 @@ IDispatchPtr text_frame2_object(const DocRef& doc, const TextHost& host);
 // 0-based start; a length of -1 is the whole text, following its edits.
 IDispatchPtr text_range_object(const DocRef& doc, const TextHost& host, long start, long length);
 IDispatchPtr table_object(const DocRef& doc, model::Shape* frame);
+// Before PowerPoint 12 a table is a group of its cell shapes (a merge is one
+// cell): GroupItems lists them, Ungroup puts them in the table's place.
+IDispatchPtr table_cell_items_object(const DocRef& doc, model::Shape* frame);
+std::vector<model::Shape*> ungroup_table(const DocRef& doc, model::Shape& frame);
 
 IDispatchPtr fill_object(const DocRef& doc, const TextHost& host);
 IDispatchPtr line_object(const DocRef& doc, model::Shape* shape);

@@ -264,6 +264,13 @@ private:
     model::Shape* shape_;
 };
 
+// The cell whose shape a cell's ShapeObject is (the first of its merge).
+model::TableCell& cell_of(model::Shape& frame, int row, int col) {
+    model::TableCell* cell = frame.table.cell(row, col);
+    if (!cell) fail(E_FAIL, u"Shape (unknown member) : Invalid request.  The cell no longer exists.");
+    return *cell;
+}
+
 model::Shape& require_group(model::Shape& s, std::u16string_view member) {
     if (!s.is_group()) fail(E_FAIL, std::u16string(member) + u" : This member can only be accessed for a group.");
     return s;
@@ -275,13 +282,15 @@ model::RectPt ShapeObject::bounds_pt() {
     model::Shape& s = shape();
     // A table's rows grow to fit their text, and its frame with them.
     if (is_cell()) return model::to_points(layout::cached_table_grid(s).cell_rect(s.table, row_, col_));
+    if (const model::Shape::CellOf& of = s.cell_of; of.table)
+        return model::to_points(layout::cached_table_grid(*of.table).cell_rect(of.table->table, of.row, of.col));
     if (s.has_table()) return model::to_points(layout::table_frame_bounds(s, layout::cached_table_grid(s)));
     return model::to_points(s.bounds());
 }
 
 void ShapeObject::set_bounds_pt(const model::RectPt& r) {
     model::Shape& s = shape();
-    if (is_cell()) fail(E_FAIL, u"Shape : the bounds of a table cell follow its row and column.");
+    if (is_cell() || s.cell_of.table) fail(E_FAIL, u"Shape : the bounds of a table cell follow its row and column.");
     model::set_bounds(deck(), s, {pt_emu(r.left), pt_emu(r.top), pt_emu(r.width), pt_emu(r.height)});
 }
 
@@ -310,8 +319,11 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
     };
     static const win::DispatchTable<S> table{
         {u"Type", 1, win::getter([](S& s) { return s.is_cell() ? long(Office::msoAutoShape) : shape_type(s.shape()); })},
-        {u"Name", 2, win::getter([](S& s) { return s.is_cell() ? std::u16string() : s.shape().name; }),
-         win::setter([modify](S& s, std::u16string v) { modify(s, [&](model::Shape& sh) { sh.name = v; }); })},
+        // A cell's shape has a name and alternative text of its own.
+        {u"Name", 2, win::getter([](S& s) { return s.is_cell() ? cell_of(s.shape(), s.row_, s.col_).name : s.shape().name; }),
+         win::setter([modify](S& s, std::u16string v) {
+             modify(s, [&](model::Shape& sh) { (s.is_cell() ? cell_of(sh, s.row_, s.col_).name : sh.name) = v; });
+         })},
         {u"Id", 3, win::getter([](S& s) { return s.is_cell() ? 0L : long(s.shape().id); })},
         {u"Visible", 4, win::getter([](S& s) { return tri(s.is_cell() || !s.shape().hidden); }),
          win::setter([modify](S& s, long v) { modify(s, [&](model::Shape& sh) { sh.hidden = !from_tri(v); }); })},
@@ -375,10 +387,14 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
              model::delete_shape(s.deck(), sh);
          })},
         {u"Ungroup", 15, win::method([](S& s) {
+             if (!s.is_cell() && major_version() < 12 && s.shape().has_table())
+                 return shape_range_object(s.doc_ref(), ungroup_table(s.doc_ref(), s.shape()));
              std::vector<model::Shape*> parts = model::ungroup(s.deck(), require_group(s.shape(), u"Shape.Ungroup"));
              return shape_range_object(s.doc_ref(), parts);
          })},
         {u"GroupItems", 16, win::getter([](S& s) {
+             if (!s.is_cell() && major_version() < 12 && s.shape().has_table())
+                 return table_cell_items_object(s.doc_ref(), &s.shape());
              return group_shapes_object(s.doc_ref(), &require_group(s.shape(), u"Shape.GroupItems"));
          })},
         {u"ParentGroup", 17, win::getter([](S& s) {
@@ -388,8 +404,14 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
          })},
         {u"AutoShapeType", 18, win::getter([](S& s) { return s.is_cell() ? 1L : auto_shape_type(s.shape()); }),
          win::setter([](S&, long) {})},
-        {u"AlternativeText", 19, win::getter([](S& s) { return s.is_cell() ? std::u16string() : s.shape().description; }),
-         win::setter([modify](S& s, std::u16string v) { modify(s, [&](model::Shape& sh) { sh.description = v; }); })},
+        {u"AlternativeText", 19, win::getter([](S& s) {
+             return s.is_cell() ? cell_of(s.shape(), s.row_, s.col_).description : s.shape().description;
+         }),
+         win::setter([modify](S& s, std::u16string v) {
+             modify(s, [&](model::Shape& sh) {
+                 (s.is_cell() ? cell_of(sh, s.row_, s.col_).description : sh.description) = v;
+             });
+         })},
         {u"Title", 20, win::getter([](S& s) { return s.is_cell() ? std::u16string() : s.shape().title; }),
          win::setter([modify](S& s, std::u16string v) { modify(s, [&](model::Shape& sh) { sh.title = v; }); })},
         {u"Tags", 21, win::getter([](S& s) {

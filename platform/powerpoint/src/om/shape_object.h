@@ -18,7 +18,11 @@ public:
     model::Shape& shape();
     model::Shape* raw() const { return shape_; }
     bool is_cell() const { return row_ >= 0; }
-    TextHost text_host() const { return TextHost{shape_, row_, col_}; }
+    // A cell shape of an ungrouped table reaches its text in the table.
+    TextHost text_host() const {
+        if (const model::Shape::CellOf& of = shape_->cell_of; of.table) return TextHost{of.table, of.row, of.col};
+        return TextHost{shape_, row_, col_};
+    }
     model::RectPt bounds_pt();
     void set_bounds_pt(const model::RectPt& r);
     void select(bool replace);

@@ -88,10 +88,14 @@ public:
                  for (model::Shape* sh : s.live()) model::z_order(s.doc_->model(), *sh, model::ZOrderCmd(cmd));
              }), win::params(u"ZOrderCmd")},
             {u"Group", 0x7004, win::method(&S::group)},
-            {u"Regroup", 0x7005, win::method(&S::group)},
+            {u"Regroup", 0x7005, win::method(&S::regroup)},
             {u"Ungroup", 0x7006, win::method([](S& s) {
                  std::vector<model::Shape*> out;
                  for (model::Shape* sh : s.live()) {
+                     if (major_version() < 12 && sh->has_table()) {
+                         for (model::Shape* cell : ungroup_table(s.doc_, *sh)) out.push_back(cell);
+                         continue;
+                     }
                      if (!sh->is_group()) fail(E_FAIL, u"ShapeRange.Ungroup : This member can only be accessed for a group.");
                      for (model::Shape* part : model::ungroup(s.doc_->model(), *sh)) out.push_back(part);
                  }
@@ -151,6 +155,12 @@ public:
                                 return long(it - shapes_.begin()) + 1;
                             });
         return item_of(shapes_[size_t(i - 1)]);
+    }
+    // The cell shapes of an ungrouped table go back into their table; any
+    // other range is grouped.
+    IDispatchPtr regroup() {
+        if (model::Shape* table = model::regroup_table(doc_->model(), live())) return shape_object(doc_, table);
+        return group();
     }
     IDispatchPtr group() {
         std::vector<model::Shape*> shapes = live();

@@ -228,7 +228,51 @@ private:
     model::Shape* frame_;
 };
 
+// The cells of a table as the items of a group (PowerPoint 11 and earlier):
+// one per cell, a merge one cell, row-major.
+class TableCellItemsObject : public Automation<TableCellItemsObject, PowerPoint::GroupShapes> {
+public:
+    TableCellItemsObject(DocRef doc, model::Shape* frame) : doc_(std::move(doc)), frame_(frame) {}
+    static const win::DispatchTable<TableCellItemsObject>& dispatch_table() {
+        using S = TableCellItemsObject;
+        static const win::DispatchTable<S> table{
+            {u"Count", 1, win::getter([](S& s) { return long(s.anchors().size()); })},
+            {u"Item", 0, win::method(&S::item), win::getter(&S::item), win::params(u"Index")},
+        };
+        return table;
+    }
+    std::vector<std::pair<int, int>> anchors() {
+        doc_->model();
+        std::vector<std::pair<int, int>> out;
+        const model::Table& t = frame_->table;
+        for (int r = 0; r < t.row_count(); ++r)
+            for (int c = 0; c < t.column_count(); ++c)
+                if (const model::TableCell* cell = t.cell(r, c); cell && !cell->merged_away()) out.emplace_back(r, c);
+        return out;
+    }
+    IDispatchPtr item(const VARIANT* index) {
+        const std::vector<std::pair<int, int>> cells = anchors();
+        const long i = item_index(index, long(cells.size()), u"GroupShapes.Item");
+        return cell_shape_object(doc_, frame_, cells[size_t(i - 1)].first, cells[size_t(i - 1)].second);
+    }
+
+private:
+    DocRef doc_;
+    model::Shape* frame_;
+};
+
 }  // namespace
+
+IDispatchPtr table_cell_items_object(const DocRef& doc, model::Shape* frame) {
+    return (new TableCellItemsObject(doc, frame))->take();
+}
+
+std::vector<model::Shape*> ungroup_table(const DocRef& doc, model::Shape& frame) {
+    const layout::TableGrid grid = layout::cached_table_grid(frame);
+    std::erase(doc->window().selected_shapes, &frame);
+    return model::ungroup_table(doc->model(), frame,
+                                [&](int row, int col) { return grid.cell_rect(frame.table, row, col); });
+}
 
 IDispatchPtr table_object(const DocRef& doc, model::Shape* frame) {
     return cached<TableObject>(doc, CacheKey{kTableObject, frame, 0}, frame);

@@ -639,8 +639,16 @@ public:
             {u"MarginRight", 8, win::getter(margin(&model::ResolvedBody::inset_right))},
             {u"MarginBottom", 9, win::getter(margin(&model::ResolvedBody::inset_bottom))},
             {u"Parent", 10, win::getter([](S& s) {
-                 return s.host_.is_cell() ? cell_shape_object(s.doc_ref(), s.host_.shape, s.host_.row, s.host_.col)
-                                          : shape_object(s.doc_ref(), s.host_.shape);
+                 if (!s.host_.is_cell()) return shape_object(s.doc_ref(), s.host_.shape);
+                 // The cell of a table ungrouped into its cell shapes: that shape.
+                 model::Shape* own = nullptr;
+                 if (model::SlideBase* sheet = s.host_.shape->owner)
+                     sheet->for_each_shape([&](model::Shape& c) {
+                         const model::Shape::CellOf& of = c.cell_of;
+                         if (of.table == s.host_.shape && of.row == s.host_.row && of.col == s.host_.col) own = &c;
+                     });
+                 return own ? shape_object(s.doc_ref(), own)
+                            : cell_shape_object(s.doc_ref(), s.host_.shape, s.host_.row, s.host_.col);
              })},
             {u"VerticalAnchor", 11, win::getter([](S& s) {
                  const std::string& a = s.body().anchor;

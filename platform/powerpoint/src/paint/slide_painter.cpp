@@ -622,13 +622,29 @@ struct SlidePainter::Impl {
     }
   }
 
-  void paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid);
+  // Only the cell at (only_row, only_col) when that is given.
+  void paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid, int only_row = -1, int only_col = -1);
   void paint_graphic(cairo_t* cr, const Shape& s, const RectPt& r);
   bool paint_fallback(cairo_t* cr, const Picture& p, const RectPt& r);
   void paint_chart_frame(cairo_t* cr, const Shape& s, const RectPt& r);
 
+  // A cell shape of an ungrouped table prints as that cell of its table.
+  void paint_table_cell_shape(cairo_t* cr, const Shape& s) {
+    const Shape& table = *s.cell_of.table;
+    if (options.listener) options.listener->begin_shape(cr, s);
+    const layout::TableGrid grid = layout::table_grid(table);
+    const RectPt r = to_points(layout::table_frame_bounds(table, grid));
+    cairo_save(cr);
+    transform(cr, table, r, true);
+    if (options.listener) options.listener->begin_body(cr, s);
+    paint_table(cr, table, grid, s.cell_of.row, s.cell_of.col);
+    cairo_restore(cr);
+    if (options.listener) options.listener->end_shape(cr, s);
+  }
+
   void paint_shape(cairo_t* cr, const Shape& s) {
     if (s.hidden) return;
+    if (s.cell_of.table) return paint_table_cell_shape(cr, s);
     if (options.listener) options.listener->begin_shape(cr, s);
     // A table is measured once per paint: its rows grow to fit their text,
     // and the frame (the centre it turns about among them) with them.
@@ -678,7 +694,8 @@ struct SlidePainter::Impl {
   }
 };
 
-void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid) {
+void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::TableGrid& grid, int only_row,
+                                     int only_col) {
   const Table& t = s.table;
   const SlideBase* on = sheet_of(s);
   // A table style gives the fills and borders the cells do not carry
@@ -723,6 +740,7 @@ void SlidePainter::Impl::paint_table(cairo_t* cr, const Shape& s, const layout::
     for (int ci = 0; ci < t.column_count() && ci < static_cast<int>(t.rows[ri].cells.size()); ++ci) {
       const TableCell& cell = t.rows[ri].cells[ci];
       if (cell.merged_away()) continue;
+      if (only_row >= 0 && (ri != only_row || ci != only_col)) continue;
       int c1 = std::min(ci + std::max(1, cell.grid_span), t.column_count());
       int r1 = std::min(ri + std::max(1, cell.row_span), t.row_count());
       RectPt box{xs[ci], ys[ri], xs[c1] - xs[ci], ys[r1] - ys[ri]};

@@ -45,6 +45,15 @@ void delete_tag(Presentation& p, Tags& tags, SlideBase* sheet, std::u16string_vi
 // place of the top-most; returns it. Ungroup puts the children back in its place.
 Shape& group_shapes(Presentation& p, const std::vector<Shape*>& shapes);
 std::vector<Shape*> ungroup(Presentation& p, Shape& group);
+// A table replaced in its place by one shape per cell (a merge is one cell),
+// row-major, each carrying its cell's name and alternative text and placed
+// at `cell_rect` (slide coordinates) of its cell; the table is kept aside.
+std::vector<Shape*> ungroup_table(Presentation& p, Shape& table,
+                                  const std::function<Rect(int row, int col)>& cell_rect);
+// The cell shapes of one table, all of them and nothing else, back into
+// their table at the place of the top-most, each cell keeping its shape's
+// name and alternative text; nullptr (and nothing changed) otherwise.
+Shape* regroup_table(Presentation& p, const std::vector<Shape*>& cells);
 // A new slide at 1-based `index` on `layout`, with the layout's placeholders copied empty.
 Slide& add_slide(Presentation& p, int index, SlideLayout* layout);
 void delete_slide(Presentation& p, Slide& slide);

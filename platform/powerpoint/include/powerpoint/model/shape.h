@@ -113,6 +113,16 @@ class Shape {
   std::string origin_part;
   std::uint32_t origin_id = 0;
 
+  // A cell of a table ungrouped into its cell shapes (PowerPoint 2003 and
+  // earlier): the table, kept by the presentation while it is ungrouped, and
+  // the cell (the first of its merge). Its text, fill and borders stay the
+  // table's; it prints as that cell of the table.
+  struct CellOf {
+    Shape* table = nullptr;
+    int row = -1;
+    int col = -1;
+  } cell_of;
+
   // Children of a group, in z-order (back to front).
   std::vector<std::unique_ptr<Shape>> children;
 

@@ -29,6 +29,10 @@ struct TableCell {
   std::optional<std::string> vert;
   std::optional<Fill> fill;                 // a:tcPr fill; unset: from the table style
   std::optional<Line> borders[6];           // a:lnL, lnT, lnR, lnB, lnTlToBr, lnBlToTr
+  // The name and alternative text of the cell's own shape (not saved: the
+  // file format has no place for them).
+  std::u16string name;
+  std::u16string description;
 
   bool merged_away() const { return h_merge || v_merge; }
 };
