@@ -623,17 +623,14 @@ int SplitTableContentToCells(CTableShape* table, PDSElement tableElement) {
     std::vector<PDEElement> made;  // text objects made here, released after output
 
     const FolioError error = FolioErrorFrame([&] {
-        size_t k = 0;
-        // What the table paints before its first text (its fills and grid)
-        // belongs to no cell; the cells' Layout attributes describe it, so
-        // it is a Layout artifact (ISO 32000 14.8.2.2).
+        // What the table paints beside its text (cell fills, borders, the
+        // grid) the cells' Layout attributes describe, so it is a Layout
+        // artifact (ISO 32000 14.8.2.2). It keeps the order it was printed
+        // in, ahead of the cells' text: dealt out to the cells, a cell's
+        // fill would be painted over the border its neighbour printed first.
         std::vector<PDEElement> grid;
-        for (; k < table->m_contentElements.size(); ++k) {
-            PDEElement element = table->m_contentElements[k];
-            if (!element) continue;
-            if (PDEObjectGetType(element) == kPDEText) break;
-            grid.push_back(element);
-        }
+        for (PDEElement element : table->m_contentElements)
+            if (element && PDEObjectGetType(element) != kPDEText) grid.push_back(element);
         if (!grid.empty()) EmitLayoutArtifact(table, grid);
 
         CCellShape* current = nullptr;
@@ -643,18 +640,8 @@ int SplitTableContentToCells(CTableShape* table, PDSElement tableElement) {
                 if (Resolve(cell) && Resolve(cell)->row >= 0) return Resolve(cell);
             return nullptr;
         };
-        for (; k < table->m_contentElements.size(); ++k) {
-            PDEElement element = table->m_contentElements[k];
-            if (!element) continue;
-            if (PDEObjectGetType(element) != kPDEText) {
-                FixedRect box{};
-                PDEElementGetBBox(element, &box);
-                size_t start = 0;
-                CCellShape* cell = FindCellForRect(cells, &start, ToSlide(box), 50);
-                if (!cell) cell = current ? current : fallback();
-                if (cell) cell->m_contentElements.push_back(element);
-                continue;
-            }
+        for (PDEElement element : table->m_contentElements) {
+            if (!element || PDEObjectGetType(element) != kPDEText) continue;
             PDEText text = element;
             SplitRunsBetweenCells(text, cells);
             const int32_t runs = PDETextGetNumRuns(text);

@@ -129,7 +129,10 @@ TEST_F(TableShapeTest, ContentGoesToCellsAndCoveredPositionsToTheirMerge) {
 // What the table paints before its first text (its grid) and a cell's
 // border after its text decorate what the cells' Layout attributes say:
 // both are Layout artifacts, and nothing reaches the page untagged.
-TEST_F(TableShapeTest, TheGridAndACellsBorderAreLayoutArtifacts) {
+// The grid and every cell's border, fill and rule are Layout artifacts, kept
+// in the order they were printed ahead of the cells' text: dealt out to the
+// cells, a cell's fill would cover the border its neighbour printed first.
+TEST_F(TableShapeTest, TheGridAndTheCellsBordersAreOneLayoutArtifactInPrintOrder) {
     CTableShape* table = Load(MergedTable());
     auto path = [&](double left, double top, double right, double bottom) {
         PDEPath p = PDEPathCreate();
@@ -169,11 +172,13 @@ TEST_F(TableShapeTest, TheGridAndACellsBorderAreLayoutArtifacts) {
                           CosObj type = CosDictGet(dict, AtomFromString("Type"));
                           if (CosObjGetType(type) == kCosName) entry += " " + std::string(AtomGetString(CosNameValue(type)));
                       }
+                      if (entry == "Artifact Layout")
+                          entry += " of " + std::to_string(PDEContentGetNumElems(PDEContainerGetContent(e)));
                       written.push_back(entry);
                   }
               }),
               0);
-    EXPECT_EQ(written, (std::vector<std::string>{"Artifact Layout", "P", "Artifact Layout"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"Artifact Layout of 2", "P"}));
 }
 
 // An animated table's grid appears with the table: its Layout artifact
