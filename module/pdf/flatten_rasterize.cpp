@@ -160,9 +160,9 @@ PDEFilterArray* BuildImageFilter(FlattenContext* ctx, const PDEImageAttrs& attrs
     CosDoc doc = PDDocGetCosDoc(ctx->document);
     auto* list = static_cast<PDEFilterArray*>(LSCalloc(1, sizeof(PDEFilterArray)));
     list->count = 1;
-    PDEFilterSpec& spec = list->entries[0];
-    spec.encodeParms = CosNewNull();
-    spec.decodeParms = CosNewNull();
+    PDEFilterSpec& filter = list->entries[0];
+    filter.encodeParms = CosNewNull();
+    filter.decodeParms = CosNewNull();
     switch (f.code) {
         case kJpx: case kJpx + 1: {
             CosObj d = Dict(doc, false, 12);
@@ -181,30 +181,30 @@ PDEFilterArray* BuildImageFilter(FlattenContext* ctx, const PDEImageAttrs& attrs
             CosObj spaces = CosNewArray(doc, false, 1);
             CosArrayPut(spaces, 0, method);
             CosDictPut(d, A("ColorSpace"), spaces);
-            spec.decodeParms = d;
-            spec.name = A("JPXDecode");
+            filter.decodeParms = d;
+            filter.name = A("JPXDecode");
             break;
         }
-        case kFlate: spec.name = A("FlateDecode"); break;
+        case kFlate: filter.name = A("FlateDecode"); break;
         case kCcittG4: case kCcittG3: {
             CosObj d = Dict(doc, false, 3);
             PutInt(d, "K", f.code == kCcittG4 ? -1 : 0);
             PutInt(d, "Columns", attrs.width);
             PutInt(d, "Rows", attrs.height);
-            spec.decodeParms = d;
-            spec.name = A("CCITTFaxDecode");
+            filter.decodeParms = d;
+            filter.name = A("CCITTFaxDecode");
             break;
         }
-        case kRunLength: spec.name = A("RunLengthDecode"); break;
+        case kRunLength: filter.name = A("RunLengthDecode"); break;
         default: {  // 1, 2 and any other code: JPEG
             CosObj d = Dict(doc, true, 4);
             PutInt(d, "Columns", attrs.width);
             PutInt(d, "Rows", attrs.height);
             PutInt(d, "Colors", ctx->blendComponents);
             CosDictPut(d, A("QFactor"), CosNewFixed(doc, false, FloatToFixed(kDctQFactor[f.quality <= 4 ? f.quality : 2])));
-            spec.encodeParms = d;
-            spec.decodeParms = d;
-            spec.name = A("DCTDecode");
+            filter.encodeParms = d;
+            filter.decodeParms = d;
+            filter.name = A("DCTDecode");
             break;
         }
     }

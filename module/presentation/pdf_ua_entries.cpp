@@ -63,11 +63,11 @@ CosObj TextObject(CosDoc cos, const _bstr_t& text) {
 
 // The name a file specification shows: UF, else F; a plain string is the
 // file name itself.
-std::string FileSpecName(CosObj spec) {
-    if (Is(spec, kCosString)) return Bytes(spec);
-    if (!Is(spec, kCosDict)) return {};
-    std::string name = Bytes(CosDictGet(spec, A("UF")));
-    return IsEmptyText(name) ? Bytes(CosDictGet(spec, A("F"))) : name;
+std::string FileSpecName(CosObj filespec) {
+    if (Is(filespec, kCosString)) return Bytes(filespec);
+    if (!Is(filespec, kCosDict)) return {};
+    std::string name = Bytes(CosDictGet(filespec, A("UF")));
+    return IsEmptyText(name) ? Bytes(CosDictGet(filespec, A("F"))) : name;
 }
 
 struct Document {
