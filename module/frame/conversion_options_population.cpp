@@ -1,7 +1,7 @@
 #include "frame/conversion_options_population.h"
 
-#include "frame/dispatch_by_name.h"
-#include "frame/product_server.h"
+#include "support/dispatch_by_name.h"
+#include "support/product_server.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "frame/conversion_options_reconciliation.h"
 
-#include "frame/message_boxes.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/message_boxes.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
 
 namespace {
 

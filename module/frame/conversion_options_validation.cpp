@@ -1,6 +1,6 @@
 #include "frame/conversion_options_validation.h"
 
-#include "frame/message_boxes.h"
+#include "support/message_boxes.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/analytics_reporter.h"
+#include "support/analytics_reporter.h"
 #include "frame/print_route.h"
 #include "frame/dialog_log.h"
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
 #include "frame/document_state.h"
-#include "frame/feature_state.h"
-#include "frame/module_log.h"
-#include "frame/output_name.h"
-#include "frame/progress_dialog.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/module_log.h"
+#include "support/output_name.h"
+#include "support/progress_dialog.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "product/conversion_request.h"
 

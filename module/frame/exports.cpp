@@ -3,13 +3,13 @@
 #include <new>
 #include <string>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/prog_id.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
-#include "frame/shape_placement.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/prog_id.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
+#include "support/shape_placement.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
 #include "media/media_inserter.h"

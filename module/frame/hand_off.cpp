@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "frame/message_boxes.h"
-#include "frame/product_server.h"
-#include "frame/progress_dialog.h"
-#include "frame/registry_helpers.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
+#include "support/message_boxes.h"
+#include "support/product_server.h"
+#include "support/progress_dialog.h"
+#include "support/registry_helpers.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "frame/conversion_workflow.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 
 using namespace SCRIBEXAPILib;
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/output_name.h"
-#include "frame/product_server.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/output_name.h"
+#include "support/product_server.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
 
 using namespace SCRIBEXAPILib;
 

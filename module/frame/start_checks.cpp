@@ -7,12 +7,13 @@
 #include <shlwapi.h>
 #include <winspool.h>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
+#include "support/file_extension.h"
 
 using namespace SCRIBEXAPILib;
 

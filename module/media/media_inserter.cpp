@@ -4,18 +4,18 @@
 #include <shlobj.h>
 #include <wingdi.h>
 
-#include "frame/analytics_reporter.h"
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/registry_helpers.h"
-#include "frame/shape_placement.h"
-#include "frame/starter.h"
+#include "support/analytics_reporter.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/registry_helpers.h"
+#include "support/shape_placement.h"
+#include "support/file_extension.h"
 #include "media/poster_bitmap_file.h"
 #include "media/transcoder_options_info.h"
 #include "media/url_coding.h"
 #include "pdf/folio_loader.h"
 #include "product/product_interfaces.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 #include "win/text.h"
 
 namespace {

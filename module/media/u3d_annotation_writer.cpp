@@ -3,7 +3,7 @@
 // activation, the default view and the poster appearance.
 #include <comdef.h>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
 

@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
 #include "media/bitmap_rgb_stream.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"

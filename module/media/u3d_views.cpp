@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "frame/dispatch_by_id.h"
+#include "support/dispatch_by_id.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
 

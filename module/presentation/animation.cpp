@@ -22,8 +22,8 @@
 #include <cstdio>
 #include <random>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/shape.h"

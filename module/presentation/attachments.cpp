@@ -14,15 +14,15 @@
 #include <windows.h>
 
 #include "folio/folio.h"
-#include "frame/module_log.h"
-#include "frame/output_name.h"
-#include "frame/product_server.h"
-#include "frame/scribex.h"
-#include "frame/starter.h"
+#include "support/module_log.h"
+#include "support/output_name.h"
+#include "support/product_server.h"
+#include "support/scribex.h"
+#include "support/file_extension.h"
 #include "pdf/embedded_files.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_document_io.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 #include "win/unicode.h"
 
 namespace {

@@ -14,14 +14,14 @@
 #include <string_view>
 
 #include "folio/folio.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/slide.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
 
 namespace {
 

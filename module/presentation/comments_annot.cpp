@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/appearance_content_builder.h"
 #include "pdf/cos_form_helpers.h"
 #include "pdf/folio_tables.h"
@@ -23,7 +23,7 @@
 #include "pdf/slide_page_map.h"
 #include "presentation/marker_lines.h"
 #include "presentation/slide.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 
 namespace {
 

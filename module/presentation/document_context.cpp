@@ -1,6 +1,6 @@
 #include "presentation/document_context.h"
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 
 DocumentContext* gDocumentContext = nullptr;
 CScribex* gParagraphScribex = nullptr;

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "folio/folio.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "powerpoint/om/msppt.h"
 

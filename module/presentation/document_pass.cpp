@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "folio/folio.h"
-#include "frame/feature_state.h"
-#include "frame/module_log.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/module_log.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
 #include "pdf/document_security.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_document_io.h"

@@ -19,7 +19,7 @@
 
 #include <vector>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/animation.h"
 #include "presentation/shape_structure.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/feature_state.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "presentation/marker_lines.h"

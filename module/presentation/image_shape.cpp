@@ -29,9 +29,9 @@
 #include <new>
 #include <string>
 
-#include "frame/conversion_options.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/conversion_options.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/png_alpha.h"

@@ -17,7 +17,7 @@
 // is split off into a Lbl, and a text box without any text becomes a Figure.
 #include <deque>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "pdf/text_run_geometry.h"

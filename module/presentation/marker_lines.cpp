@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_rendering.h"

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/com_identity.h"
 #include "presentation/document_context.h"

@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/marker_lines.h"
 #include "presentation/master.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 
 namespace {
 

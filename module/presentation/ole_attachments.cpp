@@ -13,9 +13,9 @@
 #include <comdef.h>
 #include <windows.h>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "presentation/document_context.h"
 #include "presentation/presentation_doc.h"
 #include "win/unicode.h"

@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "frame/message_boxes.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/slide_page_map.h"

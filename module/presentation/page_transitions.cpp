@@ -13,7 +13,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/animation.h"
 #include "presentation/slide.h"

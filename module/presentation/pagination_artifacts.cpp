@@ -8,7 +8,7 @@
 // the element is emptied (its caller takes it out of the tree).
 #include "presentation/pagination_artifacts.h"
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/shape.h"

@@ -10,7 +10,7 @@
 
 #include <cwctype>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"

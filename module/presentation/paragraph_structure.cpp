@@ -13,7 +13,7 @@
 // around all of the bullet's pieces.
 #include "presentation/paragraph_info.h"
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/animation.h"

@@ -21,9 +21,9 @@
 #include <string>
 
 #include "folio/folio.h"
-#include "frame/dispatch_by_id.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
 #include "win/unicode.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "folio/folio.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
 #include "presentation/shape_structure.h"

@@ -9,7 +9,7 @@
 //                                      [/DescendantFonts [<< /BaseFont ... >>]] >> >> >>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/text_run_text.h"
 #include "presentation/slide.h"

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 
 const char16_t kBlankCharacters[] = u" \t\v\f\r\n\u0015";
 const char16_t kLeftTrimCharacters[] = u" \f\r\n\t\u00A0";

@@ -7,20 +7,20 @@
 #include <string>
 
 #include "folio/folio.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/message_boxes.h"
-#include "frame/module_log.h"
-#include "frame/product_server.h"
-#include "frame/progress_dialog.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
+#include "support/product_server.h"
+#include "support/progress_dialog.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/ole_attachments.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape_container.h"
 #include "presentation/slide.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/hyperlinks.h"
 #include "presentation/shape_media.h"

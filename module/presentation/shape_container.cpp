@@ -2,8 +2,8 @@
 // the animation list and the page elements put out for their shapes.
 #include "presentation/shape_container.h"
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/animation.h"

@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "presentation/image_shape.h"
 #include "presentation/shape.h"
 #include "presentation/shape_processing.h"

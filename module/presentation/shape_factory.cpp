@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "presentation/cell_shape.h"
 #include "presentation/com_identity.h"
 #include "presentation/document_context.h"

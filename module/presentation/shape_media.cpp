@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "media/media_collection.h"
 #include "media/media_info.h"
 #include "media/media_mime_table.h"

@@ -4,7 +4,7 @@
 // its structure element's marked content when it is tagged, inside an
 // optional-content group when it is animated, or as they are; then its
 // annotations and links, then the children of an ungrouped shape.
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/shape.h"

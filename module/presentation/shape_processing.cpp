@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/png_alpha.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"

@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/conversion_options.h"
-#include "frame/output_name.h"
-#include "frame/scribex.h"
+#include "support/conversion_options.h"
+#include "support/output_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "presentation/document_context.h"

@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/feature_state.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/scribex.h"
 #include "media/media_info.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"
@@ -13,8 +13,8 @@
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape.h"
 #include "presentation/shape_factory.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
 
 PowerPoint::Hyperlinks* gSlideHyperlinks = nullptr;
 

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/message_boxes.h"
-#include "frame/module_log.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
 #include "presentation/slide.h"
 
 namespace {

@@ -12,7 +12,7 @@
 // Borders are read per row and per column first, a row's bottom border
 // carried to the next row's top and a column's right border to the next
 // column's left; a cell reads its own only for what that left unread.
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/cell_shape.h"

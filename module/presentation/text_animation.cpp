@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "media/media_collection.h"
 #include "media/media_info.h"
 #include "pdf/folio_tables.h"

@@ -6,7 +6,7 @@
 // Hyperlinks collection; a span is found by searching a displayed text in
 // the shape's text and checking that the characters found carry that link.
 // Text inside SmartArt is scanned character by character instead.
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/hyperlinks.h"
 #include "presentation/ppt_text_ops.h"

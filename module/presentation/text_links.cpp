@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/struct_tree_helpers.h"

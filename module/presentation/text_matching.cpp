@@ -12,7 +12,7 @@
 // underlines) is a Layout artifact, /Artifact <</Type /Layout /BBox [...]>>.
 #include <string_view>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/text_run_geometry.h"

@@ -14,8 +14,8 @@
 
 #include <cmath>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"

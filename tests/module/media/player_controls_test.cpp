@@ -4,7 +4,7 @@
 #include <comdef.h>
 #include <gtest/gtest.h>
 
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_name.h"
 #include "media/media_collection.h"
 #include "pdf_test_support.h"
 
