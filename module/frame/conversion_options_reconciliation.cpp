@@ -3,6 +3,9 @@
 #include "support/message_boxes.h"
 #include "support/localized_format.h"
 #include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -72,12 +75,12 @@ int ReconcileConversionOptions(ConversionOptions& o, const PrintOutputSettings& 
     if (o.createTaggedPdf && !slides) {
         if (!silent(context)) {
             int id = TaggingWarningId(context.powerPointVersion, one_slide_per_page, o.pdfStandard);
-            if (show_tagging_warning(id, o.pdfStandard, context) == kCancel) return -2;
+            if (show_tagging_warning(id, o.pdfStandard, context) == kCancel) return kScbxCancelled;
         }
         o.createTaggedPdf = 0;
     } else if (o.createBookmarks && !one_slide_per_page) {
         int id = context.powerPointVersion < 12 ? 211 : 934;
-        if (ShowMessageBoxById(id, kCaptionId, kOkCancelWarning, 1, context.boxes) == kCancel) return -2;
+        if (ShowMessageBoxById(id, kCaptionId, kOkCancelWarning, 1, context.boxes) == kCancel) return kScbxCancelled;
     }
     o.createBookmarks = keep_if(o.createBookmarks, one_slide_per_page);
     if (o.createTaggedPdf) o.createTaggedPdf = 1;

@@ -24,6 +24,9 @@
 #include "pdf/pdf_document_io.h"
 #include "support/product_strings.h"
 #include "win/unicode.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -238,6 +241,6 @@ int CPresentationDoc::AttachExtraFile() {
         DeleteFileW(copy);
         return error ? -11 : 0;
     } catch (...) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }

@@ -22,6 +22,9 @@
 #include "presentation/slide.h"
 #include "support/localized_format.h"
 #include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -63,7 +66,7 @@ HRESULT status_by_id(CScribex* owner, int id) {
 int CPresentationDoc::WriteBookmarks() {
     PDDoc doc = owner->pdDoc;
     PDBookmark root{};
-    if (FolioErrorFrame([&] { root = PDDocGetBookmarkRoot(doc); })) return -11;
+    if (FolioErrorFrame([&] { root = PDDocGetBookmarkRoot(doc); })) return kScbxErrorGeneric;
     for (size_t i = 0; i < slides.size(); ++i) {
         _bstr_t title;
         slides[i]->GetBookmarkTitle(&title);
@@ -83,14 +86,14 @@ int CPresentationDoc::WriteBookmarks() {
         if (error) {
             LogInfoLine("CPresentationDoc::WriteBookmarks: the bookmark of page " + std::to_string(i) +
                         " failed with the library's error " + std::to_string(error) + " .");
-            return -11;
+            return kScbxErrorGeneric;
         }
     }
     return 0;
 }
 
 int CPresentationDoc::PutInfoEntry(const _bstr_t& key, const _bstr_t& value) {
-    if (!key.length()) return -11;
+    if (!key.length()) return kScbxErrorGeneric;
     LSText k = nullptr;
     LSText v = nullptr;
     FolioError error = FolioErrorFrame([&] {
@@ -139,7 +142,7 @@ int CPresentationDoc::WriteDocumentInfo() {
         LogInfoLine("CPresentationDoc::WriteDocumentInfo: the Creator text is not available.");
     }
     if (!options->convertDocumentInfo) return 0;
-    if (status_by_id(owner, 3023) == E_ABORT) return -2;
+    if (status_by_id(owner, 3023) == E_ABORT) return kScbxCancelled;
 
     std::vector<std::u16string> written = {u"Creator"};
     auto put = [&](const std::u16string& key, const std::u16string& value) {

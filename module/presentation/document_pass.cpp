@@ -28,6 +28,9 @@
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_document_io.h"
 #include "presentation/tagged_pdf_corrections.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -61,8 +64,8 @@ int CPresentationDoc::PostProcessDocument() {
     }
     int result = WriteStructureRoot();
     if (options->createBookmarks) {
-        if (status_by_id(owner, kStatusBookmarks) == E_ABORT) return -2;
-        if (WriteBookmarks() < 0) return -11;
+        if (status_by_id(owner, kStatusBookmarks) == E_ABORT) return kScbxCancelled;
+        if (WriteBookmarks() < 0) return kScbxErrorGeneric;
     }
     // A cancel here skips only the properties: the pass goes on.
     WriteDocumentInfo();
@@ -71,7 +74,7 @@ int CPresentationDoc::PostProcessDocument() {
         FolioErrorFrame([&] { AddPdfUaIdentification(owner->pdDoc, options->pdfUaIdentification != 0); });
     if (error) log_library_error("PostProcessDocument", error);
     if (options->attachSourceFile) {
-        if (status_by_id(owner, kStatusAttachSource) == E_ABORT) return -2;
+        if (status_by_id(owner, kStatusAttachSource) == E_ABORT) return kScbxCancelled;
         if (owner->pptMajorVersion <= kLastVersionAttachingWebSource || !owner->attachGate) AttachSourcePresentation();
     }
     if (options->attachmentsAsAnnotations) WriteFileAttachments();
@@ -107,7 +110,7 @@ int CPresentationDoc::WriteRoleMap() {
     });
     if (error) {
         log_library_error("WriteRoleMap", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return hasRoot ? 0 : -13;
 }
@@ -136,7 +139,7 @@ int CPresentationDoc::WriteMarkInfo() {
     });
     if (error) {
         log_library_error("WriteMarkInfo", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -174,7 +177,7 @@ int CPresentationDoc::WriteStructureRoot() {
     });
     if (error) {
         log_library_error("WriteStructureRoot", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -186,7 +189,7 @@ int CPresentationDoc::WritePageLayout() {
     });
     if (error) {
         log_library_error("WritePageLayout", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -223,7 +226,7 @@ int CPresentationDoc::AddGroupToOCOrder(CosObj group, int position) {
     });
     if (error) {
         log_library_error("AddGroupToOCOrder", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return rc;
 }

@@ -28,6 +28,9 @@
 #include "presentation/slide.h"
 #include "win/files.h"
 #include "win/unicode.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -375,7 +378,7 @@ int WriteLinkAction(CShape*, const LinkInfo* link, const FixedRect* rect, CosObj
 }
 
 int WritePageAction(int32_t kindOrPage, int named, const FixedRect* rect, CosObj* annot) {
-    if (!gScribex || !gScribexOptions || !rect || !annot) return -11;
+    if (!gScribex || !gScribexOptions || !rect || !annot) return kScbxErrorGeneric;
     const FolioError error = FolioErrorFrame([&] {
         PDAction action{};
         if (named) {
@@ -426,7 +429,7 @@ int CShape::WriteLinkAnnotation(PDSElement parent, PDSElement* out) {
     m_linksWritten = 1;
     if (IsNull(parent) || IsNull(annot)) return result;
     PDSElement link{};
-    if (FolioErrorFrame([&] { link = NewLinkElement(annot); }) != 0) return -11;
+    if (FolioErrorFrame([&] { link = NewLinkElement(annot); }) != 0) return kScbxErrorGeneric;
     if (out) *out = link;
     return result;
 }
@@ -448,7 +451,7 @@ int CShape::WriteLinkAnnotationInParent(PDSElement parent) {
 }
 
 int PromoteLinkElement(PDSElement* element) {
-    if (!element) return -11;
+    if (!element) return kScbxErrorGeneric;
     return FolioErrorFrame([&] {
         const FolioAtom structElem = AtomFromString("StructElem");
         const FolioAtom objr = AtomFromString("OBJR");

@@ -12,6 +12,9 @@
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -106,7 +109,7 @@ int Walk(const KidAtoms& atoms, PDSElement element) {
 }  // namespace
 
 int WritePaginationArtifact(CShape*, PDSElement element) {
-    if (!gScribex || !gScribex->pdDoc) return -11;
+    if (!gScribex || !gScribex->pdDoc) return kScbxErrorGeneric;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         if (CosObjGetType(element) == kCosNull) return;

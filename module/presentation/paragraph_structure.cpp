@@ -20,6 +20,9 @@
 #include "presentation/document_context.h"
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -77,7 +80,7 @@ PDDoc CurrentDoc() { return Owner() ? Owner()->pdDoc : nullptr; }
 int ParagraphInfo::GetOrCreateElement(PDSElement* out) {
     if (IsNullObj(element) && !CurrentDoc()) {
         if (out) *out = CosNewNull();
-        return -15;
+        return kScbxErrorBadInput;
     }
     if (IsNullObj(element)) {
         const bool titleHeading = textShape && textShape->isTitle && index == 1;
@@ -93,12 +96,12 @@ int ParagraphInfo::GetOrCreateElement(PDSElement* out) {
 int ParagraphInfo::GetOrCreateLabel(PDSElement* out) {
     if (kind != 1) {
         if (out) *out = CosNewNull();
-        return -13;
+        return kScbxErrorNoContent;
     }
     if (IsNullObj(labelElement)) {
         if (!CurrentDoc()) {
             if (out) *out = CosNewNull();
-            return -15;
+            return kScbxErrorBadInput;
         }
         labelElement = NewElement(CurrentDoc(), "Lbl");
     }
@@ -198,7 +201,7 @@ int ParagraphInfo::ReadStyle() {
 int ParagraphInfo::WriteLayoutAttributes(PDSElement target) {
     if (!style) return 1;
     PDDoc doc = CurrentDoc();
-    if (!doc) return -15;
+    if (!doc) return kScbxErrorBadInput;
     CosDoc cos = PDDocGetCosDoc(doc);
     PDSAttrObj attr{};
     PDSAttrObjCreate(doc, AtomFromString("Layout"), true, &attr);
@@ -221,7 +224,7 @@ int ParagraphInfo::WriteLayoutAttributes(PDSElement target) {
 
 int ParagraphInfo::WriteLabelLayout(PDSElement label) {
     PDDoc doc = CurrentDoc();
-    if (!doc) return -15;
+    if (!doc) return kScbxErrorBadInput;
     CosDoc cos = PDDocGetCosDoc(doc);
     PDSAttrObj attr{};
     PDSAttrObjCreate(doc, AtomFromString("Layout"), true, &attr);

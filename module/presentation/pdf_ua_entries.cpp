@@ -26,6 +26,9 @@
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
 #include "win/unicode.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -269,7 +272,7 @@ int CPresentationDoc::WritePdfUaEntries() {
     });
     if (error) {
         LogInfoLine("CPresentationDoc::WritePdfUaEntries: the library raised " + std::to_string(error) + " .");
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }

@@ -21,6 +21,9 @@
 #include "presentation/slide.h"
 #include "support/localized_format.h"
 #include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -104,14 +107,14 @@ int CPresentationDoc::ReadHyperlinkBase() {
         if (text.length()) options->hyperlinkBase = text;
         return 0;
     } catch (...) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
 int CPresentationDoc::PrepareSlides() {
     int rc = BuildSlideList();
     if (rc < 0) return rc;
-    if (slides.empty()) return -11;
+    if (slides.empty()) return kScbxErrorGeneric;
     AskConvertComments();
     if (!options->slidesOutput) return rc;
 
@@ -141,14 +144,14 @@ int CPresentationDoc::PrepareSlides() {
 
     rc = 0;
     for (size_t i = 0; i < slides.size(); ++i) {
-        if (set_status(owner, slide_status(format, int(i + 1), 256)) == E_ABORT) return -2;
+        if (set_status(owner, slide_status(format, int(i + 1), 256)) == E_ABORT) return kScbxCancelled;
         rc = slides[i]->CollectShapes();
         if (rc < 0) return rc;
         if (options->createTaggedPdf) {
             rc = slides[i]->AddMasterMarker();
             if (rc < 0) return rc;
         }
-        if (advance(owner) == E_ABORT) return -2;
+        if (advance(owner) == E_ABORT) return kScbxCancelled;
     }
 
     if (options->addFullSlideLine && owner->fullSlideLineDone == 0) AddFullSlideLine();
@@ -173,7 +176,7 @@ int CPresentationDoc::PrepareDocumentRoot() {
     });
     if (error) {
         LogInfoLine("CPresentationDoc::PrepareDocumentRoot: the library raised " + std::to_string(error) + " .");
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -188,7 +191,7 @@ int CPresentationDoc::ProcessPages() {
     rc = 0;
     for (size_t i = 0; i < slides.size(); ++i) {
         CSlide* slide = slides[i];
-        if (set_status(owner, slide_status(format, int(i + 1), 255)) == E_ABORT) return -2;
+        if (set_status(owner, slide_status(format, int(i + 1), 255)) == E_ABORT) return kScbxCancelled;
         int r = slide->ProcessPdfPage();
         if (r < 0) return r;
         rc = slide->WriteSlide();
@@ -197,7 +200,7 @@ int CPresentationDoc::ProcessPages() {
         if (options->convertComments) slide->WriteCommentAnnot();
         slide->FixFonts();
         slide->ReleasePage();
-        if (advance(owner) == E_ABORT) return -2;
+        if (advance(owner) == E_ABORT) return kScbxCancelled;
     }
     return rc;
 }
@@ -213,7 +216,7 @@ int CPresentationDoc::AskConvertComments() {
         if (!HasComments()) return 0;
 
         CLSID clsid{};
-        if (FAILED(CLSIDFromProgID(product_server::kYesNoDontAskProgId, &clsid))) return -16;
+        if (FAILED(CLSIDFromProgID(product_server::kYesNoDontAskProgId, &clsid))) return kScbxErrorInitialization;
         IDispatch* raw = nullptr;
         if (FAILED(CoCreateInstance(clsid, nullptr, product_server::kClassContext, product_server::kIidYesNoDontAsk,
                                     reinterpret_cast<void**>(&raw))) ||
@@ -233,7 +236,7 @@ int CPresentationDoc::AskConvertComments() {
     } catch (const _com_error& e) {
         LogInfoLine("CPresentationDoc::AskConvertComments: the question failed (" + std::to_string(long(e.Error())) +
                     ").");
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 

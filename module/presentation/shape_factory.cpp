@@ -22,6 +22,9 @@
 #include "presentation/table_shape.h"
 #include "presentation/text_shape.h"
 #include "presentation/u3d_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -155,7 +158,7 @@ CShape* MakeForKind(ShapeKind kind, DocumentContext* context, CShapeContainer* c
 
 int CreateOrRefreshShape(DocumentContext* context, CShapeContainer* container, PowerPoint::Shape* pptShape,
                          CShape** shape, CShape* parent) {
-    if (!shape) return -15;
+    if (!shape) return kScbxErrorBadInput;
     if (*shape && (*shape)->m_pptShape &&
         ((*shape)->m_pptShape.GetInterfacePtr() == pptShape || CompareComIdentity((*shape)->m_pptShape, pptShape) == 0))
         return 0;
@@ -169,10 +172,10 @@ int CreateShape(DocumentContext* context, CShapeContainer* container, PowerPoint
     // Cleared first: a caller that deleted the object it held must never
     // find it again, whatever the answer.
     if (out) *out = nullptr;
-    if (!out || !context || !pptShape) return -15;
+    if (!out || !context || !pptShape) return kScbxErrorBadInput;
 
     Office::MsoTriState visible{};
-    if (SUCCEEDED(pptShape->get_Visible(&visible)) && visible == Office::msoFalse) return -13;
+    if (SUCCEEDED(pptShape->get_Visible(&visible)) && visible == Office::msoFalse) return kScbxErrorNoContent;
     Office::MsoShapeType typeValue{};
     if (FAILED(pptShape->get_Type(&typeValue))) return -21;
     const int32_t type = static_cast<int32_t>(typeValue);

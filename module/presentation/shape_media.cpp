@@ -21,6 +21,9 @@
 #include "presentation/marker_lines.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -266,7 +269,7 @@ int CShape::CollectMediaInfo(uint32_t* flags) {
     try {
         if (ReadMediaCollectionSetting(owner->settingsObject) != kCollectMediaSetting) return 1;
     } catch (const _com_error&) {
-        return -11;
+        return kScbxErrorGeneric;
     }
     if (flags) *flags &= ~kShapeMedia;
     try {
@@ -283,7 +286,7 @@ int CShape::CollectMediaInfo(uint32_t* flags) {
                 break;
         }
     } catch (const _com_error&) {
-        return -11;
+        return kScbxErrorGeneric;
     }
     if (m_media && flags) *flags |= kShapeMedia;
     return 0;

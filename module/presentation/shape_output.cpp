@@ -11,6 +11,9 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_media.h"
 #include "presentation/shape_rendering.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -21,7 +24,7 @@ bool IsMasterContainer(const CShapeContainer* container) {
 }  // namespace
 
 int CShape::WriteOutput(PDSElement parent) {
-    if (!gScribex) return -11;
+    if (!gScribex) return kScbxErrorGeneric;
     PDSElement element{};
     int result = 0;
     int failure = 0;  // the last failing step: a later success does not hide it
@@ -137,7 +140,7 @@ int CShape::CollectContentElements(std::vector<PDEElement>& out) {
 int CShape::AddContentToPage() {
     bool any = false;
     for (PDEElement e : m_contentElements) any = any || e != nullptr;
-    if (!any || !gScribex) return -13;
+    if (!any || !gScribex) return kScbxErrorNoContent;
     const FolioError error = FolioErrorFrame([&] {
         for (PDEElement e : m_contentElements) {
             if (!e) continue;

@@ -16,6 +16,9 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_effects.h"
 #include "presentation/shape_factory.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 int32_t gShapeCounter = 0;
 
@@ -304,7 +307,7 @@ int CShape::Process(uint32_t flags, CShape* parent) {
         owner->pendingShape = nullptr;
     }
     if (m_pptShape) BringToFront();
-    return -13;
+    return kScbxErrorNoContent;
 }
 
 int CShape::CreateChildren(uint32_t flags) {
@@ -428,10 +431,10 @@ int CShape::GetVisualBoundsLTWH(float* left, float* top, float* width, float* he
 
 int CShape::GetEffectBounds(SlideRect* out, int withLine, int withReflectionArea) {
     const SlideRect unset{kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord};
-    if (!out) return -11;
+    if (!out) return kScbxErrorGeneric;
     if (m_bounds.left == kUnsetCoord) {
         *out = unset;
-        return -11;
+        return kScbxErrorGeneric;
     }
     SlideRect r = m_bounds;
     const bool rotated = m_rotation != 0;
@@ -440,7 +443,7 @@ int CShape::GetEffectBounds(SlideRect* out, int withLine, int withReflectionArea
     SlideRect q = r;
     if (rotated && GetRotatedBounds(m_pptShape, m_rotation, &r, &centre, &q) < 0) {
         *out = unset;
-        return -11;
+        return kScbxErrorGeneric;
     }
     bool haveArea = false;
     SlideRect area{};
@@ -462,7 +465,7 @@ int CShape::GetEffectBounds(SlideRect* out, int withLine, int withReflectionArea
                 SlideRect rotatedShadow{};
                 if (GetRotatedBounds(m_pptShape, m_rotation, &s, &shadowCentre, &rotatedShadow) < 0) {
                     *out = unset;
-                    return -11;
+                    return kScbxErrorGeneric;
                 }
                 UnionBounds(&q, rotatedShadow);
             } else {

@@ -32,6 +32,9 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_effects.h"
 #include "presentation/shape_factory.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -121,7 +124,7 @@ int ApplyToRange(CShape* shape, int first, int count, int elementCount, float tr
         PDEElement element = shape->m_contentElements[static_cast<size_t>(i)];
         if (!element) continue;
         bool text = false;
-        if (FolioErrorFrame([&] { text = IsTextElement(element); })) return -11;
+        if (FolioErrorFrame([&] { text = IsTextElement(element); })) return kScbxErrorGeneric;
         if (text) continue;
         result = ApplyTransparencyToElement(element, transparency, gScribex->cosDoc, which);
     }
@@ -155,13 +158,13 @@ int CShape::CheckRenderable() {
 }
 
 int CShape::GetRenderKind(int32_t* kind) {
-    if (!m_pptShape) return -13;
+    if (!m_pptShape) return kScbxErrorNoContent;
     if ((m_classCode & ~0xFFFF) == 0x10000) return -14;
     const CScribex* owner = gScribex;
-    if (!owner) return -13;
+    if (!owner) return kScbxErrorNoContent;
     int32_t chosen = kRenderTransparency;
     if (owner->pptMajorVersion >= 12) {
-        if (!HasFillTransparency()) return -13;
+        if (!HasFillTransparency()) return kScbxErrorNoContent;
         NewRenderRecord(this)->isRaster = 1;
         chosen = kRenderEffectRaster;
     } else if (NeedsGradientRaster()) {
@@ -170,9 +173,9 @@ int CShape::GetRenderKind(int32_t* kind) {
     } else {
         const float shadow = m_shadow && m_shadow->format ? m_shadow->format->GetTransparency() : 0.0f;
         const float fill = m_fill && m_fill->format ? m_fill->format->GetTransparency() : 0.0f;
-        if (shadow <= 0 && fill <= 0) return -13;
+        if (shadow <= 0 && fill <= 0) return kScbxErrorNoContent;
         const bool outline = IsOutlineType(m_shapeType);
-        if (outline && !m_shadow) return -13;
+        if (outline && !m_shadow) return kScbxErrorNoContent;
         NewRenderRecord(this)->outlineShape = outline ? 1 : 0;
     }
     if (kind) *kind = chosen;
@@ -234,12 +237,12 @@ int CShape::RenderContent(uint32_t* flags, int) {
 
 int CShape::RenderWorker(int32_t kind) {
     CScribex* owner = gScribex;
-    if (!owner || !m_container) return -11;
+    if (!owner || !m_container) return kScbxErrorGeneric;
     if (!m_pptShape) _com_issue_error(E_POINTER);
     PowerPoint::ShapesPtr shapes;
     {
         PowerPoint::Shapes* raw = nullptr;
-        if (m_container->GetShapes(&raw, false) < 0 || !raw) return -11;
+        if (m_container->GetShapes(&raw, false) < 0 || !raw) return kScbxErrorGeneric;
         shapes.Attach(raw);
     }
     RenderRecord* record = m_renderSubstitute ? m_renderSubstitute : NewRenderRecord(this);
@@ -289,7 +292,7 @@ int CShape::RenderWorker(int32_t kind) {
         copy->PutTop(m_bounds.top);
         if (raster && RasterizeShapeToPng(this, copy, kind) < 0) {
             discard();
-            return -11;
+            return kScbxErrorGeneric;
         }
 
         PowerPoint::LineFormatPtr line = copy->GetLine();
@@ -324,7 +327,7 @@ int CShape::RenderWorker(int32_t kind) {
         if (CreateShape(made, m_container, copy, &substitute, m_parent, 1) != 0 || !substitute) {
             delete substitute;
             discard();
-            return -11;
+            return kScbxErrorGeneric;
         }
         record->substitute = substitute;
         substitute->m_classCode = kind;
@@ -340,13 +343,13 @@ int CShape::RenderWorker(int32_t kind) {
             record->substitute = nullptr;
         }
         discard();
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
 
 int RasterizeShapeToPng(CShape* shape, PowerPoint::ShapePtr& pptShape, int32_t kind) {
-    if (!shape || !pptShape || !shape->m_container) return -11;
+    if (!shape || !pptShape || !shape->m_container) return kScbxErrorGeneric;
     int result = -11;
     PowerPoint::Shape* duplicate = pptShape;
 
@@ -503,13 +506,13 @@ int CountFillElements(CShape* shape, int elementCount) {
 }
 
 int ApplyShadowTransparency(CShape* shape, int elementCount, int shadowCount) {
-    if (!shape || !shape->m_alpha || !gScribex) return -11;
+    if (!shape || !shape->m_alpha || !gScribex) return kScbxErrorGeneric;
     return ApplyToRange(shape, 0, shadowCount, elementCount, shape->m_alpha->shadowTransparency,
                         kTransparencyFill | kTransparencyStroke);
 }
 
 int ApplyFillTransparency(CShape* shape, int elementCount, int fillCount, int firstIndex) {
-    if (!shape || !shape->m_alpha || !gScribex) return -11;
+    if (!shape || !shape->m_alpha || !gScribex) return kScbxErrorGeneric;
     return ApplyToRange(shape, firstIndex, fillCount, elementCount, shape->m_alpha->fillTransparency,
                         kTransparencyFill);
 }
@@ -522,7 +525,7 @@ int ApplyFillTransparency(CShape* shape, int elementCount, int fillCount, int fi
 //      /Matrix [1 0 0 1 0 0]
 //      /Group << /S /Transparency /K true /I false >> ... >>
 int GroupShadowElements(CShape* shape, int* elementCount, int* shadowCount) {
-    if (!shape || !elementCount || !shadowCount || !gScribex) return -11;
+    if (!shape || !elementCount || !shadowCount || !gScribex) return kScbxErrorGeneric;
     std::vector<PDEElement>& elements = shape->m_contentElements;
     const int limit = std::min({*shadowCount, *elementCount, static_cast<int>(elements.size())});
     PDEContent content = nullptr;
@@ -560,7 +563,7 @@ int GroupShadowElements(CShape* shape, int* elementCount, int* shadowCount) {
     if (content) FolioErrorFrame([&] { PDERelease(content); });
     if (error) {
         if (form) FolioErrorFrame([&] { PDERelease(form); });
-        return -11;
+        return kScbxErrorGeneric;
     }
     if (!form) return 0;
     // The elements now live in the form; the shape keeps the form in their place.

@@ -35,6 +35,9 @@
 #include "presentation/shape_media.h"
 #include "presentation/shape_container.h"
 #include "presentation/slide.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -184,7 +187,7 @@ void SetStructElemType(PDSElement element, CosDoc doc) {
 
 int CShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     if (out) *out = PDSElement{};
-    if (!gScribex || !gScribexOptions || !gScribex->pdDoc || !gScribex->currentPage) return -11;
+    if (!gScribex || !gScribexOptions || !gScribex->pdDoc || !gScribex->currentPage) return kScbxErrorGeneric;
     int result = 0;
     PDEContent content = nullptr;
     PDEContainer marked = nullptr;
@@ -287,7 +290,7 @@ int CShape::InsertStructElem(PDSElement element, PDSElement parent, PDSElement l
 
 int CShape::AddLayoutAttributes(PDSElement element) {
     if (IsEmptyFixedRect(m_bbox)) return 1;
-    if (!gScribex || !gScribex->pdDoc) return -11;
+    if (!gScribex || !gScribex->pdDoc) return kScbxErrorGeneric;
     const FolioError error = FolioErrorFrame([&] {
         CosDoc cos = ConversionCosDoc();
         PDSAttrObj attr{};
@@ -318,7 +321,7 @@ int CShape::SetAltText(PDSElement* element) {
     if (!element || !m_altText || SysStringLen(m_altText) == 0) return 0;
     char* bytes = nullptr;
     const int64_t length = WideToPdfText(m_altText, &bytes);
-    if (!bytes) return -18;
+    if (!bytes) return kScbxErrorOutOfMemory;
     const FolioError error = FolioErrorFrame([&] { PDSElementSetAlt(*element, bytes, int32_t(length)); });
     std::free(bytes);
     return error ? -11 : 0;
@@ -397,7 +400,7 @@ bool CShape::ReplaceWithAnnotElement(PDSElement slideElement, PDSElement* elemen
 }
 
 int CShape::EmitLeafStructure(PDSElement slideElement, int* kidIndex, int* shapeIndex, CosObj parent) {
-    if (!kidIndex || !gScribex || !gScribex->pdDoc) return -11;
+    if (!kidIndex || !gScribex || !gScribex->pdDoc) return kScbxErrorGeneric;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         const Atoms a;
@@ -493,7 +496,7 @@ int CShape::EmitLeafStructure(PDSElement slideElement, int* kidIndex, int* shape
 
 int CShape::EmitGroupStructure(PDSElement slideElement, int* kidIndex, int* shapeIndex, CosObj parent) {
     (void)shapeIndex;  // only the children advance the caller's counter
-    if (!kidIndex || !gScribex) return -11;
+    if (!kidIndex || !gScribex) return kScbxErrorGeneric;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         const Atoms a;

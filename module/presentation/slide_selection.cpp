@@ -19,6 +19,9 @@
 #include "support/scope_guards.h"
 #include "support/scribex.h"
 #include "presentation/slide.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -130,9 +133,9 @@ int CPresentationDoc::BuildSlideList() {
     } catch (const _com_error& e) {
         LogInfoLine("CPresentationDoc::BuildSlideList: building the slide list failed (" +
                     std::to_string(long(e.Error())) + ").");
-        return -11;
+        return kScbxErrorGeneric;
     } catch (...) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
@@ -153,7 +156,7 @@ int CPresentationDoc::SelectSlideIndices(SlideIndexList* out) {
     if (selected.empty()) {
         if (!owner->errorShown) show_error(owner, kTextNothingSelected);
         owner->errorShown = 1;
-        return -15;
+        return kScbxErrorBadInput;
     }
     return FilterSlideIndices(selected, out);
 }
@@ -166,12 +169,12 @@ int CPresentationDoc::ApplyHostSlideList() {
         LONG upper = -1;
         SafeArrayGetLBound(value.parray, 1, &lower);
         SafeArrayGetUBound(value.parray, 1, &upper);
-        if (SafeArrayGetDim(value.parray) == 1 && upper < lower) return -15;
+        if (SafeArrayGetDim(value.parray) == 1 && upper < lower) return kScbxErrorBadInput;
         options->slideRanges = value;
         options->slideRangeMode = 3;
         return 0;
     } catch (const _com_error&) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
@@ -274,7 +277,7 @@ int CPresentationDoc::FilterSlideIndices(const SlideIndexList& in, SlideIndexLis
     if (kept.empty()) {
         show_error(owner, kTextAllSlidesHidden);
         owner->errorShown = 1;
-        return -13;
+        return kScbxErrorNoContent;
     }
     if (!is_print_route(options)) {
         out->insert(out->end(), kept.begin(), kept.end());
@@ -287,7 +290,7 @@ int CPresentationDoc::FilterSlideIndices(const SlideIndexList& in, SlideIndexLis
     if (out->empty()) {
         show_error(owner, kTextPrintRangeEmpty);
         owner->errorShown = 1;
-        return -15;
+        return kScbxErrorBadInput;
     }
     return 0;
 }

@@ -12,6 +12,9 @@
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape_container.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -247,7 +250,7 @@ int CTextShape::NextTextLink(int32_t* first, int32_t* last, int32_t* position) {
             from = l + 1;  // the next occurrence
         }
     }
-    if (!found) return -13;
+    if (!found) return kScbxErrorNoContent;
     *first = bestFirst;
     *last = bestLast;
     *position = bestLast + 1;

@@ -26,6 +26,9 @@
 #include "presentation/paragraph_info.h"
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -152,7 +155,7 @@ int ParagraphInfo::CollectLinkRects(int32_t first, int32_t last) {
     if (!textRange) _com_issue_error(E_POINTER);
     const int32_t length = int32_t(textRange->GetLength());
     const int32_t end = start + length - 1;
-    if (length <= 0 || last < start || first > end || first > last) return -15;
+    if (length <= 0 || last < start || first > end || first > last) return kScbxErrorBadInput;
     first = std::max(first, start);
     last = std::min(last, end);
 
@@ -214,7 +217,7 @@ void ParagraphInfo::WriteLinks(PDSElement parent) {
 }
 
 int GetLinkAnnotation(PDSElement link, CosObj* annot) {
-    if (!annot) return -15;
+    if (!annot) return kScbxErrorBadInput;
     *annot = CosObj{};
     CosObj found{};
     const FolioError error = FolioErrorFrame([&] {
@@ -228,7 +231,7 @@ int GetLinkAnnotation(PDSElement link, CosObj* annot) {
             }
         }
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     *annot = found;
     return 0;
 }
@@ -367,7 +370,7 @@ int MergeAdjacentLinks(ParagraphInfo* paragraph, PDSElement element) {
         }
         if (!group.empty()) merge(nullptr);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     // A merge that failed anywhere in the walk is the walk's failure.
     return failed ? -11 : result;
 }

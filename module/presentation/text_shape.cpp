@@ -26,6 +26,9 @@
 #include "presentation/shape_effects.h"
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -240,7 +243,7 @@ int CTextShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     if (out) *out = PDSElement{};
     if (IsPaginationPlaceholder(this)) return WriteFooterArtifact(this);
     CScribex* owner = gScribex;
-    if (!owner || !owner->pdDoc) return -15;
+    if (!owner || !owner->pdDoc) return kScbxErrorBadInput;
 
     PDSElement element{};
     const FolioError error = FolioErrorFrame([&] {
@@ -250,7 +253,7 @@ int CTextShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     });
     if (error) {
         AppendUntagged(m_contentElements);
-        return -11;
+        return kScbxErrorGeneric;
     }
 
     PDSElement link{};
@@ -278,7 +281,7 @@ int CTextShape::CreateStructElem(PDSElement parent, PDSElement* out) {
 int CTextShape::AddLayoutAttributes(PDSElement element) {
     if (!frameInfo) return 1;
     CScribex* owner = gScribex;
-    if (!owner || !owner->pdDoc) return -15;
+    if (!owner || !owner->pdDoc) return kScbxErrorBadInput;
     const FolioError error = FolioErrorFrame([&] {
         CosDoc doc = owner->cosDoc;
         PDSAttrObj attributes{};
