@@ -2,6 +2,7 @@
 
 #include "support/dispatch_by_name.h"
 #include "support/product_server.h"
+#include "support/conversion_route.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void populate(ConversionOptions& o, const ConversionOptionsContext& context) {
     o.createBookmarks = GetSettingFlag(s, 42);
     o.attachSourceFile = GetSettingFlag(s, 47);
     o.convertTransitions = GetSettingFlag(s, 48);
-    const bool emf_route = o.conversionRoute == 1;
+    const bool emf_route = o.conversionRoute == kRouteEmf;
     o.keepPrintOutputType = emf_route ? 0 : one_or_zero(GetSettingFlag(s, 49));
 
     o.convertMultimedia = GetSettingFlag(s, 54);

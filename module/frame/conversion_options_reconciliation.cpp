@@ -4,6 +4,7 @@
 #include "support/localized_format.h"
 #include "support/product_strings.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -60,7 +61,7 @@ int TaggingWarningId(int powerPointVersion, bool oneSlidePerPage, int pdfStandar
 
 int ReconcileConversionOptions(ConversionOptions& o, const PrintOutputSettings& print,
                                const ConversionOptionsContext& context) {
-    const bool emf_route = o.conversionRoute == 1;
+    const bool emf_route = o.conversionRoute == kRouteEmf;
     o.slidesOutput = (print.outputType == 1 || emf_route) ? 1 : 0;
     const bool one_slide_per_page = o.slidesOutput == 1 || print.outputType == 5 || print.outputType == 10;
     const bool slides = o.slidesOutput == 1;

@@ -17,6 +17,7 @@
 #include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "product/conversion_request.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -203,7 +204,7 @@ int CScribex::DoConversion() {
                                  rc);
                 return rc;
             }
-            if (options.conversionRoute == 1 && pptMajorVersion >= 12 && (rc = ValidateLocaleFile()) < 0) {
+            if (options.conversionRoute == kRouteEmf && pptMajorVersion >= 12 && (rc = ValidateLocaleFile()) < 0) {
                 log_step_failure("Scribex::DoConversion: Validate Locale File workflow has failed with return value ",
                                  rc);
                 return rc;
@@ -251,7 +252,7 @@ int CScribex::DoConversion() {
 
             // Progress.
             if (!progressDialog) return kScbxErrorFailed;
-            long k = options.conversionRoute == 1 ? slides : 2 * slides;
+            long k = options.conversionRoute == kRouteEmf ? slides : 2 * slides;
             progressDialog->SetStep(100.0f / float(k + 5));
             if (FAILED(progressDialog->Show(options.engineStatusHooks))) return kScbxErrorFailed;
             AddObjGuard(guards, progressDialog, &CProgressDialog::Hide);

@@ -29,6 +29,7 @@
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -59,7 +60,6 @@ namespace {
 
 constexpr int32_t kDefaultEffectCode = 0x0101;
 constexpr int32_t kRandomEffectCode = 0x0201;
-constexpr int32_t kRouteEmf = 1;
 constexpr long kTriggerAfterPrevious = 3;
 
 FolioAtom A(const char* name) { return AtomFromString(name); }

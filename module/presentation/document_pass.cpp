@@ -29,6 +29,7 @@
 #include "pdf/pdf_document_io.h"
 #include "presentation/tagged_pdf_corrections.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -57,7 +58,7 @@ void log_library_error(const char* step, FolioError error) {
 }  // namespace
 
 int CPresentationDoc::PostProcessDocument() {
-    bool printRoute = options->conversionRoute != 1;
+    bool printRoute = options->conversionRoute != kRouteEmf;
     if (options->createTaggedPdf && printRoute) {
         WriteRoleMap();
         WriteMarkInfo();

@@ -24,6 +24,7 @@
 #include "presentation/animation.h"
 #include "presentation/shape_structure.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -129,7 +130,7 @@ int CGroupShape::Ungroup(PowerPoint::ShapeRange** out) {
     if (!m_pptShape) return -17;
     // On the EMF route the group stays whole; its items are read through
     // Shape.GroupItems.
-    if (gScribexOptions && gScribexOptions->conversionRoute == 1) return 0;
+    if (gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf) return 0;
     if (!out) return kScbxErrorBadInput;
     PowerPoint::ShapeRange* range = nullptr;
     if (FAILED(m_pptShape->raw_Ungroup(&range))) return kScbxErrorNoContent;

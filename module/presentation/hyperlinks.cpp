@@ -29,6 +29,7 @@
 #include "win/files.h"
 #include "win/unicode.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -276,7 +277,7 @@ int CShape::CollectHyperlinks(uint32_t* flags) {
 
 int ReadActionSetting(CShape* shape, LinkInfo** record, PowerPoint::ActionSettings* settings, int activation) {
     if (!settings) return 0;
-    const bool emf = gScribexOptions && gScribexOptions->conversionRoute == 1;
+    const bool emf = gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf;
     try {
         PowerPoint::ActionSettingPtr setting = settings->Item(static_cast<PowerPoint::PpMouseActivation>(activation));
         if (!setting) return 0;

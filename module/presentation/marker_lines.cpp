@@ -23,6 +23,7 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_rendering.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -283,7 +284,7 @@ int IsMarkerPath(PDEElement element, CScribex* owner, int* kind) {
     if (kind) *kind = 0;
     if (!element || !owner || PDEObjectGetType(element) != kPDEPath) return kScbxErrorNoContent;
     FixedPoint s{}, e{};
-    if (owner->pptMajorVersion < 12 || owner->conversionRouteCopy == 1) {
+    if (owner->pptMajorVersion < 12 || owner->conversionRouteCopy == kRouteEmf) {
         if (!ReadTwoPointPath(element, &s, &e)) return kScbxErrorNoContent;
     } else {
         FixedRect box{};

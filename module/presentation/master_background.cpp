@@ -25,6 +25,7 @@
 #include "presentation/master.h"
 #include "support/product_strings.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -107,7 +108,7 @@ int CMaster::CopySourceElements(int first, int last) {
 int CMaster::EmitBackgroundArtifact(PDEElement element) {
     if (!owner || !settings || !element) return kScbxErrorBadInput;
     CScribex& run = *owner;
-    const bool engineRoute = settings->conversionRoute == 1;
+    const bool engineRoute = settings->conversionRoute == kRouteEmf;
     PDEContent target = engineRoute ? run.pageContent : run.newContent;
     if (!run.backgroundArtifact && !target) return kScbxErrorBadInput;
     // The group's name comes from the product's strings outside any frame,

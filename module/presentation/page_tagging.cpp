@@ -31,12 +31,12 @@
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
 namespace {
 
-constexpr int32_t kRouteEmf = 1;
 constexpr Fixed kWhiteBackgroundTolerance = 0x30000;  // 3 points
 constexpr int kCmykColorModel = 4;
 

@@ -21,6 +21,7 @@
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -230,7 +231,7 @@ int ParagraphInfo::WriteLabelLayout(PDSElement label) {
     PDSAttrObjCreate(doc, AtomFromString("Layout"), true, &attr);
     PutName(attr, "Placement", "Inline", cos);
     // The engine's labels arrive with their marked content but no box of ours.
-    if (IsEmptyFixedRect(labelBox) && Options() && Options()->conversionRoute == 1) {
+    if (IsEmptyFixedRect(labelBox) && Options() && Options()->conversionRoute == kRouteEmf) {
         FixedRect box{};
         MakeEmptyFixedRect(&box);
         if (GetStructElemContentBBox(&box, label) == 0) labelBox = box;

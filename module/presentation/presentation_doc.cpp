@@ -22,6 +22,7 @@
 #include "support/localized_format.h"
 #include "support/product_strings.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -120,7 +121,7 @@ int CPresentationDoc::PrepareSlides() {
 
     PowerPoint::SlidesPtr collection = presentation_of(owner)->GetSlides();
     long count = collection->GetCount();
-    bool printRoute = options->conversionRoute != 1;
+    bool printRoute = options->conversionRoute != kRouteEmf;
 
     // The helper slide goes again on every road out of the pass: a cancel
     // or a failing slide must not leave a blank slide in the user's deck.

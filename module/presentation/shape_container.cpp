@@ -12,6 +12,7 @@
 #include "presentation/shape.h"
 #include "presentation/shape_effects.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -19,7 +20,6 @@ CShapeContainer* gEffectContainers[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
-constexpr int32_t kRouteEmf = 1;
 
 // The object a by-name read answered, or null when it answered none.
 IDispatch* DispatchOf(const _variant_t& value) {

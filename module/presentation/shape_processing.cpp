@@ -17,6 +17,7 @@
 #include "presentation/shape_effects.h"
 #include "presentation/shape_factory.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -24,7 +25,7 @@ int32_t gShapeCounter = 0;
 
 namespace {
 
-bool IsEmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == 1; }
+bool IsEmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf; }
 
 // A by-name property of exactly the given variant type.
 bool ReadByName(IDispatch* object, LPCOLESTR name, VARTYPE type, _variant_t* out) {
@@ -137,7 +138,7 @@ void CShape::Attach(PowerPoint::Shape* shape, CScribex* owner, ConversionOptions
     GetShapeRect(&m_bounds, shape);
 
     int version = owner ? owner->pptMajorVersion : 0;
-    if (!(options && options->conversionRoute == 1)) {
+    if (!(options && options->conversionRoute == kRouteEmf)) {
         delete m_shadow;
         m_shadow = nullptr;
         PowerPoint::ShadowFormat* shadowRaw = nullptr;

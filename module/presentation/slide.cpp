@@ -16,6 +16,7 @@
 #include "support/localized_format.h"
 #include "support/product_strings.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -23,7 +24,6 @@ PowerPoint::Hyperlinks* gSlideHyperlinks = nullptr;
 
 namespace {
 
-constexpr int32_t kRouteEmf = 1;
 constexpr int32_t kDefaultEffectCode = 0x0101;  // cut
 constexpr int32_t kShapeBudgetSlide = 50;
 constexpr int32_t kNoShapeBudget = 0x7FFFFFFF;

@@ -20,6 +20,7 @@
 #include "support/scribex.h"
 #include "presentation/slide.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -33,7 +34,7 @@ constexpr int kTextAllSlidesHidden = 750;
 constexpr int kTextPrintRangeEmpty = 1007;
 constexpr int kCaptionProduct = 3003;
 
-bool is_print_route(const ConversionOptions* options) { return options->conversionRoute != 1; }
+bool is_print_route(const ConversionOptions* options) { return options->conversionRoute != kRouteEmf; }
 
 PowerPoint::_Presentation* presentation_of(CScribex* owner) {
     if (!owner || !owner->presentation) _com_issue_error(E_POINTER);

@@ -13,6 +13,7 @@
 #include "presentation/shape_container.h"
 #include "presentation/text_shape.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -23,7 +24,7 @@ constexpr long kHyperlinkOnShape = 1;
 // msoSmartArt
 constexpr int32_t kShapeTypeSmartArt = 24;
 
-bool EmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == 1; }
+bool EmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf; }
 
 int MajorVersion() { return gScribex ? gScribex->pptMajorVersion : 0; }
 

@@ -27,6 +27,7 @@
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -161,7 +162,7 @@ int ParagraphInfo::CollectLinkRects(int32_t first, int32_t last) {
 
     const float dx = textShape ? textShape->parentOffsetX : 0.0f;
     const float dy = textShape ? textShape->parentOffsetY : 0.0f;
-    const bool emfRoute = Options() && Options()->conversionRoute == 1;
+    const bool emfRoute = Options() && Options()->conversionRoute == kRouteEmf;
     // Lines are asked one by one: a line past the last is empty. A range
     // has no more lines than characters.
     for (long l = 1; l <= long(length); ++l) {

@@ -27,6 +27,7 @@
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
 #include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -154,7 +155,7 @@ int CTextShape::HarvestParagraphs() {
                                                             m_pptShape)
         isTitle = CompareComIdentity(slide->titleShape, m_pptShape) == 0 ? 1 : 0;
 
-    const bool emfRoute = options && options->conversionRoute == 1;
+    const bool emfRoute = options && options->conversionRoute == kRouteEmf;
     auto add = [&](PowerPoint::TextRange* paragraphRange, int number) {
         auto* paragraph = new ParagraphInfo(&contentRecords, &outputItems);
         paragraphs.push_back(paragraph);

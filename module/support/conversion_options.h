@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include <atlstr.h>
+
+#include "support/conversion_route.h"
 #include <comdef.h>
 
 struct ConversionOptions {
@@ -32,7 +34,7 @@ struct ConversionOptions {
     _bstr_t rgbOutputCondition;    // 119
     _bstr_t cmykOutputCondition;   // 120
     int32_t collectEffectShapes = 0;  // 0/1
-    int32_t conversionRoute = 0;      // 124; 1 = EMF route
+    int32_t conversionRoute = kRoutePrint;  // 124
     int32_t viewResult = 1;           // 7
     int32_t shareRequest = 0;         // the request
     int32_t reviewRequest = 0;        // the request

@@ -109,7 +109,7 @@ public:
     // goes with this object.
     CProgressDialog* detachedProgressDialog = nullptr;  // owned
     int32_t noPromptCopy = 0;
-    int32_t conversionRouteCopy = 0;
+    int32_t conversionRouteCopy = kRoutePrint;
     int32_t fullSlideLineDone = 0;
     HWND hwnd = nullptr;
     int32_t pptMajorVersion = 0;
