@@ -27,7 +27,10 @@ constexpr int32_t kMasterShapeBudget = 5;
 constexpr int32_t kNoShapeBudget = 0x7FFFFFFF;
 
 // The placeholders that become pagination artifacts: slide number, footer, date.
-bool IsPaginationPlaceholder(int32_t type) { return type == 13 || type == 15 || type == 16; }
+bool IsPaginationPlaceholder(int32_t type) {
+    return type == PowerPoint::ppPlaceholderSlideNumber || type == PowerPoint::ppPlaceholderFooter ||
+           type == PowerPoint::ppPlaceholderDate;
+}
 
 // A dispatch property read by name; null when the read fails or the value
 // holds no object.

@@ -39,15 +39,16 @@ int PptVersion(const DocumentContext* context) {
 
 ShapeKind KindOfShapeType(int32_t type) {
     switch (type) {
-        case 1: case 2: case 15: case 17:
+        case Office::msoAutoShape: case Office::msoCallout: case Office::msoTextEffect: case Office::msoTextBox:
             return ShapeKind::Text;
-        case 11: case 13:
+        case Office::msoLinkedPicture: case Office::msoPicture:
             return ShapeKind::Picture;
-        case 6:
+        case Office::msoGroup:
             return ShapeKind::Group;
-        case 19:
+        case Office::msoTable:
             return ShapeKind::Table;
-        case 3: case 4: case 8: case 16: case 20: case 21: case 24:
+        case Office::msoChart: case Office::msoComment: case Office::msoFormControl: case Office::msoMedia:
+        case Office::msoCanvas: case Office::msoDiagram: case Office::msoSmartArt:
             return ShapeKind::Plain;
         default:
             return ShapeKind::Probe;
@@ -55,8 +56,10 @@ ShapeKind KindOfShapeType(int32_t type) {
 }
 
 ShapeKind KindOfPlaceholderType(int32_t type) {
-    if ((type >= 1 && type <= 6) || (type >= 13 && type <= 16)) return ShapeKind::Text;
-    if (type == 9) return ShapeKind::Picture;
+    if ((type >= PowerPoint::ppPlaceholderTitle && type <= PowerPoint::ppPlaceholderVerticalBody) ||
+        (type >= PowerPoint::ppPlaceholderSlideNumber && type <= PowerPoint::ppPlaceholderDate))
+        return ShapeKind::Text;
+    if (type == PowerPoint::ppPlaceholderBitmap) return ShapeKind::Picture;
     return ShapeKind::OleOrPicture;
 }
 
@@ -186,17 +189,20 @@ int CreateShape(DocumentContext* context, CShapeContainer* container, PowerPoint
         PowerPoint::PlaceholderFormatPtr format = pptShape->GetPlaceholderFormat();
         const int32_t placeholder = static_cast<int32_t>(format->GetType());
         if (container && container->kind != kContainerSlide) {
-            if (version >= 12 || placeholder < 13 || placeholder > 16) return -21;
+            if (version >= 12 || placeholder < PowerPoint::ppPlaceholderSlideNumber ||
+                placeholder > PowerPoint::ppPlaceholderDate)
+                return -21;
         }
         if (!(version >= 12 && IsContainedPlaceholder(pptShape, format, kContainsTable, &kind))) {
-            kind = placeholder == 7 ? KindOfObjectPlaceholder(pptShape, format, version)
+            kind = placeholder == PowerPoint::ppPlaceholderObject ? KindOfObjectPlaceholder(pptShape, format, version)
                                     : KindOfPlaceholderType(placeholder);
         }
-    } else if (type == 7 || type == 10 || type == 12) {
+    } else if (type == Office::msoEmbeddedOLEObject || type == Office::msoLinkedOLEObject ||
+               type == Office::msoOLEControlObject) {
         ConversionOptions* options = context->options;
-        if (type != 12 && options && StandardAllowsAttachments(options->pdfStandard)) {
+        if (type != Office::msoOLEControlObject && options && StandardAllowsAttachments(options->pdfStandard)) {
             options->attachmentsAsAnnotations = 1;
-            if (type == 7)
+            if (type == Office::msoEmbeddedOLEObject)
                 AttachEmbeddedOleObject(context, pptShape, PageIndexOf(container));
             else
                 AttachLinkedOleSource(context, pptShape, PageIndexOf(container));

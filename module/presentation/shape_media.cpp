@@ -27,8 +27,6 @@ using namespace SCRIBEXAPILib;
 
 namespace {
 
-constexpr int32_t kShapeTypeOleControl = 12;
-constexpr int32_t kShapeTypeMedia = 16;
 constexpr long kMediaTypeSound = 2;
 constexpr long kMediaTypeMovie = 3;
 constexpr long kSoundFromFile = 2;
@@ -275,10 +273,10 @@ int CShape::CollectMediaInfo(uint32_t* flags) {
     try {
         if (!m_pptShape) _com_issue_error(E_POINTER);
         switch (m_shapeType) {
-            case kShapeTypeMedia:
+            case Office::msoMedia:
                 CollectMediaShape(*this, *owner);
                 break;
-            case kShapeTypeOleControl:
+            case Office::msoOLEControlObject:
                 CollectControl(*this);
                 break;
             default:

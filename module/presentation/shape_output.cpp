@@ -107,7 +107,7 @@ int CShape::WriteOutput(PDSElement parent) {
 }
 
 bool CShape::IsOutputWanted() {
-    if (m_shapeType != 14 || !IsMasterContainer(m_container) || !gScribex) return true;
+    if (m_shapeType != Office::msoPlaceholder || !IsMasterContainer(m_container) || !gScribex) return true;
     // A master's footer, date and slide number print on every slide; the
     // slide's own header and footer settings say which of them it shows.
     switch (m_placeholderType) {

@@ -333,7 +333,8 @@ int CShape::CreateChildren(uint32_t flags) {
         if (emf)
             groupItems = m_shapeType == Office::msoGroup;
         else
-            groupItems = m_shapeType == 21 || m_shapeType == 24 || m_placeholderType == 7;
+            groupItems = m_shapeType == Office::msoDiagram || m_shapeType == Office::msoSmartArt ||
+                         m_placeholderType == PowerPoint::ppPlaceholderObject;
         if (groupItems) {
             try {
                 count = m_pptShape->GetGroupItems()->GetCount();
@@ -381,7 +382,7 @@ int CShape::AdoptChild(CShape* child, int, const ChildPlacement*) {
 
 int CShape::PrepareStructure(uint32_t* flags) {
     if (!m_parent) return 0;
-    if (m_parent->m_shapeType == 21 || m_parent->m_placeholderType == 7) {
+    if (m_parent->m_shapeType == Office::msoDiagram || m_parent->m_placeholderType == PowerPoint::ppPlaceholderObject) {
         // Items of diagrams and object placeholders report positions relative
         // to their parent.
         if (IsSet(m_bounds) && IsSet(m_parent->m_bounds)) {

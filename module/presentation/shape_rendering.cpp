@@ -42,7 +42,10 @@ bool IsRasterKind(int32_t kind) { return kind == kRenderGradientRaster || kind =
 
 // Shape.Type of the shapes whose duplicate keeps its fill on the
 // transparency route: auto shape, callout, freeform, line, text effect.
-bool IsOutlineType(int32_t type) { return type == 1 || type == 2 || type == 5 || type == 9 || type == 15; }
+bool IsOutlineType(int32_t type) {
+    return type == Office::msoAutoShape || type == Office::msoCallout || type == Office::msoFreeform ||
+           type == Office::msoLine || type == Office::msoTextEffect;
+}
 
 // A fresh RenderRecord in the shape, replacing an older one.
 RenderRecord* NewRenderRecord(CShape* shape) {

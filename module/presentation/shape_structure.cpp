@@ -63,7 +63,10 @@ bool LinksWanted() {
     return gScribexOptions && (gScribexOptions->convertExternalLinks || gScribexOptions->convertInternalLinks);
 }
 
-bool IsPaginationPlaceholder(int32_t type) { return type == 13 || type == 15 || type == 16; }
+bool IsPaginationPlaceholder(int32_t type) {
+    return type == PowerPoint::ppPlaceholderSlideNumber || type == PowerPoint::ppPlaceholderFooter ||
+           type == PowerPoint::ppPlaceholderDate;
+}
 
 // The player or 3D annotation the shape wrote; the null object when there
 // is none.
@@ -452,7 +455,7 @@ int CShape::EmitLeafStructure(PDSElement slideElement, int* kidIndex, int* shape
         if (!matched) return;
         --i;  // the loop stepped past the claimed kid
 
-        if (m_shapeType == 14 && IsPaginationPlaceholder(m_placeholderType)) {
+        if (m_shapeType == Office::msoPlaceholder && IsPaginationPlaceholder(m_placeholderType)) {
             if (WritePaginationArtifact(this, element) >= 0) {
                 PDSElementRemoveKid(slideElement, slot);
                 --i;

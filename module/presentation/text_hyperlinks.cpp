@@ -21,8 +21,6 @@ namespace {
 
 // msoHyperlinkShape: a link on a whole shape, never on text.
 constexpr long kHyperlinkOnShape = 1;
-// msoSmartArt
-constexpr int32_t kShapeTypeSmartArt = 24;
 
 bool EmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf; }
 
@@ -134,7 +132,7 @@ int CTextShape::CollectParagraphLinks() {
     // The records that keep the spans; made here when no structure pass
     // asked for them first.
     if (!harvested) HarvestParagraphs();
-    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == kShapeTypeSmartArt) CollectSmartArtTextLinks();
+    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == Office::msoSmartArt) CollectSmartArtTextLinks();
     int32_t first = 0, last = 0;
     linkSearchPosition = 0;
     while (NextTextLink(&first, &last, &linkSearchPosition) == 0) AddLinkRangeToParagraphs(first, last);
@@ -182,7 +180,7 @@ int CTextShape::CollectSmartArtTextLinks() {
 }
 
 int CTextShape::TextLinkCount() {
-    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == kShapeTypeSmartArt)
+    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == Office::msoSmartArt)
         return int(textHyperlinks.size());
     try {
         PowerPoint::HyperlinksPtr links = SlideHyperlinks(this);
@@ -193,7 +191,7 @@ int CTextShape::TextLinkCount() {
 }
 
 PowerPoint::HyperlinkPtr CTextShape::GetTextHyperlink(int index) {
-    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == kShapeTypeSmartArt) {
+    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == Office::msoSmartArt) {
         if (index < 1 || size_t(index) > textHyperlinks.size()) return nullptr;
         return textHyperlinks[size_t(index - 1)];
     }

@@ -33,11 +33,6 @@ using namespace SCRIBEXAPILib;
 
 namespace {
 
-constexpr int32_t kPlaceholderShape = 14;  // msoPlaceholder
-constexpr int32_t kDiagramShape = 21;      // msoDiagram
-constexpr int32_t kSmartArtShape = 24;     // msoSmartArt
-constexpr int32_t kObjectPlaceholder = 7;  // ppPlaceholderObject
-
 template <class P>
 P Need(P p) {
     if (!p) _com_issue_error(E_POINTER);
@@ -47,9 +42,10 @@ P Need(P p) {
 int MajorVersion() { return gScribex ? gScribex->pptMajorVersion : 0; }
 
 bool IsPaginationPlaceholder(const CShape* shape) {
-    if (shape->m_shapeType != kPlaceholderShape) return false;
+    if (shape->m_shapeType != Office::msoPlaceholder) return false;
     const int32_t type = shape->m_placeholderType;
-    return type == 13 || type == 15 || type == 16;
+    return type == PowerPoint::ppPlaceholderSlideNumber || type == PowerPoint::ppPlaceholderFooter ||
+           type == PowerPoint::ppPlaceholderDate;
 }
 
 CosObj NumberArray(CosDoc doc, const Fixed* values, int count) {
@@ -139,11 +135,12 @@ int CTextShape::HarvestParagraphs() {
     // by it.
     if (m_parent) {
         if (version >= 12) {
-            if (m_parent->m_shapeType == kSmartArtShape) {
+            if (m_parent->m_shapeType == Office::msoSmartArt) {
                 parentOffsetX = m_parent->m_bounds.left;
                 parentOffsetY = m_parent->m_bounds.top;
             }
-        } else if (m_parent->m_shapeType == kDiagramShape || m_parent->m_placeholderType == kObjectPlaceholder) {
+        } else if (m_parent->m_shapeType == Office::msoDiagram ||
+                   m_parent->m_placeholderType == PowerPoint::ppPlaceholderObject) {
             m_bounds.left += m_parent->m_bounds.left;
             m_bounds.right += m_parent->m_bounds.left;
             m_bounds.top += m_parent->m_bounds.top;
@@ -341,7 +338,7 @@ int CTextShape::HasFillTransparency() {
 }
 
 int CTextShape::BringToFront() {
-    const bool repair = MajorVersion() == 11 && m_shapeType == kPlaceholderShape && m_container &&
+    const bool repair = MajorVersion() == 11 && m_shapeType == Office::msoPlaceholder && m_container &&
                         m_container->kind == kContainerSlide && hasListBullets && m_pptShape;
     if (!repair) return CShape::BringToFront();
 
