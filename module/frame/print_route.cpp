@@ -10,6 +10,7 @@
 #include "support/scribex.h"
 #include "support/localized_format.h"
 #include "support/product_strings.h"
+#include "support/bstr_text.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -54,11 +55,6 @@ LSTATUS write_string(HKEY key, const char16_t* name, const std::u16string& text)
 
 LSTATUS write_byte(HKEY key, const char16_t* name, BYTE value) {
     return RegSetValueExW(key, name, 0, REG_BINARY, &value, 1);
-}
-
-std::u16string text_of(const _bstr_t& b) {
-    const WCHAR* p = b;
-    return p ? std::u16string(p, b.length()) : std::u16string();
 }
 
 bool explorer_hides_extensions() {
@@ -315,7 +311,7 @@ int SelectPdfPrinter(CScribex& s, PowerPoint::PrintOptions* print, _bstr_t& prev
             _bstr_t text, caption;
             GetLocalizedString(s.stringsObject, text, 3093);
             GetLocalizedString(s.stringsObject, caption, 3361);
-            std::u16string filled = FillLocalizedString(text_of(text), {kProductVersionText});
+            std::u16string filled = FillLocalizedString(TextOf(text), {kProductVersionText});
             ShowProductMessageBox(s.productObject, nullptr, _bstr_t(filled.c_str()), caption, MB_ICONEXCLAMATION);
         } catch (...) {
         }
@@ -329,17 +325,17 @@ int SelectPdfPrinter(CScribex& s, PowerPoint::PrintOptions* print, _bstr_t& prev
 
 int BuildJobTitle(CScribex& s, WCHAR* buffer, DWORD* length) {
     if (!length || !s.application || !s.presentation) return kScbxErrorBadInput;
-    std::u16string app = text_of(s.application->GetName());
+    std::u16string app = TextOf(s.application->GetName());
     std::u16string document;
     bool read_only = s.presentation->GetReadOnly() != Office::msoFalse;
     if (s.pptMajorVersion < 12 && !read_only) {
-        document = text_of(s.presentation->GetName());
+        document = TextOf(s.presentation->GetName());
     } else {
         PowerPoint::DocumentWindowsPtr windows = s.presentation->GetWindows();
         if (!windows) _com_issue_error(E_POINTER);
         PowerPoint::DocumentWindowPtr first = windows->Item(1);
         if (!first) _com_issue_error(E_POINTER);
-        document = text_of(first->GetCaption());
+        document = TextOf(first->GetCaption());
     }
     // Explorer hiding extensions hides them in PowerPoint's job name too;
     // only the document's part is cut, never the application's name.
@@ -362,7 +358,7 @@ int WritePrinterJobControl(CScribex& s, const _bstr_t& outFile) {
     std::u16string job_options;
     std::u16string title;
     try {
-        job_options = text_of(product_server::GetSettingString(s.settingsObject, kJobOptionsSetting));
+        job_options = TextOf(product_server::GetSettingString(s.settingsObject, kJobOptionsSetting));
         DWORD length = 0;
         BuildJobTitle(s, nullptr, &length);
         std::u16string buffer;
@@ -389,7 +385,7 @@ int WritePrinterJobControl(CScribex& s, const _bstr_t& outFile) {
         write_byte(job.key, u"ViewPrintOutput", 0x00) != ERROR_SUCCESS ||
         write_byte(job.key, u"AskForPdfFileName", 0x00) != ERROR_SUCCESS ||
         write_byte(job.key, u"DeleteLogOnSuccess", 0xFF) != ERROR_SUCCESS ||
-        write_string(job.key, u"OutFile", text_of(outFile)) != ERROR_SUCCESS ||
+        write_string(job.key, u"OutFile", TextOf(outFile)) != ERROR_SUCCESS ||
         write_byte(job.key, u"IgnoreSecuritySettings", 0xFF) != ERROR_SUCCESS)
         return kScbxErrorFailed;
     return kScbxNoError;

@@ -19,6 +19,7 @@
 #include "presentation/document_context.h"
 #include "presentation/presentation_doc.h"
 #include "win/unicode.h"
+#include "support/bstr_text.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ OleServer ServerOf(const std::u16string& progId) {
     for (const auto& [name, server] : kServers)
         if (progId == name || first == name) return server;
     return OleServer::None;
-}
-
-std::u16string TextOf(const _bstr_t& text) {
-    return text.length() ? std::u16string(static_cast<const char16_t*>(text), text.length()) : std::u16string();
 }
 
 std::u16string FileNameOf(const std::u16string& path) {

@@ -23,6 +23,7 @@
 #include "support/product_strings.h"
 #include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/bstr_text.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -36,14 +37,10 @@ constexpr int kStatusProcessPage = 492;
 constexpr int kTextConvertComments = 650;
 constexpr int kCaptionProduct = 3003;
 
-std::u16string text_of(const _bstr_t& text) {
-    return text.length() ? std::u16string(static_cast<const char16_t*>(text), text.length()) : std::u16string();
-}
-
 // The status line of one slide: the localized text with its number filled
 // in, cut to what the dialog's buffer of `capacity` characters held.
 _bstr_t slide_status(const _bstr_t& format, int number, size_t capacity) {
-    std::u16string text = FillLocalizedString(text_of(format), {number});
+    std::u16string text = FillLocalizedString(TextOf(format), {number});
     if (text.size() >= capacity) text.resize(capacity - 1);
     return _bstr_t(text.c_str());
 }

@@ -22,6 +22,7 @@
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "support/scribex_ret_vals.h"
+#include "support/bstr_text.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -143,27 +144,22 @@ void CopyRichMediaSettings(CShape& shape, CScribex& owner) {
     shape.m_bbox = builder.pageRect;
 }
 
-std::u16string Wide(const _bstr_t& text) {
-    const char16_t* s = static_cast<const char16_t*>(text);
-    return s ? std::u16string(s) : std::u16string();
-}
-
 int ResolveMedia(CShape& shape, CScribex& owner) {
     MediaInfo& media = *shape.m_media;
     MediaResolutionContext context = ResolutionContext(shape, owner);
     if (IsVividwaveProgId(media.controlProgId)) {
         // Insertion stores the poster path with "?" and a marker when the
         // presentation's files lie in its companion "_pptx" folder.
-        const std::u16string remote = Wide(media.controlRemote);
+        const std::u16string remote = TextOf(media.controlRemote);
         const size_t question = remote.find(u'?');
         if (question != std::u16string::npos) {
             shape.m_mediaWord1 = 1;
             context.companionMarker = true;
             media.controlRemote = _bstr_t(remote.substr(0, question).c_str());
         }
-        if (Wide(media.mediaPath).find(u"file:") == std::u16string::npos)
+        if (TextOf(media.mediaPath).find(u"file:") == std::u16string::npos)
             return ResolveControlAssetsMedia(media, context);
-        if (Wide(media.manageAssets) != u"FALSE")
+        if (TextOf(media.manageAssets) != u"FALSE")
             context.flvFilePathTag = GetShapeTag(shape.m_pptShape->GetTags(), u"ZOVIZO_FLV_FILE_PATH");
         return ResolveControlFileMedia(media, context);
     }

@@ -8,6 +8,7 @@
 #include "support/dispatch_by_id.h"
 #include "support/scribex.h"
 #include "support/file_extension.h"
+#include "support/bstr_text.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -17,8 +18,6 @@ constexpr DISPID kLocalizedString = 1;  // strings object
 constexpr DISPID kMessageBox = 27;      // product object
 constexpr DISPID kSaveDialog = 11;      // product object
 constexpr int kShareNameAttempts = 499;
-
-std::u16string text_of(const _bstr_t& b) { return b.length() ? std::u16string(static_cast<const WCHAR*>(b)) : u""; }
 
 std::u16string temp_folder() {
     WCHAR folder[MAX_PATH + 1] = {};
@@ -110,7 +109,7 @@ _bstr_t MakeTempFileName() {
 }
 
 bool IsHttpUrl(const _bstr_t& text) {
-    std::u16string s = text_of(text);
+    std::u16string s = TextOf(text);
     if (s.size() <= 9) return false;
     return starts_with_no_case(s, u"https://") || starts_with_no_case(s, u"http://");
 }
@@ -181,7 +180,7 @@ int CScribex::GetFinalPdfName() {
     if (silentRequest) return 0;
 
     if (!presentation) _com_issue_error(E_POINTER);
-    std::u16string full_name = text_of(presentation->GetFullName());
+    std::u16string full_name = TextOf(presentation->GetFullName());
     WCHAR drive[_MAX_DRIVE] = {}, dir[256] = {}, file[256] = {}, ext[256] = {};
     WCHAR folder[MAX_PATH] = {};
     if (full_name.size() > 255) {
@@ -195,12 +194,12 @@ int CScribex::GetFinalPdfName() {
 
     _bstr_t chosen(u"");
     if (options.shareRequestAllowed) {
-        chosen = MakeSharePdfName(temp_folder(), RemoveExtensionW(text_of(presentation->GetName()))).c_str();
+        chosen = MakeSharePdfName(temp_folder(), RemoveExtensionW(TextOf(presentation->GetName()))).c_str();
     } else if (options.promptForFileName) {
         COptionsInfo* info = new COptionsInfo(application, presentation);
         try {
             if (web) {
-                std::u16string name = RemoveExtensionW(text_of(presentation->GetName())) + u".pdf";
+                std::u16string name = RemoveExtensionW(TextOf(presentation->GetName())) + u".pdf";
                 chosen = ShowProductSaveDialog(productObject, u"", 1, name.c_str(), info);
             } else {
                 WCHAR name[MAX_PATH] = {};
@@ -232,7 +231,7 @@ _bstr_t CScribex::ResolveDefaultPdfName(const _bstr_t& default_path, const _bstr
         _variant_t text =
             InvokeByIdOrThrow(stringsObject, kLocalizedString, DISPATCH_METHOD, {_variant_t(3226L)});
         text.ChangeType(VT_BSTR);
-        std::u16string filled = FillStringPlaceholder(text_of(text.bstrVal), text_of(default_path));
+        std::u16string filled = FillStringPlaceholder(TextOf(text.bstrVal), TextOf(default_path));
         if (filled.size() > 510) filled.resize(510);
         int answer = ShowMessageBoxWithText(filled.c_str(), 3003, MB_YESNO | MB_ICONEXCLAMATION, IDYES, *this);
         show = answer != IDYES ? 1 : 0;
