@@ -18,6 +18,7 @@
 #include "frame/sharing_services.h"
 #include "product/conversion_request.h"
 #include "support/conversion_route.h"
+#include "support/registry_helpers.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -36,15 +37,6 @@ _bstr_t localized(IDispatch* strings, long id) {
     _variant_t text = InvokeByIdOrThrow(strings, kLocalizedString, DISPATCH_METHOD, {_variant_t(id)});
     text.ChangeType(VT_BSTR);
     return _bstr_t(text.Detach().bstrVal, false);
-}
-
-bool read_dword(HKEY root, const char16_t* key, const char16_t* name, DWORD& value) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    DWORD type = 0, size = sizeof value;
-    LSTATUS rc = RegQueryValueExW(h, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(h);
-    return rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value;
 }
 
 constexpr const char16_t* kAipKey = u"Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP";
@@ -71,15 +63,15 @@ void set_record_entry(ConversionRequestRecord* record, const char16_t* entry_poi
 
 bool IsMIPLabellingEnabled() {
     DWORD value = 0;
-    if (read_dword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown",
+    if (ReadRegistryDword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown",
                    u"bMIPLabelling", value))
         return value != 0;
-    return read_dword(HKEY_CURRENT_USER, kAipKey, u"bMIPLabellingUser", value) && value != 0;
+    return ReadRegistryDword(HKEY_CURRENT_USER, kAipKey, u"bMIPLabellingUser", value) && value != 0;
 }
 
 bool IsMIPExportToPdfAllowed() {
     DWORD value = 0;
-    if (!read_dword(HKEY_CURRENT_USER, kAipKey, u"bEnableMIPExportToPDF", value)) return true;
+    if (!ReadRegistryDword(HKEY_CURRENT_USER, kAipKey, u"bEnableMIPExportToPDF", value)) return true;
     return int32_t(value) > 0;
 }
 

@@ -11,6 +11,7 @@
 #include "support/localized_format.h"
 #include "support/product_strings.h"
 #include "support/bstr_text.h"
+#include "support/registry_helpers.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -35,15 +36,6 @@ struct KeyHolder {
     }
 };
 
-bool read_dword(HKEY key, const char16_t* name, DWORD& value) {
-    DWORD type = 0, data = 0, size = sizeof data;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof data)
-        return false;
-    value = data;
-    return true;
-}
-
 LSTATUS write_dword(HKEY key, const char16_t* name, DWORD value) {
     return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
@@ -63,7 +55,7 @@ bool explorer_hides_extensions() {
                       KEY_QUERY_VALUE, &key.key) != ERROR_SUCCESS)
         return false;
     DWORD hide = 0;
-    return read_dword(key.key, u"HideFileExt", hide) && hide == 1;
+    return ReadRegistryDword(key.key, u"HideFileExt", hide) && hide == 1;
 }
 
 // The print options the route changes, put back by Restore or, at the
@@ -415,10 +407,10 @@ int SetPpt12PrintSettings(CScribex& s, Ppt12PrintSettings& saved) {
         ERROR_SUCCESS)
         return kScbxErrorFailed;
     DWORD value = 0;
-    if (read_dword(key.key, u"PrintTileMem", value)) saved.printTileMem = value, saved.flags |= kPpt12HadTileMem;
+    if (ReadRegistryDword(key.key, u"PrintTileMem", value)) saved.printTileMem = value, saved.flags |= kPpt12HadTileMem;
     if (write_dword(key.key, u"PrintTileMem", 0) != ERROR_SUCCESS) return kScbxErrorFailed;
     MirrorPpt12PrintSettings(s, saved, kPpt12HadTileMem);
-    if (read_dword(key.key, u"PrintDisableRasterEffects", value))
+    if (ReadRegistryDword(key.key, u"PrintDisableRasterEffects", value))
         saved.disableRasterEffects = value, saved.flags |= kPpt12HadDisableRaster;
     if (write_dword(key.key, u"PrintDisableRasterEffects", 0) == ERROR_SUCCESS)
         MirrorPpt12PrintSettings(s, saved, kPpt12HadDisableRaster);

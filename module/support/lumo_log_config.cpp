@@ -24,15 +24,6 @@ private:
     HKEY key_;
 };
 
-void read_dword(HKEY key, const WCHAR* name, uint32_t& field) {
-    DWORD type = 0;
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-        type == REG_DWORD && size == sizeof(value))
-        field = value;
-}
-
 }  // namespace
 
 std::u16string EditionKeyPath(const std::string& edition, std::u16string_view leaf) {
@@ -56,12 +47,12 @@ std::shared_ptr<LumoLogConfig> ReadLumoLogConfig(const std::string& edition) {
             ERROR_SUCCESS &&
         size == sizeof(mask))
         config->enableMask = mask;
-    read_dword(key, u"LogLevel", config->logLevel);
-    read_dword(key, u"MaxFileSize", config->maxFileSize);
-    read_dword(key, u"FlushPolicy", config->flushPolicy);
-    read_dword(key, u"FlushLogLevel", config->flushLogLevel);
-    read_dword(key, u"FlushTimeout", config->flushTimeout);
-    read_dword(key, u"RotatingFiles", config->rotatingFiles);
+    ReadRegistryDword(key, u"LogLevel", config->logLevel);
+    ReadRegistryDword(key, u"MaxFileSize", config->maxFileSize);
+    ReadRegistryDword(key, u"FlushPolicy", config->flushPolicy);
+    ReadRegistryDword(key, u"FlushLogLevel", config->flushLogLevel);
+    ReadRegistryDword(key, u"FlushTimeout", config->flushTimeout);
+    ReadRegistryDword(key, u"RotatingFiles", config->rotatingFiles);
 
     std::u16string filter;
     if (ReadRegistryString(key, u"LogFilteringStr", kMaxFilterBytes, filter)) config->filter = win::to_utf8(filter);

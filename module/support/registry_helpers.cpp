@@ -65,3 +65,20 @@ void GetSmelterInstallDir(_bstr_t& dir) {
     if (path.empty()) return;
     dir = _bstr_t(path.c_str());
 }
+
+bool ReadRegistryDword(HKEY key, LPCWSTR name, DWORD& value) {
+    DWORD type = 0, data = 0, size = sizeof data;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof data)
+        return false;
+    value = data;
+    return true;
+}
+
+bool ReadRegistryDword(HKEY root, LPCWSTR subkey, LPCWSTR name, DWORD& value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    const bool read = ReadRegistryDword(key, name, value);
+    RegCloseKey(key);
+    return read;
+}

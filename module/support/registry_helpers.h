@@ -21,3 +21,9 @@ void GetSmelterInstallDir(_bstr_t& dir);
 // cut at its first NUL; false (text empty) when the value is missing, of
 // another type or longer than max_bytes. A null name reads the default value.
 bool ReadRegistryString(HKEY key, LPCWSTR name, DWORD max_bytes, std::u16string& text);
+
+// Reads a REG_DWORD value of exactly four bytes into value; false (value
+// untouched) when the value is missing, of another type or another size.
+bool ReadRegistryDword(HKEY key, LPCWSTR name, DWORD& value);
+// The same for a value of root\subkey.
+bool ReadRegistryDword(HKEY root, LPCWSTR subkey, LPCWSTR name, DWORD& value);

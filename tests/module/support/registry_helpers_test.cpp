@@ -61,6 +61,49 @@ TEST(RegQueryDefaultValue, TerminatesAStringStoredWithoutNul) {
               ERROR_FILE_NOT_FOUND);
 }
 
+struct DwordCase {
+    const char* what;
+    const char* value;  // .reg text of "V", or null for none
+    bool read;
+    DWORD expected;
+};
+
+class RegistryDword : public ::testing::TestWithParam<DwordCase> {};
+
+// Only a REG_DWORD of exactly four bytes is read; anything else leaves the
+// caller's value as it was.
+TEST_P(RegistryDword, ReadsOnlyAFourByteDword) {
+    const DwordCase& c = GetParam();
+    support_test::clear_product_keys();
+    std::string reg = "[HKEY_CURRENT_USER\\Software\\Torvane\\D]\n";
+    if (c.value) reg += std::string("\"V\"=") + c.value + "\n";
+    support_test::import_reg(reg);
+    DWORD value = 77;
+    EXPECT_EQ(ReadRegistryDword(HKEY_CURRENT_USER, u"Software\\Torvane\\D", u"V", value), c.read) << c.what;
+    EXPECT_EQ(value, c.expected) << c.what;
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Torvane\\D", 0, KEY_READ, &key), ERROR_SUCCESS);
+    value = 77;
+    EXPECT_EQ(ReadRegistryDword(key, u"V", value), c.read) << c.what;
+    EXPECT_EQ(value, c.expected) << c.what;
+    RegCloseKey(key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryDword,
+                         ::testing::Values(DwordCase{"a dword", "dword:00000005", true, 5},
+                                           DwordCase{"missing", nullptr, false, 77},
+                                           DwordCase{"a string", "\"5\"", false, 77},
+                                           DwordCase{"a dword of two bytes", "hex(4):05,00", false, 77},
+                                           DwordCase{"a qword", "hex(b):05,00,00,00,00,00,00,00", false, 77}));
+
+TEST(ReadRegistryDword, MissingKey) {
+    support_test::clear_product_keys();
+    DWORD value = 77;
+    EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, u"Software\\Torvane\\Missing", u"V", value));
+    EXPECT_EQ(value, 77u);
+}
+
 TEST(GetCurVerProgID, StringOrEmpty) {
     support_test::clear_product_keys();
     _bstr_t result;
