@@ -9,6 +9,7 @@
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
 #include "support/bstr_text.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ namespace {
 uint32_t gRichMediaCounter = 1;
 
 constexpr uint32_t kPrintReadOnlyFlags = 68;  // Print (4) and ReadOnly (64)
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool IsNull(CosObj o) { return CosObjGetType(o) == kCosNull; }
 

@@ -17,10 +17,9 @@
 #include "media/bitmap_rgb_stream.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool IsNumberArray(CosObj array, int32_t count) {
     if (CosObjGetType(array) != kCosArray || CosArrayLength(array) != count) return false;

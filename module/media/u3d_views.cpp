@@ -18,10 +18,9 @@
 #include "support/dispatch_by_id.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 void Check(HRESULT hr, const IID& iid) {
     if (FAILED(hr)) _com_issue_errorex(hr, nullptr, iid);

@@ -30,6 +30,7 @@
 #include "presentation/shape_container.h"
 #include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "pdf/pdf_atom.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -61,8 +62,6 @@ namespace {
 constexpr int32_t kDefaultEffectCode = 0x0101;
 constexpr int32_t kRandomEffectCode = 0x0201;
 constexpr long kTriggerAfterPrevious = 3;
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool IsNull(CosObj obj) { return CosObjGetType(obj) == kCosNull; }
 

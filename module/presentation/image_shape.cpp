@@ -44,12 +44,11 @@
 #include "presentation/shape_rendering.h"
 #include "presentation/shape_structure.h"
 #include "support/scribex_ret_vals.h"
+#include "pdf/pdf_atom.h"
 
 using namespace SCRIBEXAPILib;
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool HasAlphaData(const PngFileRecord* file) { return file && file->size > 0 && file->path.length() > 0; }
 
@@ -168,7 +167,6 @@ void EmitElements(CShapeContainer* container, const std::vector<PDEElement>& ele
             PDEContentAddElem(gScribex->newContent, FOLIO_AFTER_LAST, e);
     }
 }
-
 
 // Whether the image is a stencil mask (ISO 32000 8.9.6.2). The library's
 // attribute flags mark a sampled image with bit 1, so a mask is an image

@@ -32,6 +32,7 @@
 #include "presentation/slide.h"
 #include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "pdf/pdf_atom.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -39,8 +40,6 @@ namespace {
 
 constexpr Fixed kWhiteBackgroundTolerance = 0x30000;  // 3 points
 constexpr int kCmykColorModel = 4;
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 Fixed ToFixed(double points) { return Fixed(points * 65536.0); }
 double ToPoints(Fixed value) { return double(value) / 65536.0; }

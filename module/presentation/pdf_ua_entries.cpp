@@ -27,12 +27,11 @@
 #include "presentation/slide.h"
 #include "win/unicode.h"
 #include "support/scribex_ret_vals.h"
+#include "pdf/pdf_atom.h"
 
 using namespace SCRIBEXAPILib;
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool Is(CosObj obj, CosType type) { return CosObjGetType(obj) == type; }
 

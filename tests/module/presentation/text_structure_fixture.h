@@ -12,11 +12,11 @@
 #include "presentation/paragraph_info.h"
 #include "presentation/text_shape.h"
 #include "presentation_test_support.h"
+#include "pdf/pdf_atom.h"
 
 namespace presentation_test {
 
 inline constexpr Fixed Fx(double v) { return Fixed(v * 65536.0); }
-inline FolioAtom A(const char* s) { return AtomFromString(s); }
 
 class TextPdfTest : public LoadedPresentationTest {
 protected:
