@@ -27,6 +27,7 @@
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
 #include "win/files.h"
+#include "win/text.h"
 #include "win/unicode.h"
 #include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
@@ -65,8 +66,6 @@ bool IsAllowedInUri(unsigned char c) {
     return std::string_view("-._~:/?#[]@!$&'()*+,;=").find(char(c)) != std::string_view::npos;
 }
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 // The link text as the bytes of a URI: UTF-8, percent-encoded where a URI
 // may not hold the byte; an escape already in the text is kept as it is.
 std::string EncodeUri(std::u16string_view link) {
@@ -76,7 +75,7 @@ std::string EncodeUri(std::u16string_view link) {
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c == '%' && i + 2 < utf8.size() && IsHex(utf8[i + 1]) && IsHex(utf8[i + 2])) {
+        if (c == '%' && i + 2 < utf8.size() && win::hex_digit_value(utf8[i + 1]) >= 0 && win::hex_digit_value(utf8[i + 2]) >= 0) {
             out += '%';
         } else if (c != '%' && IsAllowedInUri(c)) {
             out += char(c);
