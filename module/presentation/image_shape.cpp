@@ -15,6 +15,7 @@
 // The replacement is made safe for the user's picture: the new picture is
 // on the slide before the old one is deleted, and a picture whose opaque
 // PNG could not be written is left as it is.
+#include "presentation/opened_clipboard.h"
 #include "presentation/image_shape.h"
 
 #include <oleauto.h>
@@ -51,24 +52,6 @@ using namespace SCRIBEXAPILib;
 namespace {
 
 bool HasAlphaData(const PngFileRecord* file) { return file && file->size > 0 && file->path.length() > 0; }
-
-// The clipboard while the module reads it: emptied and closed when the
-// scope ends, however it ends.
-class OpenedClipboard {
-public:
-    OpenedClipboard() : open_(OpenClipboard(nullptr) != FALSE) {}
-    ~OpenedClipboard() {
-        if (!open_) return;
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    bool IsOpen() const { return open_; }
-
-private:
-    bool open_;
-};
 
 class LockedGlobal {
 public:

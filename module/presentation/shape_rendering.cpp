@@ -13,6 +13,7 @@
 // Whatever a render attempt leaves on the slide before it fails (the
 // duplicate or its picture, the begin marker made for it) is deleted again,
 // so a failed shape prints exactly once, as PowerPoint prints it.
+#include "presentation/opened_clipboard.h"
 #include "presentation/shape_rendering.h"
 
 #include <oleauto.h>
@@ -53,30 +54,6 @@ RenderRecord* NewRenderRecord(CShape* shape) {
     shape->m_renderSubstitute = new RenderRecord();
     return shape->m_renderSubstitute;
 }
-
-// The clipboard as this file uses it: opened once, emptied and closed
-// when the scope ends, however it ends.
-class OpenedClipboard {
-public:
-    OpenedClipboard() : open_(OpenClipboard(nullptr) != FALSE) {}
-    ~OpenedClipboard() {
-        if (!open_) return;
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    bool IsOpen() const { return open_; }
-
-    // The format registered as "PNG", 0 when the clipboard holds none.
-    UINT FindPngFormat() const {
-        const UINT format = RegisterClipboardFormatW(u"PNG");
-        return format != 0 && IsClipboardFormatAvailable(format) ? format : 0;
-    }
-
-private:
-    bool open_;
-};
 
 // Writes the bytes to a new file; false (and no file) when anything fails.
 bool WriteTempFile(const _bstr_t& path, const void* bytes, size_t size) {
