@@ -4,6 +4,7 @@
 // the way, embedded and linked OLE objects are queued as attachments.
 #include "presentation/shape_factory.h"
 
+#include <memory>
 #include <cmath>
 
 #include "support/dispatch_by_name.h"
@@ -195,7 +196,7 @@ int CreateShape(DocumentContext* context, CShapeContainer* container, PowerPoint
         }
         if (!(version >= 12 && IsContainedPlaceholder(pptShape, format, kContainsTable, &kind))) {
             kind = placeholder == PowerPoint::ppPlaceholderObject ? KindOfObjectPlaceholder(pptShape, format, version)
-                                    : KindOfPlaceholderType(placeholder);
+                                                                  : KindOfPlaceholderType(placeholder);
         }
     } else if (type == Office::msoEmbeddedOLEObject || type == Office::msoLinkedOLEObject ||
                type == Office::msoOLEControlObject) {
@@ -212,17 +213,13 @@ int CreateShape(DocumentContext* context, CShapeContainer* container, PowerPoint
         kind = KindOfShapeType(type);
     }
 
-    CShape* made = MakeForKind(kind, context, container, pptShape, parent, force);
+    // Owned until it is handed out: an error while attaching frees it.
+    std::unique_ptr<CShape> made(MakeForKind(kind, context, container, pptShape, parent, force));
     if (!made) return -21;
-    try {
-        made->SetContext(container, context->owner, context->options);
-        made->m_parent = parent;
-        made->Attach(pptShape, context->owner, context->options);
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    *out = made;
+    made->SetContext(container, context->owner, context->options);
+    made->m_parent = parent;
+    made->Attach(pptShape, context->owner, context->options);
+    *out = made.release();
     return 0;
 }
 
