@@ -3,6 +3,9 @@
 #include "support/dispatch_by_name.h"
 #include "support/product_server.h"
 #include "support/conversion_route.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -118,7 +121,7 @@ int PopulatePreConversionOptions(ConversionOptions& options, const ConversionOpt
         options.pdfUaIdentification = GetSettingFlag(context.settingsObject, 145);
         return 0;
     } catch (...) {
-        return -1;
+        return kScbxErrorFailed;
     }
 }
 
@@ -131,7 +134,7 @@ int PopulateStartConversionOptions(ConversionOptions& options, const ConversionO
         options.conversionRoute = GetSettingInt(s, 124);
         return 0;
     } catch (...) {
-        return -1;
+        return kScbxErrorFailed;
     }
 }
 
@@ -140,6 +143,6 @@ int PopulateConversionOptions(ConversionOptions& options, const ConversionOption
         populate(options, context);
         return 0;
     } catch (...) {
-        return -1;
+        return kScbxErrorFailed;
     }
 }
