@@ -1,4 +1,5 @@
 #include "support/feature_state.h"
+#include "support/registry_helpers.h"
 
 namespace {
 
@@ -15,12 +16,10 @@ int ReadFeatureState(LPCWSTR flag, int disabled_by_default, int vela_key, int16_
         if (vela_key && missing) *missing = 1;
         return fallback;
     }
-    DWORD type = 0;
     DWORD value = 0;
-    DWORD size = sizeof(value);
-    LSTATUS rc = RegQueryValueExW(key, flag, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    const bool read = ReadRegistryDword(key, flag, value);
     RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(value)) {
+    if (!read) {
         if (vela_key && missing) *missing = 1;
         return fallback;
     }

@@ -90,16 +90,8 @@ bool IsProtectedMode() {
     }
     bool on = false;
     std::u16string path = EditionKeyPath(GetCachedEditionName(), u"Privileged");
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        DWORD type = 0;
-        DWORD value = 0;
-        DWORD size = sizeof(value);
-        on = RegQueryValueExW(key, u"bProtectedMode", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                 ERROR_SUCCESS &&
-             type == REG_DWORD && value != 0;
-        RegCloseKey(key);
-    }
+    DWORD value = 0;
+    if (ReadRegistryDword(HKEY_CURRENT_USER, path.c_str(), u"bProtectedMode", value)) on = value != 0;
     std::lock_guard<std::mutex> lock(c.mutex);
     c.protected_mode = on;
     return on;

@@ -42,13 +42,8 @@ std::u16string temp_folder() {
 CModuleLog::CModuleLog() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-    DWORD type = 0;
     DWORD level = 0;
-    DWORD size = sizeof(level);
-    if (RegQueryValueExW(key, u"ScbxLogLevel", nullptr, &type, reinterpret_cast<BYTE*>(&level), &size) ==
-            ERROR_SUCCESS &&
-        type == REG_DWORD && size == sizeof(level))
-        logLevel = level;
+    if (ReadRegistryDword(key, u"ScbxLogLevel", level)) logLevel = level;
     enabled = logLevel != 0;
     std::u16string folder;
     if (enabled && !ReadRegistryString(key, u"ScbxLogPath", kMaxLogPathBytes, folder)) folder = temp_folder();
