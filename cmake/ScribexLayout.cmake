@@ -62,3 +62,15 @@ function(scribex_write_default_reg)
   file(COPY_FILE "${SCRIBEX_BIN_DIR}/default.reg.new" "${SCRIBEX_BIN_DIR}/default.reg" ONLY_IF_DIFFERENT)
   file(REMOVE "${SCRIBEX_BIN_DIR}/default.reg.new")
 endfunction()
+
+# scribex_module_layer(<target> <folder>): gives a module folder's target an
+# include root of its own that holds only that folder, as "<folder>/...".
+# A target then finds the headers of exactly the layers it links, so an
+# include of a layer above (or of a folder it does not depend on) fails to
+# compile instead of working by accident.
+function(scribex_module_layer target folder)
+  set(root ${CMAKE_BINARY_DIR}/include/module/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/module/${folder} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()

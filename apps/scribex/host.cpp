@@ -9,9 +9,7 @@
 
 #include "conversion_request.h"
 #include "l3d_control/l3d_control.h"
-#if defined(SCRIBEX_HAVE_POWERPOINT)
 #include "powerpoint/om/host.h"
-#endif
 #include "passwords.h"
 #include "product/session_env.h"
 #include "settings_store.h"
@@ -141,7 +139,6 @@ int list_settings(const product::SettingsStore& store) {
     return kExitOk;
 }
 
-#if defined(SCRIBEX_HAVE_POWERPOINT)
 // Every shape of every slide: the insertion reports nothing back, so its
 // outcome is read off the deck.
 long count_shapes(PowerPoint::_Presentation* deck) {
@@ -338,7 +335,6 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
     CoUninitialize();
     return status;
 }
-#endif
 
 }  // namespace
 
@@ -377,13 +373,7 @@ int run(const Options& o) {
         if (module) FreeLibrary(module);
         return kExitUnavailable;
     }
-#if defined(SCRIBEX_HAVE_POWERPOINT)
     int status = call_export(o, settings, passwords, entry);
-#else
-    std::fprintf(stderr, "scribex %s: this build has no PowerPoint object model to hand to the module, so nothing was done\n",
-                 command);
-    int status = kExitUnavailable;
-#endif
     FreeLibrary(module);
     return status;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "frame/message_boxes.h"
+#include "support/message_boxes.h"
 #include "powerpoint/om/msppt.h"
 
 struct ConversionOptionsContext {

@@ -1,7 +1,11 @@
 #include "frame/conversion_options_population.h"
 
-#include "frame/dispatch_by_name.h"
-#include "frame/product_server.h"
+#include "support/dispatch_by_name.h"
+#include "support/product_server.h"
+#include "support/conversion_route.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -49,7 +53,7 @@ void populate(ConversionOptions& o, const ConversionOptionsContext& context) {
     o.createBookmarks = GetSettingFlag(s, 42);
     o.attachSourceFile = GetSettingFlag(s, 47);
     o.convertTransitions = GetSettingFlag(s, 48);
-    const bool emf_route = o.conversionRoute == 1;
+    const bool emf_route = o.conversionRoute == kRouteEmf;
     o.keepPrintOutputType = emf_route ? 0 : one_or_zero(GetSettingFlag(s, 49));
 
     o.convertMultimedia = GetSettingFlag(s, 54);
@@ -117,7 +121,7 @@ int PopulatePreConversionOptions(ConversionOptions& options, const ConversionOpt
         options.pdfUaIdentification = GetSettingFlag(context.settingsObject, 145);
         return 0;
     } catch (...) {
-        return -1;
+        return kScbxErrorFailed;
     }
 }
 
@@ -130,7 +134,7 @@ int PopulateStartConversionOptions(ConversionOptions& options, const ConversionO
         options.conversionRoute = GetSettingInt(s, 124);
         return 0;
     } catch (...) {
-        return -1;
+        return kScbxErrorFailed;
     }
 }
 
@@ -139,6 +143,6 @@ int PopulateConversionOptions(ConversionOptions& options, const ConversionOption
         populate(options, context);
         return 0;
     } catch (...) {
-        return -1;
+        return kScbxErrorFailed;
     }
 }

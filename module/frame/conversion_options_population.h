@@ -3,7 +3,7 @@
 // when a read fails; the fields read before the failure keep their values.
 #pragma once
 
-#include "frame/conversion_options.h"
+#include "support/conversion_options.h"
 #include "frame/conversion_options_context.h"
 
 // The no-prompt setting and the PDF/UA identification, before the feature

@@ -1,8 +1,12 @@
 #include "frame/conversion_options_reconciliation.h"
 
-#include "frame/message_boxes.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/message_boxes.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -57,7 +61,7 @@ int TaggingWarningId(int powerPointVersion, bool oneSlidePerPage, int pdfStandar
 
 int ReconcileConversionOptions(ConversionOptions& o, const PrintOutputSettings& print,
                                const ConversionOptionsContext& context) {
-    const bool emf_route = o.conversionRoute == 1;
+    const bool emf_route = o.conversionRoute == kRouteEmf;
     o.slidesOutput = (print.outputType == 1 || emf_route) ? 1 : 0;
     const bool one_slide_per_page = o.slidesOutput == 1 || print.outputType == 5 || print.outputType == 10;
     const bool slides = o.slidesOutput == 1;
@@ -72,12 +76,12 @@ int ReconcileConversionOptions(ConversionOptions& o, const PrintOutputSettings& 
     if (o.createTaggedPdf && !slides) {
         if (!silent(context)) {
             int id = TaggingWarningId(context.powerPointVersion, one_slide_per_page, o.pdfStandard);
-            if (show_tagging_warning(id, o.pdfStandard, context) == kCancel) return -2;
+            if (show_tagging_warning(id, o.pdfStandard, context) == kCancel) return kScbxCancelled;
         }
         o.createTaggedPdf = 0;
     } else if (o.createBookmarks && !one_slide_per_page) {
         int id = context.powerPointVersion < 12 ? 211 : 934;
-        if (ShowMessageBoxById(id, kCaptionId, kOkCancelWarning, 1, context.boxes) == kCancel) return -2;
+        if (ShowMessageBoxById(id, kCaptionId, kOkCancelWarning, 1, context.boxes) == kCancel) return kScbxCancelled;
     }
     o.createBookmarks = keep_if(o.createBookmarks, one_slide_per_page);
     if (o.createTaggedPdf) o.createTaggedPdf = 1;

@@ -5,7 +5,7 @@
 // encrypted.
 #pragma once
 
-#include "frame/conversion_options.h"
+#include "support/conversion_options.h"
 #include "frame/conversion_options_context.h"
 
 // What PowerPoint's print options say of the output.

@@ -1,6 +1,10 @@
 #include "frame/conversion_options_validation.h"
 
-#include "frame/message_boxes.h"
+#include "support/message_boxes.h"
+#include "support/scribex_ret_vals.h"
+#include "support/registry_helpers.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -11,7 +15,7 @@ constexpr const char16_t* kGeneralKey = u"Software\\Torvane\\Torvane Lumora\\KX\
 int fail_with_message(int id, const ConversionOptionsContext& context) {
     ShowMessageBoxById(id, kCaptionId, kWarning, 1, context.boxes);
     if (context.errorShown) *context.errorShown = 1;
-    return -1;
+    return kScbxErrorFailed;
 }
 
 bool has_visible_slide(PowerPoint::_Presentation* presentation) {
@@ -35,23 +39,19 @@ int VerifyVisibleSlides(const ConversionOptionsContext& context) {
         if (has_visible_slide(context.presentation)) return 0;
     } catch (const _com_error&) {
         // Not a finding about the slides: the export reports the failure.
-        return -1;
+        return kScbxErrorFailed;
     }
     return fail_with_message(209, context);
 }
 
 int VerifyFipsMode(const ConversionOptions& options, const ConversionOptionsContext& context) {
     if (!options.applySecurity) return 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kGeneralKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
-    DWORD type = 0, value = 0, size = sizeof(value);
-    LSTATUS status = RegQueryValueExW(key, u"bFIPSMode", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_DWORD || value == 0) return 0;
+    DWORD value = 0;
+    if (!ReadRegistryDword(HKEY_CURRENT_USER, kGeneralKey, u"bFIPSMode", value) || value == 0) return 0;
     return fail_with_message(context.powerPointVersion < 12 ? 947 : 953, context);
 }
 
 int ValidateConversionOptions(const ConversionOptions& options, const ConversionOptionsContext& context) {
-    if (!options.convertHiddenSlides && VerifyVisibleSlides(context) != 0) return -1;
+    if (!options.convertHiddenSlides && VerifyVisibleSlides(context) != 0) return kScbxErrorFailed;
     return VerifyFipsMode(options, context);
 }

@@ -2,7 +2,7 @@
 // message and marks the error as shown, so the export shows no second one.
 #pragma once
 
-#include "frame/conversion_options.h"
+#include "support/conversion_options.h"
 #include "frame/conversion_options_context.h"
 
 // 0, or -1 when the presentation has no slide to convert or FIPS mode

@@ -3,20 +3,22 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/analytics_reporter.h"
+#include "support/analytics_reporter.h"
 #include "frame/print_route.h"
 #include "frame/dialog_log.h"
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
 #include "frame/document_state.h"
-#include "frame/feature_state.h"
-#include "frame/module_log.h"
-#include "frame/output_name.h"
-#include "frame/progress_dialog.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/module_log.h"
+#include "support/output_name.h"
+#include "support/progress_dialog.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "product/conversion_request.h"
+#include "support/conversion_route.h"
+#include "support/registry_helpers.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -35,15 +37,6 @@ _bstr_t localized(IDispatch* strings, long id) {
     _variant_t text = InvokeByIdOrThrow(strings, kLocalizedString, DISPATCH_METHOD, {_variant_t(id)});
     text.ChangeType(VT_BSTR);
     return _bstr_t(text.Detach().bstrVal, false);
-}
-
-bool read_dword(HKEY root, const char16_t* key, const char16_t* name, DWORD& value) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    DWORD type = 0, size = sizeof value;
-    LSTATUS rc = RegQueryValueExW(h, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(h);
-    return rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value;
 }
 
 constexpr const char16_t* kAipKey = u"Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP";
@@ -70,15 +63,15 @@ void set_record_entry(ConversionRequestRecord* record, const char16_t* entry_poi
 
 bool IsMIPLabellingEnabled() {
     DWORD value = 0;
-    if (read_dword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown",
+    if (ReadRegistryDword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown",
                    u"bMIPLabelling", value))
         return value != 0;
-    return read_dword(HKEY_CURRENT_USER, kAipKey, u"bMIPLabellingUser", value) && value != 0;
+    return ReadRegistryDword(HKEY_CURRENT_USER, kAipKey, u"bMIPLabellingUser", value) && value != 0;
 }
 
 bool IsMIPExportToPdfAllowed() {
     DWORD value = 0;
-    if (!read_dword(HKEY_CURRENT_USER, kAipKey, u"bEnableMIPExportToPDF", value)) return true;
+    if (!ReadRegistryDword(HKEY_CURRENT_USER, kAipKey, u"bEnableMIPExportToPDF", value)) return true;
     return int32_t(value) > 0;
 }
 
@@ -203,7 +196,7 @@ int CScribex::DoConversion() {
                                  rc);
                 return rc;
             }
-            if (options.conversionRoute == 1 && pptMajorVersion >= 12 && (rc = ValidateLocaleFile()) < 0) {
+            if (options.conversionRoute == kRouteEmf && pptMajorVersion >= 12 && (rc = ValidateLocaleFile()) < 0) {
                 log_step_failure("Scribex::DoConversion: Validate Locale File workflow has failed with return value ",
                                  rc);
                 return rc;
@@ -251,7 +244,7 @@ int CScribex::DoConversion() {
 
             // Progress.
             if (!progressDialog) return kScbxErrorFailed;
-            long k = options.conversionRoute == 1 ? slides : 2 * slides;
+            long k = options.conversionRoute == kRouteEmf ? slides : 2 * slides;
             progressDialog->SetStep(100.0f / float(k + 5));
             if (FAILED(progressDialog->Show(options.engineStatusHooks))) return kScbxErrorFailed;
             AddObjGuard(guards, progressDialog, &CProgressDialog::Hide);

@@ -1,8 +1,8 @@
 #include "frame/document_state.h"
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 
 using namespace SCRIBEXAPILib;
 

@@ -1,15 +1,16 @@
 #include "frame/exports.h"
 
-#include <new>
+#include <memory>
 #include <string>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/prog_id.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
-#include "frame/shape_placement.h"
+#include "support/dispatch_by_id.h"
+#include "support/export_boundary.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/prog_id.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
+#include "support/shape_placement.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
 #include "media/media_inserter.h"
@@ -78,6 +79,27 @@ int convert(PowerPoint::_Application* app, IUnknown* settings) {
     return rc;
 }
 
+// The busy flag goes back when the request ends, through the guard list; when
+// even the guard cannot be allocated it goes back at once.
+bool guard_busy_flag(GuardList& guards) {
+    if (TrapErrors([&] { return AddGuard(guards, &SetBusy, 0) != nullptr; }, false)) return true;
+    if (guards.empty()) SetBusy(0);
+    return false;
+}
+
+int show_settings_dialog(PowerPoint::_Application* app) {
+    CScribex scribex;
+    int rc = Starter::Init(scribex, app, nullptr);
+    if (rc < 0) return rc;
+    return TrapErrors(
+        [&] {
+            InvokeByIdOrThrow(scribex.productObject, kShowSettingsDialog, DISPATCH_METHOD,
+                              {_variant_t(scribex.versionTag)});
+            return 0;
+        },
+        int(kScbxErrorFailed));
+}
+
 }  // namespace
 
 HINSTANCE ModuleInstance() { return gModule; }
@@ -88,12 +110,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
             gModule = module;
             return InitBusyLock() ? TRUE : FALSE;
         case DLL_PROCESS_DETACH:
-            try {
-                DeleteBusyLock();
-            } catch (...) {
-                return FALSE;
-            }
-            return TRUE;
+            return TrapErrors(
+                [] {
+                    DeleteBusyLock();
+                    return TRUE;
+                },
+                FALSE);
         default:
             return TRUE;
     }
@@ -104,26 +126,12 @@ extern "C" int ScribexConvertUsingSettings(IUnknown* application, IUnknown* sett
     if (!application) return kScbxErrorBadInput;
     if (SetBusy(1) != 0) return kScbxCancelled;
     GuardList guards;
-    int rc = kScbxErrorGeneric;
-    try {
-        AddGuard(guards, &SetBusy, 0);
-        PowerPoint::_Application* app = query_application(application);
-        if (!app) {
-            LogInfoLine(kBadInputLine);
-            rc = kScbxErrorBadInput;
-        } else {
-            try {
-                rc = convert(app, settings);
-            } catch (...) {
-                rc = kScbxErrorGeneric;
-            }
-            app->Release();
-        }
-    } catch (...) {
-        // Only the guard's allocation can fail here; the flag goes back.
-        if (guards.empty()) SetBusy(0);
-        rc = kScbxErrorOutOfMemory;
-    }
+    if (!guard_busy_flag(guards)) return kScbxErrorOutOfMemory;
+    int rc = kScbxErrorBadInput;
+    if (PowerPoint::_ApplicationPtr app{query_application(application), false})
+        rc = TrapErrors([&] { return convert(app, settings); }, int(kScbxErrorGeneric));
+    else
+        LogInfoLine(kBadInputLine);
     DeleteGuards(guards);
     return rc;
 }
@@ -132,34 +140,10 @@ extern "C" int ScribexShowConversionSettingsDialog(IUnknown* application) {
     if (!application) return kScbxErrorBadInput;
     if (SetBusy(1) != 0) return kScbxCancelled;
     GuardList guards;
-    int rc = kScbxErrorFailed;
-    try {
-        AddGuard(guards, &SetBusy, 0);
-        PowerPoint::_Application* app = query_application(application);
-        if (!app) {
-            rc = kScbxErrorBadInput;
-        } else {
-            try {
-                CScribex scribex;
-                rc = Starter::Init(scribex, app, nullptr);
-                if (rc >= 0) {
-                    try {
-                        InvokeByIdOrThrow(scribex.productObject, kShowSettingsDialog, DISPATCH_METHOD,
-                                          {_variant_t(scribex.versionTag)});
-                        rc = 0;
-                    } catch (...) {
-                        rc = kScbxErrorFailed;
-                    }
-                }
-            } catch (...) {
-                rc = kScbxErrorFailed;
-            }
-            app->Release();
-        }
-    } catch (...) {
-        if (guards.empty()) SetBusy(0);
-        rc = kScbxErrorOutOfMemory;
-    }
+    if (!guard_busy_flag(guards)) return kScbxErrorOutOfMemory;
+    int rc = kScbxErrorBadInput;
+    if (PowerPoint::_ApplicationPtr app{query_application(application), false})
+        rc = TrapErrors([&] { return show_settings_dialog(app); }, int(kScbxErrorFailed));
     DeleteGuards(guards);
     return rc;
 }
@@ -167,7 +151,7 @@ extern "C" int ScribexShowConversionSettingsDialog(IUnknown* application) {
 extern "C" void ScribexAdd3DOfficeInsert(IUnknown* application) {
     PowerPoint::_Application* raw = query_application(application);
     if (!raw) return;
-    try {
+    TrapErrors([&] {
         PowerPoint::_ApplicationPtr app(raw, false);
         PowerPoint::_PresentationPtr presentation = app->GetActivePresentation();
         if (!presentation) return;
@@ -218,24 +202,20 @@ extern "C" void ScribexAdd3DOfficeInsert(IUnknown* application) {
         } catch (...) {
         }
         if (!taken) shape->Delete();
-    } catch (...) {
-    }
+    });
 }
 
 extern "C" void ScribexAddMediaInOffice(IUnknown* application) {
-    try {
-        CMediaInserter* inserter = new (std::nothrow) CMediaInserter();
-        if (!inserter) return;
+    TrapErrors([&] {
+        auto inserter = std::make_unique<CMediaInserter>();
         inserter->InsertMedia(application);
-        delete inserter;
-    } catch (...) {
-    }
+    });
 }
 
 extern "C" void ScribexShowVideoSettings(IUnknown* application) {
     PowerPoint::_Application* raw = query_application(application);
     if (!raw) return;
-    try {
+    TrapErrors([&] {
         PowerPoint::_ApplicationPtr app(raw, false);
         _bstr_t host = _bstr_t(u"p") + app->GetVersion();
         IDispatchPtr info(create_by_prog_id(u"TorvaneScribexX.ApplicationInfo"), false);
@@ -244,12 +224,11 @@ extern "C" void ScribexShowVideoSettings(IUnknown* application) {
         IDispatchPtr product(create_by_prog_id(u"TorvaneScribexX.Word"), false);
         if (!product) return;
         InvokeByIdOrThrow(product, kShowVideoSettingsDialog, DISPATCH_METHOD, {_variant_t(host), _variant_t(2L)});
-    } catch (...) {
-    }
+    });
 }
 
 extern "C" void ScribexAppShutdown() {
-    try {
+    TrapErrors([] {
         EndEditImageSession();
         // The cloud library calls back on threads of its own: a share still
         // running gets a while to end before the bridge and the libraries
@@ -264,27 +243,21 @@ extern "C" void ScribexAppShutdown() {
             gEngineModule = nullptr;
         }
         UnloadFolioLibrary();
-    } catch (...) {
-    }
+    });
 }
 
 extern "C" void ScribexEditImageInBrisko(IUnknown* application, int actionId) {
-    try {
-        PowerPoint::_Application* app = nullptr;
+    TrapErrors([&] {
+        PowerPoint::_Application* raw = nullptr;
         if (application) {
-            HRESULT hr = application->QueryInterface(uuid_of<PowerPoint::_Application>(), reinterpret_cast<void**>(&app));
+            HRESULT hr = application->QueryInterface(uuid_of<PowerPoint::_Application>(), reinterpret_cast<void**>(&raw));
             if (FAILED(hr) && hr != E_NOINTERFACE) return;
         }
+        PowerPoint::_ApplicationPtr app(raw, false);
         StartEditImageInBrisko(app, actionId);
-        if (app) app->Release();
-    } catch (...) {
-    }
+    });
 }
 
 extern "C" bool ScribexIsEditImageInBriskoRunning() {
-    try {
-        return IsBriskoEditRunning();
-    } catch (...) {
-        return false;
-    }
+    return TrapErrors([] { return IsBriskoEditRunning(); }, false);
 }

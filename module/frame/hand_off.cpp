@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "frame/message_boxes.h"
-#include "frame/product_server.h"
-#include "frame/progress_dialog.h"
-#include "frame/registry_helpers.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
+#include "support/message_boxes.h"
+#include "support/product_server.h"
+#include "support/progress_dialog.h"
+#include "support/registry_helpers.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "frame/conversion_workflow.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -32,16 +32,6 @@ void hide_and_detach_progress(CScribex& s) {
     s.progressDialog = nullptr;
 }
 
-bool read_dword(HKEY key, const char16_t* name, DWORD& value) {
-    DWORD type = 0, size = sizeof value;
-    DWORD v = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&v), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD)
-        return false;
-    value = v;
-    return true;
-}
-
 void call_product(CScribex& s, DISPID id, std::initializer_list<_variant_t> args) {
     product_server::Invoke(s.productObject, id, DISPATCH_METHOD, args);
 }
@@ -59,8 +49,8 @@ bool IsProtectedViewEnforced() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kTrustManagerKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     DWORD protectedView = 0, enhanced = 1;
-    read_dword(key, u"iProtectedView", protectedView);
-    read_dword(key, u"bEnhancedSecurityStandalone", enhanced);
+    ReadRegistryDword(key, u"iProtectedView", protectedView);
+    ReadRegistryDword(key, u"bEnhancedSecurityStandalone", enhanced);
     RegCloseKey(key);
     return protectedView == 2 && enhanced != 0;
 }

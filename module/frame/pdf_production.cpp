@@ -4,15 +4,15 @@
 #include <string>
 
 #include "frame/conversion_workflow.h"
-#include "frame/dispatch_by_id.h"
-#include "frame/feature_state.h"
-#include "frame/message_boxes.h"
-#include "frame/module_log.h"
+#include "support/dispatch_by_id.h"
+#include "support/feature_state.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
 #include "frame/print_route.h"
-#include "frame/product_server.h"
-#include "frame/progress_dialog.h"
-#include "frame/registry_helpers.h"
-#include "frame/scribex.h"
+#include "support/product_server.h"
+#include "support/progress_dialog.h"
+#include "support/registry_helpers.h"
+#include "support/scribex.h"
 #include "frame/starter.h"
 #include "pdf/folio_loader.h"
 #include "pdf/folio_tables.h"
@@ -22,6 +22,7 @@
 #include "presentation/presentation_doc.h"
 #include "presentation/slide.h"
 #include "presentation/tagged_pdf_corrections.h"
+#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -124,7 +125,7 @@ void ResetScbxEngineForTesting() {
     gEngineUnusable = false;
 }
 
-bool TakesEmfRoute(const CScribex& s) { return s.options.conversionRoute == 1 && s.pptMajorVersion >= 12; }
+bool TakesEmfRoute(const CScribex& s) { return s.options.conversionRoute == kRouteEmf && s.pptMajorVersion >= 12; }
 
 bool NeedsTransparencyFlattening(const ConversionOptions& o) {
     return (o.strictStructure && (o.pdfStandard == 1 || o.pdfStandard == 2)) || o.pdfStandard == 7 ||
@@ -257,10 +258,10 @@ int CScribex::ConvertToPDF() {
     // 12 is printed, and every later step (the pass before conversion, the
     // per-page pass, the save flags) sees the print route.
     bool emf = TakesEmfRoute(*this);
-    if (options.conversionRoute == 1 && !emf) {
+    if (options.conversionRoute == kRouteEmf && !emf) {
         LogInfoLine("Scribex::ConvertToPDF: PowerPoint " + std::to_string(pptMajorVersion) +
                     " cannot render through the engine; the presentation is printed.");
-        options.conversionRoute = 0;
+        options.conversionRoute = kRoutePrint;
     }
     if (emf && !LoadScbxEngine(*this)) return kScbxErrorGeneric;
     SelectTextRunBBox(pptMajorVersion);
@@ -388,7 +389,7 @@ int CScribex::CreatePDFByEMF() {
 int CScribex::ProcessPDFFile() {
     LogInfoLine("Scribex::ProcessPDFFile: Processing of Converted PDF has Started.");
     int rc = 0;
-    bool emf = options.conversionRoute == 1;
+    bool emf = options.conversionRoute == kRouteEmf;
     try {
         if (!pdDoc) {
             PdfDocumentState state = document_state_of(*this);

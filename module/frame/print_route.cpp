@@ -2,14 +2,16 @@
 
 #include <string>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/output_name.h"
-#include "frame/product_server.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/output_name.h"
+#include "support/product_server.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
+#include "support/bstr_text.h"
+#include "support/registry_helpers.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -34,15 +36,6 @@ struct KeyHolder {
     }
 };
 
-bool read_dword(HKEY key, const char16_t* name, DWORD& value) {
-    DWORD type = 0, data = 0, size = sizeof data;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof data)
-        return false;
-    value = data;
-    return true;
-}
-
 LSTATUS write_dword(HKEY key, const char16_t* name, DWORD value) {
     return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
@@ -56,18 +49,13 @@ LSTATUS write_byte(HKEY key, const char16_t* name, BYTE value) {
     return RegSetValueExW(key, name, 0, REG_BINARY, &value, 1);
 }
 
-std::u16string text_of(const _bstr_t& b) {
-    const WCHAR* p = b;
-    return p ? std::u16string(p, b.length()) : std::u16string();
-}
-
 bool explorer_hides_extensions() {
     KeyHolder key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", 0,
                       KEY_QUERY_VALUE, &key.key) != ERROR_SUCCESS)
         return false;
     DWORD hide = 0;
-    return read_dword(key.key, u"HideFileExt", hide) && hide == 1;
+    return ReadRegistryDword(key.key, u"HideFileExt", hide) && hide == 1;
 }
 
 // The print options the route changes, put back by Restore or, at the
@@ -315,7 +303,7 @@ int SelectPdfPrinter(CScribex& s, PowerPoint::PrintOptions* print, _bstr_t& prev
             _bstr_t text, caption;
             GetLocalizedString(s.stringsObject, text, 3093);
             GetLocalizedString(s.stringsObject, caption, 3361);
-            std::u16string filled = FillLocalizedString(text_of(text), {kProductVersionText});
+            std::u16string filled = FillLocalizedString(TextOf(text), {kProductVersionText});
             ShowProductMessageBox(s.productObject, nullptr, _bstr_t(filled.c_str()), caption, MB_ICONEXCLAMATION);
         } catch (...) {
         }
@@ -329,17 +317,17 @@ int SelectPdfPrinter(CScribex& s, PowerPoint::PrintOptions* print, _bstr_t& prev
 
 int BuildJobTitle(CScribex& s, WCHAR* buffer, DWORD* length) {
     if (!length || !s.application || !s.presentation) return kScbxErrorBadInput;
-    std::u16string app = text_of(s.application->GetName());
+    std::u16string app = TextOf(s.application->GetName());
     std::u16string document;
     bool read_only = s.presentation->GetReadOnly() != Office::msoFalse;
     if (s.pptMajorVersion < 12 && !read_only) {
-        document = text_of(s.presentation->GetName());
+        document = TextOf(s.presentation->GetName());
     } else {
         PowerPoint::DocumentWindowsPtr windows = s.presentation->GetWindows();
         if (!windows) _com_issue_error(E_POINTER);
         PowerPoint::DocumentWindowPtr first = windows->Item(1);
         if (!first) _com_issue_error(E_POINTER);
-        document = text_of(first->GetCaption());
+        document = TextOf(first->GetCaption());
     }
     // Explorer hiding extensions hides them in PowerPoint's job name too;
     // only the document's part is cut, never the application's name.
@@ -362,7 +350,7 @@ int WritePrinterJobControl(CScribex& s, const _bstr_t& outFile) {
     std::u16string job_options;
     std::u16string title;
     try {
-        job_options = text_of(product_server::GetSettingString(s.settingsObject, kJobOptionsSetting));
+        job_options = TextOf(product_server::GetSettingString(s.settingsObject, kJobOptionsSetting));
         DWORD length = 0;
         BuildJobTitle(s, nullptr, &length);
         std::u16string buffer;
@@ -389,7 +377,7 @@ int WritePrinterJobControl(CScribex& s, const _bstr_t& outFile) {
         write_byte(job.key, u"ViewPrintOutput", 0x00) != ERROR_SUCCESS ||
         write_byte(job.key, u"AskForPdfFileName", 0x00) != ERROR_SUCCESS ||
         write_byte(job.key, u"DeleteLogOnSuccess", 0xFF) != ERROR_SUCCESS ||
-        write_string(job.key, u"OutFile", text_of(outFile)) != ERROR_SUCCESS ||
+        write_string(job.key, u"OutFile", TextOf(outFile)) != ERROR_SUCCESS ||
         write_byte(job.key, u"IgnoreSecuritySettings", 0xFF) != ERROR_SUCCESS)
         return kScbxErrorFailed;
     return kScbxNoError;
@@ -419,10 +407,10 @@ int SetPpt12PrintSettings(CScribex& s, Ppt12PrintSettings& saved) {
         ERROR_SUCCESS)
         return kScbxErrorFailed;
     DWORD value = 0;
-    if (read_dword(key.key, u"PrintTileMem", value)) saved.printTileMem = value, saved.flags |= kPpt12HadTileMem;
+    if (ReadRegistryDword(key.key, u"PrintTileMem", value)) saved.printTileMem = value, saved.flags |= kPpt12HadTileMem;
     if (write_dword(key.key, u"PrintTileMem", 0) != ERROR_SUCCESS) return kScbxErrorFailed;
     MirrorPpt12PrintSettings(s, saved, kPpt12HadTileMem);
-    if (read_dword(key.key, u"PrintDisableRasterEffects", value))
+    if (ReadRegistryDword(key.key, u"PrintDisableRasterEffects", value))
         saved.disableRasterEffects = value, saved.flags |= kPpt12HadDisableRaster;
     if (write_dword(key.key, u"PrintDisableRasterEffects", 0) == ERROR_SUCCESS)
         MirrorPpt12PrintSettings(s, saved, kPpt12HadDisableRaster);

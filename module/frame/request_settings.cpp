@@ -1,8 +1,11 @@
 #include "frame/request_settings.h"
 
-#include "frame/product_server.h"
+#include "support/product_server.h"
 #include "frame/request_transfer.h"
 #include "frame/request_value.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -20,10 +23,10 @@ enum ActionKind : long {
 }  // namespace
 
 int ApplyRequestSettings(const RequestSettingsTarget& target, IUnknown* settings) {
-    if (!settings || !target.options) return -1;
+    if (!settings || !target.options) return kScbxErrorFailed;
     IConversionRequest* raw = nullptr;
     if (FAILED(settings->QueryInterface(uuid_of<IConversionRequest>(), reinterpret_cast<void**>(&raw))) || !raw)
-        return -1;
+        return kScbxErrorFailed;
     IConversionRequestPtr request(raw, false);
     ConversionOptions& o = *target.options;
 

@@ -10,7 +10,7 @@
 
 #include <comdef.h>
 
-#include "frame/conversion_options.h"
+#include "support/conversion_options.h"
 #include "product/conversion_request.h"
 
 // The fields of the conversion object a request sets.

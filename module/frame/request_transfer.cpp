@@ -1,6 +1,6 @@
 #include "frame/request_transfer.h"
 
-#include "frame/product_server.h"
+#include "support/product_server.h"
 #include "frame/request_value.h"
 
 namespace {

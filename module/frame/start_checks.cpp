@@ -7,12 +7,14 @@
 #include <shlwapi.h>
 #include <winspool.h>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
+#include "support/file_extension.h"
+#include "support/bstr_text.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -47,8 +49,6 @@ bool ends_with_no_case(const std::u16string& text, std::u16string_view tail) {
     if (text.size() < tail.size()) return false;
     return win::compare_no_case(std::u16string_view(text).substr(text.size() - tail.size()), tail) == 0;
 }
-
-std::u16string text_of(const _bstr_t& b) { return b.length() ? std::u16string(static_cast<const WCHAR*>(b)) : u""; }
 
 }  // namespace
 
@@ -192,7 +192,7 @@ int CScribex::VerifyPresentationSaved() {
         if (!presentation) _com_issue_error(E_POINTER);
         _bstr_t path = presentation->GetPath();
         bool saved = presentation->GetSaved() != 0;
-        std::u16string full_name = text_of(presentation->GetFullName());
+        std::u16string full_name = TextOf(presentation->GetFullName());
         bool read_only = presentation->GetReadOnly() != 0;
         bool needs_save_as = read_only || path.length() == 0;
         bool save = true;
@@ -218,7 +218,7 @@ int CScribex::VerifyPresentationSaved() {
                 _variant_t dialog;
                 HRESULT hr = GetPropertyByName(application, u"FileDialog", &dialog, {_variant_t(2L)});
                 if (SUCCEEDED(hr) && dialog.vt == VT_DISPATCH && dialog.pdispVal) {
-                    std::u16string initial = text_of(presentation->GetName());
+                    std::u16string initial = TextOf(presentation->GetName());
                     WCHAR folder[MAX_PATH] = {};
                     if (SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, FALSE) && folder[0]) {
                         std::u16string documents = folder;
@@ -244,7 +244,7 @@ int CScribex::VerifyPresentationSaved() {
         }
         // The presentation object stays the one converted: a Save As renames
         // it, and only it is marked saved.
-        if (text_of(presentation->GetFullName()) != full_name) presentation->PutSaved(Office::msoTrue);
+        if (TextOf(presentation->GetFullName()) != full_name) presentation->PutSaved(Office::msoTrue);
         if (presentation->GetSaved() == 0 || presentation->GetPath().length() == 0) {
             errorShown = 1;
             return kScbxErrorFailed;

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
 #include "product/product_interfaces.h"
 
 namespace {
@@ -194,16 +194,4 @@ int Starter::CreateProductObjects(CScribex& scribex) {
         return SCRIBEXAPILib::kScbxErrorFailed;
     }
     return 0;
-}
-
-std::string RemoveExtensionA(const std::string& name) {
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return name;
-    return name.substr(0, dot);
-}
-
-std::u16string RemoveExtensionW(const std::u16string& name) {
-    size_t dot = name.rfind(u'.');
-    if (dot == std::u16string::npos || dot == 0) return name;
-    return name.substr(0, dot);
 }

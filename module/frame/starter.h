@@ -35,8 +35,3 @@ struct Starter {
     // when the object is not a conversion request. COM errors propagate.
     static int ApplySettings(CScribex& scribex, IUnknown* settings);
 };
-
-// A copy without the text from the last "." on; unchanged when there is no
-// dot or the last dot is the first character.
-std::string RemoveExtensionA(const std::string& name);
-std::u16string RemoveExtensionW(const std::u16string& name);

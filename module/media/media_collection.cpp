@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "frame/registry_helpers.h"
+#include "support/registry_helpers.h"
 
 MediaInfo::MediaInfo() : manageAssets(u"FALSE") {}
 

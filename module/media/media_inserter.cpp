@@ -4,19 +4,20 @@
 #include <shlobj.h>
 #include <wingdi.h>
 
-#include "frame/analytics_reporter.h"
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/registry_helpers.h"
-#include "frame/shape_placement.h"
-#include "frame/starter.h"
+#include "support/analytics_reporter.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/registry_helpers.h"
+#include "support/shape_placement.h"
+#include "support/file_extension.h"
 #include "media/poster_bitmap_file.h"
 #include "media/transcoder_options_info.h"
 #include "media/url_coding.h"
 #include "pdf/folio_loader.h"
 #include "product/product_interfaces.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 #include "win/text.h"
+#include "support/bstr_text.h"
 
 namespace {
 
@@ -33,11 +34,6 @@ constexpr DISPID kProductStrings = 9;
 constexpr DISPID kProductSettings = 4;
 constexpr DISPID kProductVideoSettings = 41;
 constexpr DISPID kShowVideoSettings = 2;
-
-std::u16string Wide(const _bstr_t& text) {
-    const char16_t* s = static_cast<const char16_t*>(text);
-    return s ? std::u16string(s) : std::u16string();
-}
 
 _bstr_t Bstr(const std::u16string& text) { return _bstr_t(text.c_str()); }
 
@@ -344,11 +340,11 @@ HRESULT CMediaInserter::ChoosePlayer() {
         ShowInserterMessage(kMsgPlayerMissing, kMsgCaption, MB_ICONEXCLAMATION);
         return E_FAIL;
     }
-    std::u16string skins = Wide(install) + u"\\Multimedia Skins\\";
+    std::u16string skins = TextOf(install) + u"\\Multimedia Skins\\";
     skinPath_ = Bstr(skins + skinName_);
     playerFileName_ = _wcsicmp(mediaExtension_.c_str(), u"mp3") == 0 ? u"AudioPlayer.swf" : u"VideoPlayer.swf";
-    playerPath_ = Bstr(skins + u"Players\\" + Wide(playerFileName_));
-    if (!FileExists(Wide(playerPath_))) {
+    playerPath_ = Bstr(skins + u"Players\\" + TextOf(playerFileName_));
+    if (!FileExists(TextOf(playerPath_))) {
         ShowInserterMessage(kMsgPlayerMissing, kMsgCaption, MB_ICONEXCLAMATION);
         return E_FAIL;
     }
@@ -370,7 +366,7 @@ void CMediaInserter::SavePosterBitmap() {
 
 bool CMediaInserter::CopyIntoAssets(const _bstr_t& from, const _bstr_t& to, bool overwrite) {
     const char16_t* target = static_cast<const char16_t*>(to);
-    bool existed = FileExists(Wide(to));
+    bool existed = FileExists(TextOf(to));
     if (!CopyFileW(static_cast<const char16_t*>(from), target, overwrite ? FALSE : TRUE)) {
         DWORD error = GetLastError();
         return !overwrite && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
@@ -380,8 +376,8 @@ bool CMediaInserter::CopyIntoAssets(const _bstr_t& from, const _bstr_t& to, bool
 }
 
 HRESULT CMediaInserter::CopyPlayerAssets() {
-    std::u16string folder = Wide(GetPresentationPath(presentation_));
-    std::u16string fileName = Wide(presentation_->GetName());
+    std::u16string folder = TextOf(GetPresentationPath(presentation_));
+    std::u16string fileName = TextOf(presentation_->GetName());
     std::u16string name = RemoveExtensionW(fileName);
     size_t dot = fileName.rfind(u'.');
     if (dot != std::u16string::npos && fileName.substr(dot) == u".pptx") {
@@ -390,7 +386,7 @@ HRESULT CMediaInserter::CopyPlayerAssets() {
     }
     companionFolder_ = folder + u"\\" + name;
     assetsFolder_ = companionFolder_ + u"\\Assets";
-    playerCopyPath_ = Bstr(assetsFolder_ + u"\\" + Wide(playerFileName_));
+    playerCopyPath_ = Bstr(assetsFolder_ + u"\\" + TextOf(playerFileName_));
     skinCopyPath_ = Bstr(assetsFolder_ + u"\\" + skinName_);
     mediaTargetPath_ = Bstr(assetsFolder_ + u"\\" + mediaName_);
 
@@ -448,7 +444,7 @@ HRESULT CMediaInserter::CopyMediaIntoAssets() {
 }
 
 void CMediaInserter::MakeUniqueMediaName() {
-    std::u16string target = Wide(mediaTargetPath_);
+    std::u16string target = TextOf(mediaTargetPath_);
     size_t dot = target.rfind(u'.');
     size_t slash = target.rfind(u'\\');
     if (dot != std::u16string::npos && slash != std::u16string::npos && dot < slash) dot = std::u16string::npos;
@@ -463,7 +459,7 @@ void CMediaInserter::MakeUniqueMediaName() {
 }
 
 void CMediaInserter::BuildPlayerUrl() {
-    std::u16string name = AfterLast(Wide(mediaTargetPath_), u'\\');
+    std::u16string name = AfterLast(TextOf(mediaTargetPath_), u'\\');
     _bstr_t relative = movieUrl_;
     _bstr_t encodedAssets = UrlEncodeBstr(relative);
     if (IsSwfMedia()) {
@@ -571,7 +567,7 @@ int CMediaInserter::ShowInserterMessage(int textId, int captionId, UINT type, HW
         _bstr_t text, caption;
         GetLocalizedString(strings_, text, textId);
         GetLocalizedString(strings_, caption, captionId);
-        std::u16string shown = Wide(text);
+        std::u16string shown = TextOf(text);
         size_t at = shown.find(u"%s");
         if (at != std::u16string::npos && !argument.empty()) shown.replace(at, 2, argument);
         return MessageBoxW(owner ? owner : appWindow_, shown.c_str(), static_cast<const char16_t*>(caption), type);

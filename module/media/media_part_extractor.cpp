@@ -12,13 +12,9 @@
 #include "pkg/zip/zip_package_factory.h"
 #include "win/unicode.h"
 #include "win/xml_dom.h"
+#include "support/bstr_text.h"
 
 namespace {
-
-std::u16string Text(const _bstr_t& s) {
-    const WCHAR* p = static_cast<const WCHAR*>(s);
-    return p ? std::u16string(p, s.length()) : std::u16string();
-}
 
 // The parts of a saved presentation are UTF-8 (with or without a byte
 // order mark); a UTF-16 part announces itself with its mark.
@@ -93,7 +89,7 @@ bool CPptxMediaExtractor::IsSafePartName(const std::u16string& name) {
 }
 
 bool CPptxMediaExtractor::OpenPackage() {
-    std::u16string path = Text(m_path);
+    std::u16string path = TextOf(m_path);
     if (path.empty()) return false;
     if (m_package) m_package->Close();
     m_package.reset();
@@ -195,7 +191,7 @@ _bstr_t CPptxMediaExtractor::FindRelationshipTarget(const pkg::DirectoryPtr& dir
     if (!rels.bytes) return _bstr_t();
     std::u16string query = u"/Relationships/Relationship[@Id='" + relationshipId + u"']";
     NodeRef rel(SelectNode(PartText(rels.bytes.get(), rels.size), _bstr_t(query.c_str())));
-    std::u16string target = Text(GetAttribute(rel.p, _bstr_t(u"Target")));
+    std::u16string target = TextOf(GetAttribute(rel.p, _bstr_t(u"Target")));
     if (target.empty()) return _bstr_t();
     std::u16string name = LastSegment(target);
     if (!IsSafePartName(name)) return _bstr_t();
@@ -206,7 +202,7 @@ _bstr_t CPptxMediaExtractor::FindSlidePart(const _bstr_t& presentationXml, uint3
     std::u16string query =
         u"/p:presentation/p:sldIdLst/p:sldId[@id='" + win::to_utf16(std::to_string(slideId)) + u"']";
     NodeRef slide(SelectNode(presentationXml, _bstr_t(query.c_str())));
-    std::u16string rid = Text(GetAttribute(slide.p, _bstr_t(u"r:id")));
+    std::u16string rid = TextOf(GetAttribute(slide.p, _bstr_t(u"r:id")));
     if (rid.empty()) return _bstr_t();
     return FindRelationshipTarget(m_pptRels, u"presentation.xml.rels", rid);
 }
@@ -220,9 +216,9 @@ _bstr_t CPptxMediaExtractor::FindMediaTarget(const _bstr_t& slideXml, uint32_t s
     if (properties.p->get_parentNode(&parent) != S_OK || !parent) return _bstr_t();
     NodeRef picture(parent);
     NodeRef media(SelectInSubtree(picture.p, _bstr_t(u"/p:nvPicPr/p:nvPr/p:extLst/p:ext/p14:media")));
-    std::u16string rid = Text(GetAttribute(media.p, _bstr_t(u"r:embed")));
+    std::u16string rid = TextOf(GetAttribute(media.p, _bstr_t(u"r:embed")));
     if (rid.empty()) return _bstr_t();
-    return FindRelationshipTarget(m_slidesRels, Text(slideName) + u".rels", rid);
+    return FindRelationshipTarget(m_slidesRels, TextOf(slideName) + u".rels", rid);
 }
 
 bool CPptxMediaExtractor::FindMediaPart(uint32_t slideId, uint32_t shapeId, _bstr_t& partName) {
@@ -236,7 +232,7 @@ bool CPptxMediaExtractor::FindMediaPart(uint32_t slideId, uint32_t shapeId, _bst
             if (!presentation.bytes) return false;
             slideName = FindSlidePart(PartText(presentation.bytes.get(), presentation.size), slideId);
         }
-        std::u16string slide = Text(slideName);
+        std::u16string slide = TextOf(slideName);
         if (slide.empty() || m_package->GetEntryKindAt(slide, m_slides) != pkg::kEntryFile) return false;
         PartBuffer slideXml = ReadPart(m_slides, slide);
         if (!slideXml.bytes) return false;
@@ -286,7 +282,7 @@ bool CPptxMediaExtractor::WriteFile(const _bstr_t& path, const char* buffer, siz
 }
 
 _bstr_t CPptxMediaExtractor::ExtractToTempFile(const _bstr_t& partName) {
-    std::u16string name = Text(partName);
+    std::u16string name = TextOf(partName);
     _bstr_t path;
     try {
         if (!IsSafePartName(name)) return _bstr_t();

@@ -15,10 +15,9 @@
 #include "media/bitmap_rgb_stream.h"
 #include "media/rich_media_builder.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool FileExists(const _bstr_t& path) {
     const char16_t* p = static_cast<const char16_t*>(path);

@@ -8,6 +8,8 @@
 #include "media/media_mime_table.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
+#include "support/bstr_text.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
 
@@ -17,16 +19,9 @@ uint32_t gRichMediaCounter = 1;
 
 constexpr uint32_t kPrintReadOnlyFlags = 68;  // Print (4) and ReadOnly (64)
 
-FolioAtom A(const char* name) { return AtomFromString(name); }
-
 bool IsNull(CosObj o) { return CosObjGetType(o) == kCosNull; }
 
 CosObj Name(CosDoc doc, const char* name) { return CosNewName(doc, false, A(name)); }
-
-std::u16string Wide(const _bstr_t& text) {
-    const char16_t* s = static_cast<const char16_t*>(text);
-    return s ? std::u16string(s) : std::u16string();
-}
 
 // The text after the last of sep (the whole text when there is none).
 std::u16string AfterLast(const std::u16string& text, char16_t sep) {
@@ -65,11 +60,11 @@ int CRichMediaBuilder::WriteAnnotation() {
 
     // A player path is a file path or a URL-like path; its name is what
     // follows the last "/" or, without one, the last "\".
-    std::u16string player = Wide(playerPath);
+    std::u16string player = TextOf(playerPath);
     playerAssetName = _bstr_t(
         (player.find(u'/') != std::u16string::npos ? AfterLast(player, u'/') : AfterLast(player, u'\\')).c_str());
 
-    std::u16string media = Wide(mediaPath);
+    std::u16string media = TextOf(mediaPath);
     if (media.empty()) {
         mediaKind = kNoMedia;
         return 0;
@@ -82,7 +77,7 @@ int CRichMediaBuilder::WriteAnnotation() {
     if (dot != std::u16string::npos && _wcsicmp(lastComponent.c_str() + dot, u".mp3") == 0) mediaKind = kSound;
 
     skinAssetName = _bstr_t();
-    if (skinPath.length() != 0) skinAssetName = _bstr_t(AfterLast(Wide(skinPath), u'\\').c_str());
+    if (skinPath.length() != 0) skinAssetName = _bstr_t(AfterLast(TextOf(skinPath), u'\\').c_str());
 
     CosObj annot = CosNewDict(cosDoc, true, 10);
     CosDictPut(annot, A("Type"), Name(cosDoc, "Annot"));

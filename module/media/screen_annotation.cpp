@@ -4,10 +4,9 @@
 
 #include "media/media_mime_table.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 CosObj Name(CosDoc doc, const char* name) { return CosNewName(doc, false, A(name)); }
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 
 namespace {

@@ -3,16 +3,15 @@
 // activation, the default view and the poster appearance.
 #include <comdef.h>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
 
 constexpr uint32_t kPrintReadOnly = 0x44;  // Print (4) and ReadOnly (64)
 constexpr Fixed kOnePoint = 0x10000;
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 SlidePageMapping MappingOf(const CScribex* owner) {
     SlidePageMapping m;

@@ -12,15 +12,14 @@
 
 #include <vector>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
 #include "media/bitmap_rgb_stream.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool IsNumberArray(CosObj array, int32_t count) {
     if (CosObjGetType(array) != kCosArray || CosArrayLength(array) != count) return false;

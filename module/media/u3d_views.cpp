@@ -15,13 +15,12 @@
 
 #include <string>
 
-#include "frame/dispatch_by_id.h"
+#include "support/dispatch_by_id.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 void Check(HRESULT hr, const IID& iid) {
     if (FAILED(hr)) _com_issue_errorex(hr, nullptr, iid);

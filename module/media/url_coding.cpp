@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "win/text.h"
+
 namespace {
 
 constexpr int kMaxCodedLength = 2147483646;
@@ -18,13 +20,6 @@ bool IsEscaped(unsigned char c) { return c == '%' || c == '&' || c == '+' || c =
 }
 
 }  // namespace
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string PercentEncodeUtf8(const std::string& bytes) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -48,8 +43,8 @@ std::string PercentDecodeUtf8(const std::string& bytes) {
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '%' && i + 2 < bytes.size()) {
-            int high = HexDigitValue(bytes[i + 1]);
-            int low = HexDigitValue(bytes[i + 2]);
+            int high = win::hex_digit_value(bytes[i + 1]);
+            int low = win::hex_digit_value(bytes[i + 2]);
             // %00 stays as it stands: a NUL would cut the path short.
             if (high >= 0 && low >= 0 && (high | low) != 0) {
                 out += static_cast<char>(high * 16 + low);

@@ -19,9 +19,6 @@ _bstr_t UrlDecodeBstr(_bstr_t text);
 std::string PercentEncodeUtf8(const std::string& bytes);
 std::string PercentDecodeUtf8(const std::string& bytes);
 
-// 0-9 for the digits, 10-15 for a-f and A-F, -1 for anything else.
-int HexDigitValue(char c);
-
 // Strict conversions: invalid UTF-16 or UTF-8 raises _com_error (E_INVALIDARG
 // for a text too long, else the system error of the failed conversion).
 std::string WideToUtf8Strict(const char16_t* text);

@@ -8,10 +8,9 @@
 #include "pdf/pdf_log.h"
 #include "pdf/pdf_text.h"
 #include "win/unicode.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool IsNull(CosObj o) { return CosObjGetType(o) == kCosNull; }
 

@@ -13,10 +13,9 @@
 
 #include "pdf/flatten_context.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* s) { return AtomFromString(s); }
 
 constexpr float kDctQFactor[5] = {2.4f, 1.3f, 0.76f, 0.4f, 0.15f};
 constexpr int32_t kJpxQuality[6] = {5, 10, 15, 20, 30, 30};

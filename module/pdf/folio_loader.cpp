@@ -8,6 +8,7 @@
 #include "pdf/folio_support.h"
 #include "pdf/folio_tables.h"
 #include "windows.h"
+#include "support/registry_helpers.h"
 
 FolioSupportLibraries gFolioSupport;
 
@@ -134,17 +135,10 @@ void FreeSupportLibraries() {
 
 bool IsProduct64Bit() {
     if (!gIs64Bit) {
-        DWORD value = 0, size = sizeof(value), type = 0;
-        HKEY key = nullptr;
-        bool is64 = false;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Torvane\\Torvane Lumora\\KX\\Installer", 0, KEY_READ,
-                          &key) == ERROR_SUCCESS) {
-            is64 = RegQueryValueExW(key, u"Is64BitProduct", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                                    &size) == ERROR_SUCCESS &&
-                   type == REG_DWORD && value == 1;
-            RegCloseKey(key);
-        }
-        gIs64Bit = is64;
+        DWORD value = 0;
+        gIs64Bit = ReadRegistryDword(HKEY_LOCAL_MACHINE, u"Software\\Torvane\\Torvane Lumora\\KX\\Installer",
+                                     u"Is64BitProduct", value) &&
+                   value == 1;
     }
     return *gIs64Bit;
 }

@@ -50,7 +50,7 @@ int SavePdfDocument(PDDoc doc, PdfDocumentState* owner, const PdfSaveOptions* op
 
     PDDocSaveParams params{};
     params.size = sizeof params;
-    if (options->conversionRoute == 1) {
+    if (options->conversionRoute == kRouteEmf) {
         params.saveFlags = uint16_t(owner->engineSaveFlags);
         params.saveFlags2 = owner->engineSaveFlags2;
     } else {

@@ -7,6 +7,7 @@
 
 #include "comutil.h"
 #include "folio/folio.h"
+#include "support/conversion_route.h"
 
 // What the conversion object keeps for its PDF document; the conversion
 // object holds one of these.
@@ -23,7 +24,7 @@ struct PdfDocumentState {
 
 // The conversion options the save reads.
 struct PdfSaveOptions {
-    int conversionRoute = 0;  // 1: EMF route
+    int conversionRoute = kRoutePrint;
     bool extraSaveFlag = false;
     int saveMode = 0;         // 0..2
 };

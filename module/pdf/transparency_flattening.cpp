@@ -15,10 +15,9 @@
 
 #include "pdf/flatten_context.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* s) { return AtomFromString(s); }
 
 bool IsDict(CosObj o) { return CosObjGetType(o) == kCosDict; }
 

@@ -11,10 +11,9 @@
 
 #include "pdf/flatten_context.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
-
-FolioAtom A(const char* s) { return AtomFromString(s); }
 
 // Enters a form or pattern unless it is already on the walk's path.
 class PathEntry {

@@ -22,13 +22,18 @@
 #include <cstdio>
 #include <random>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation/table_shape.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+#include "pdf/pdf_atom.h"
+
+using namespace SCRIBEXAPILib;
 
 AnimationInfo* NewAnimationInfo(int32_t effectCode) {
     auto* info = new AnimationInfo;
@@ -57,10 +62,7 @@ namespace {
 
 constexpr int32_t kDefaultEffectCode = 0x0101;
 constexpr int32_t kRandomEffectCode = 0x0201;
-constexpr int32_t kRouteEmf = 1;
 constexpr long kTriggerAfterPrevious = 3;
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool IsNull(CosObj obj) { return CosObjGetType(obj) == kCosNull; }
 
@@ -350,7 +352,7 @@ int CShape::ReadAnimation(uint32_t* flags, CShape*) {
     if (m_parent && m_parent->m_classCode == kClassGroup) return 1;
     if (!m_pptShape) return -17;
     PowerPoint::AnimationSettingsPtr settings;
-    if (FAILED(m_pptShape->get_AnimationSettings(&settings)) || !settings) return -11;
+    if (FAILED(m_pptShape->get_AnimationSettings(&settings)) || !settings) return kScbxErrorGeneric;
 
     int32_t code = kDefaultEffectCode;
     bool found = false;
@@ -380,8 +382,8 @@ int CShape::ReadAnimation(uint32_t* flags, CShape*) {
 int CShape::AddAnimationOCG() {
     // Without a record nothing is wrapped; the output pass then puts the
     // content on the page itself, so a failure code keeps it from being lost.
-    if (!m_animation) return -13;
-    if (!gScribex || !gScribex->newContent) return -15;
+    if (!m_animation) return kScbxErrorNoContent;
+    if (!gScribex || !gScribex->newContent) return kScbxErrorBadInput;
     PDEContent inner = nullptr;
     const int rc = CreateAnimationOCG(this, m_animation, gScribex->newContent, &inner);
     if (rc < 0 || !inner) return rc < 0 ? rc : -11;
@@ -410,10 +412,10 @@ int CShape::AddAnimationMark(AnimationInfo* info) {
 }
 
 int ReadEffectType(PowerPoint::Effect* effect, int32_t* code) {
-    if (!code) return -15;
+    if (!code) return kScbxErrorBadInput;
     *code = kDefaultEffectCode;
     long type = 0;
-    if (!effect || !ReadLong(effect, u"EffectType", &type)) return -13;
+    if (!effect || !ReadLong(effect, u"EffectType", &type)) return kScbxErrorNoContent;
     long exit = 0, direction = 0;
     ReadLong(effect, u"Exit", &exit);
     if (IDispatchPtr parameters = ReadObject(effect, u"EffectParameters")) ReadLong(parameters, u"Direction", &direction);
@@ -432,7 +434,7 @@ int ReadEffectTrigger(PowerPoint::Effect* effect, float* delay) {
 int ReadAnimationInfo(CShape* shape, int32_t effectCode, PowerPoint::AnimationSettings* settings,
                       PowerPoint::Effect* effect, AnimationInfo** out) {
     if (out) *out = nullptr;
-    if (!shape || !shape->m_container || !out) return -15;
+    if (!shape || !shape->m_container || !out) return kScbxErrorBadInput;
     std::vector<AnimationInfo*>& list = shape->m_container->animations;
     AnimationInfo* info = NewAnimationInfo(effectCode);
     if (list.empty()) {
@@ -465,7 +467,7 @@ int ReadAnimationInfo(CShape* shape, int32_t effectCode, PowerPoint::AnimationSe
 
 int CreateAnimationOCG(CShape* shape, AnimationInfo* info, PDEContent content, PDEContent* out) {
     if (out) *out = nullptr;
-    if (!info || !content || !out || !gScribex || !gScribex->pdDoc) return -15;
+    if (!info || !content || !out || !gScribex || !gScribex->pdDoc) return kScbxErrorBadInput;
     PDEContent inner = nullptr;
     const FolioError error = FolioErrorFrame([&] {
         if (!info->hasGroup) CreateGroup(info);
@@ -478,7 +480,7 @@ int CreateAnimationOCG(CShape* shape, AnimationInfo* info, PDEContent content, P
         inner = PDEContainerGetContent(marked);
         PDERelease(marked);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     BuildPresSteps(shape, info);
     *out = inner;
     return 0;
@@ -495,8 +497,8 @@ void RegisterAnimatedElement(CShape* shape, PDSElement element) {
 }
 
 int AddSlideAnimationOCGs(CShape* shape, AnimationInfo* info) {
-    if (!shape || !info || !gScribex || !gScribex->pdDoc) return -15;
-    if (!shape->m_animationMarks) return -13;
+    if (!shape || !info || !gScribex || !gScribex->pdDoc) return kScbxErrorBadInput;
+    if (!shape->m_animationMarks) return kScbxErrorNoContent;
     AnimationMarkList& marks = *shape->m_animationMarks;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
@@ -524,20 +526,20 @@ int AddSlideAnimationOCGs(CShape* shape, AnimationInfo* info) {
             }
         }
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     const int built = BuildPresSteps(shape, info);
     return built < 0 ? built : result;
 }
 
 int BuildPresSteps(CShape* shape, AnimationInfo* info) {
-    if (!shape || !(shape->m_actionFlags & kShapeAnimation)) return -13;
-    if (!info || !info->hasGroup || !shape->m_container || !gScribex || !gScribex->currentPage) return -15;
+    if (!shape || !(shape->m_actionFlags & kShapeAnimation)) return kScbxErrorNoContent;
+    if (!info || !info->hasGroup || !shape->m_container || !gScribex || !gScribex->currentPage) return kScbxErrorBadInput;
     CosDoc cos = CurrentCosDoc();
-    if (!cos) return -15;
+    if (!cos) return kScbxErrorBadInput;
     CShapeContainer* container = shape->m_container;
     std::vector<AnimationInfo*>& list = container->animations;
     const int position = PositionInList(list, info);
-    if (position < 1) return -15;
+    if (position < 1) return kScbxErrorBadInput;
     bool exists = false;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
@@ -581,12 +583,12 @@ int BuildPresSteps(CShape* shape, AnimationInfo* info) {
         }
         BuildStepActions(shape, container, info, previous, zero, cos, emf);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     return exists ? 1 : result;
 }
 
 int BuildStepTransition(CShape*, AnimationInfo* info, CosObj action) {
-    if (!info) return -15;
+    if (!info) return kScbxErrorBadInput;
     CosDoc cos = CosObjGetDoc(action);
     const FolioError error = FolioErrorFrame([&] {
         CosObj transition = CosNewDict(cos, true, 4);

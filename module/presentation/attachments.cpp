@@ -14,16 +14,20 @@
 #include <windows.h>
 
 #include "folio/folio.h"
-#include "frame/module_log.h"
-#include "frame/output_name.h"
-#include "frame/product_server.h"
-#include "frame/scribex.h"
-#include "frame/starter.h"
+#include "support/module_log.h"
+#include "support/output_name.h"
+#include "support/product_server.h"
+#include "support/scribex.h"
+#include "support/file_extension.h"
 #include "pdf/embedded_files.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_document_io.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 #include "win/unicode.h"
+#include "support/scribex_ret_vals.h"
+#include "support/bstr_text.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -35,10 +39,6 @@ constexpr const char* kPresentationMimeType = "application/mspowerpoint";
 // on the page.
 constexpr Fixed kAttachmentOpacity = 655;  // 0.01
 constexpr int32_t kAnnotLocked = 128;
-
-std::u16string text_of(const _bstr_t& text) {
-    return text.length() ? std::u16string(static_cast<const char16_t*>(text), text.length()) : std::u16string();
-}
 
 // The file name's extension with its dot; empty when the name has none.
 std::u16string extension_of(const std::u16string& path) {
@@ -130,7 +130,7 @@ void CPresentationDoc::FillMimeTable() {
 
 _bstr_t CPresentationDoc::GetMimeTypeForExtension(const _bstr_t& extension) {
     FillMimeTable();
-    auto it = mimeTable.find(text_of(extension));
+    auto it = mimeTable.find(TextOf(extension));
     return _bstr_t(it == mimeTable.end() ? kUnknownMimeType : it->second.c_str());
 }
 
@@ -148,12 +148,12 @@ void CPresentationDoc::WriteFileAttachments() {
 
     int embedded = 0;
     for (const AttachmentRecord& record : attachments) {
-        std::u16string path = text_of(record.path);
+        std::u16string path = TextOf(record.path);
         std::u16string extension = extension_of(path);
-        std::string mime = win::to_utf8(text_of(GetMimeTypeForExtension(_bstr_t(extension.c_str()))));
+        std::string mime = win::to_utf8(TextOf(GetMimeTypeForExtension(_bstr_t(extension.c_str()))));
         _bstr_t name = record.path;
         if (record.kind == 1)
-            name = _bstr_t((text_of(objectName) + win::to_utf16(std::to_string(++embedded)) + extension).c_str());
+            name = _bstr_t((TextOf(objectName) + win::to_utf16(std::to_string(++embedded)) + extension).c_str());
 
         CosObj filespec = embedded_filespec(cos, path, name, mime, path);
         if (CosObjGetType(filespec) == kCosNull) {
@@ -198,7 +198,7 @@ void CPresentationDoc::WriteFileAttachments() {
 }
 
 void CPresentationDoc::AttachSourcePresentation() {
-    std::u16string path = text_of(owner->presentation ? owner->presentation->GetFullName() : _bstr_t());
+    std::u16string path = TextOf(owner->presentation ? owner->presentation->GetFullName() : _bstr_t());
     size_t scheme = path.find(u"://");
     if (scheme != std::u16string::npos) {
         std::u16string url = u"file" + path.substr(scheme);
@@ -233,11 +233,11 @@ int CPresentationDoc::AttachExtraFile() {
         _bstr_t copy = MakeTempFileName();
         if (!path.length() || !copy.length() || !CopyFileW(path, copy, FALSE)) return -1;
         FolioError error = FolioErrorFrame([&] {
-            AttachFileToPdf(owner->pdDoc, copy, _bstr_t(file_name_of(text_of(path)).c_str()), "", _bstr_t(u""), false);
+            AttachFileToPdf(owner->pdDoc, copy, _bstr_t(file_name_of(TextOf(path)).c_str()), "", _bstr_t(u""), false);
         });
         DeleteFileW(copy);
         return error ? -11 : 0;
     } catch (...) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }

@@ -14,14 +14,18 @@
 #include <string_view>
 
 #include "folio/folio.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/slide.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+#include "support/bstr_text.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -42,10 +46,6 @@ constexpr size_t kStrictInfoNames = 2;
 constexpr std::u16string_view kStandardInfoKeys[] = {u"Title",    u"Author",       u"Subject", u"Keywords", u"Creator",
                                                      u"Producer", u"CreationDate", u"ModDate", u"Trapped"};
 
-std::u16string text_of(const _bstr_t& text) {
-    return text.length() ? std::u16string(static_cast<const char16_t*>(text), text.length()) : std::u16string();
-}
-
 std::u16string trimmed(std::u16string_view text, std::u16string_view set) {
     size_t first = text.find_first_not_of(set);
     if (first == std::u16string_view::npos) return {};
@@ -63,7 +63,7 @@ HRESULT status_by_id(CScribex* owner, int id) {
 int CPresentationDoc::WriteBookmarks() {
     PDDoc doc = owner->pdDoc;
     PDBookmark root{};
-    if (FolioErrorFrame([&] { root = PDDocGetBookmarkRoot(doc); })) return -11;
+    if (FolioErrorFrame([&] { root = PDDocGetBookmarkRoot(doc); })) return kScbxErrorGeneric;
     for (size_t i = 0; i < slides.size(); ++i) {
         _bstr_t title;
         slides[i]->GetBookmarkTitle(&title);
@@ -83,14 +83,14 @@ int CPresentationDoc::WriteBookmarks() {
         if (error) {
             LogInfoLine("CPresentationDoc::WriteBookmarks: the bookmark of page " + std::to_string(i) +
                         " failed with the library's error " + std::to_string(error) + " .");
-            return -11;
+            return kScbxErrorGeneric;
         }
     }
     return 0;
 }
 
 int CPresentationDoc::PutInfoEntry(const _bstr_t& key, const _bstr_t& value) {
-    if (!key.length()) return -11;
+    if (!key.length()) return kScbxErrorGeneric;
     LSText k = nullptr;
     LSText v = nullptr;
     FolioError error = FolioErrorFrame([&] {
@@ -133,13 +133,13 @@ int CPresentationDoc::WriteDocumentInfo() {
     try {
         _bstr_t format;
         GetLocalizedString(owner->stringsObject, format, 3428);
-        std::u16string creator = FillLocalizedString(text_of(format), {kProductMajorVersion});
+        std::u16string creator = FillLocalizedString(TextOf(format), {kProductMajorVersion});
         PutInfoEntry(_bstr_t(u"Creator"), _bstr_t(trimmed(creator, kCreatorTrim).c_str()));
     } catch (const _com_error&) {
         LogInfoLine("CPresentationDoc::WriteDocumentInfo: the Creator text is not available.");
     }
     if (!options->convertDocumentInfo) return 0;
-    if (status_by_id(owner, 3023) == E_ABORT) return -2;
+    if (status_by_id(owner, 3023) == E_ABORT) return kScbxCancelled;
 
     std::vector<std::u16string> written = {u"Creator"};
     auto put = [&](const std::u16string& key, const std::u16string& value) {
@@ -150,12 +150,12 @@ int CPresentationDoc::WriteDocumentInfo() {
     if (!owner->presentation) _com_issue_error(E_POINTER);
     IDispatchPtr builtin = owner->presentation->GetBuiltInDocumentProperties();
     _bstr_t name(u"Title");
-    put(u"Title", trimmed(text_of(GetDocumentPropertyText(&name, -1, builtin)), kValueTrim));
+    put(u"Title", trimmed(TextOf(GetDocumentPropertyText(&name, -1, builtin)), kValueTrim));
 
     name = _bstr_t(u"Subject");
     subjectText = GetDocumentPropertyText(&name, -1, builtin);
     if (subjectText.length()) {
-        std::u16string subject = trimmed(text_of(subjectText), kValueTrim);
+        std::u16string subject = trimmed(TextOf(subjectText), kValueTrim);
         subjectText = _bstr_t(subject.c_str());
         put(u"Subject", subject);
     }
@@ -164,7 +164,7 @@ int CPresentationDoc::WriteDocumentInfo() {
     for (size_t i = 0; i < count; ++i) {
         name = _bstr_t(kInfoNames[i]);
         _bstr_t text = GetDocumentPropertyText(&name, -1, builtin);
-        if (text.length()) put(kInfoNames[i], trimmed(text_of(text), kValueTrim));
+        if (text.length()) put(kInfoNames[i], trimmed(TextOf(text), kValueTrim));
     }
     if (options->strictStructure) return 0;
 
@@ -178,7 +178,7 @@ int CPresentationDoc::WriteDocumentInfo() {
         _bstr_t key;
         _bstr_t text = GetDocumentPropertyText(&key, int(i), custom);
         if (!text.length() || !key.length()) continue;
-        std::u16string k = text_of(key);
+        std::u16string k = TextOf(key);
         bool standard =
             std::find(std::begin(kStandardInfoKeys), std::end(kStandardInfoKeys), k) != std::end(kStandardInfoKeys);
         if (standard || std::find(written.begin(), written.end(), k) != written.end()) {
@@ -186,7 +186,7 @@ int CPresentationDoc::WriteDocumentInfo() {
                         u" is not written over the document information entry of that name.");
             continue;
         }
-        put(k, trimmed(text_of(text), kValueTrim));
+        put(k, trimmed(TextOf(text), kValueTrim));
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 // another table or of a document already closed.
 #include "presentation/cell_shape.h"
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/shape_structure.h"
 #include "presentation/table_shape.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/appearance_content_builder.h"
 #include "pdf/cos_form_helpers.h"
 #include "pdf/folio_tables.h"
@@ -23,7 +23,10 @@
 #include "pdf/slide_page_map.h"
 #include "presentation/marker_lines.h"
 #include "presentation/slide.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -96,7 +99,7 @@ int CSlide::WriteCommentAnnot() {
     if (notes.length() == 0) return 0;
     CScribex* run = owner ? owner : gScribex;
     ConversionOptions* options = settings ? settings : gScribexOptions;
-    if (!run || !options || !page) return -15;
+    if (!run || !options || !page) return kScbxErrorBadInput;
 
     // The product's texts are asked for before anything is made: without
     // its strings object this raises E_POINTER to the caller.
@@ -106,7 +109,7 @@ int CSlide::WriteCommentAnnot() {
 
     char* text = nullptr;
     const int64_t textLength = WideToPdfText(static_cast<const char16_t*>(notes), &text);
-    if (!text) return -11;
+    if (!text) return kScbxErrorGeneric;
 
     const bool pdfA = options->strictStructure != 0;
     const int32_t standard = options->pdfStandard;

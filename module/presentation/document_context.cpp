@@ -1,16 +1,19 @@
 #include "presentation/document_context.h"
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 DocumentContext* gDocumentContext = nullptr;
 CScribex* gParagraphScribex = nullptr;
 ConversionOptions* gParagraphOptions = nullptr;
 
 int AcquireDocumentContext(DocumentContext** out, CScribex* owner, ConversionOptions* options) {
-    if (!out) return -15;
+    if (!out) return kScbxErrorBadInput;
     if (!gDocumentContext) {
         *out = nullptr;
-        if (!owner || !options) return -15;
+        if (!owner || !options) return kScbxErrorBadInput;
         auto* context = new DocumentContext;
         context->refCount.store(1);
         context->owner = owner;

@@ -9,10 +9,13 @@
 #include <iterator>
 
 #include "folio/folio.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "powerpoint/om/msppt.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -79,7 +82,7 @@ int CPresentationDoc::WriteLanguage() {
         lcid = owner->application->GetLanguageSettings()->GetLanguageID(Office::msoLanguageIDInstall);
     } catch (const _com_error&) {
         LogInfoLine("CPresentationDoc::WriteLanguage: the install language could not be read; no Lang is written.");
-        return -11;
+        return kScbxErrorGeneric;
     }
     if (lcid == 0) return 0;
     const char* tag = LanguageTagForLcid(lcid);

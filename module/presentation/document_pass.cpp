@@ -20,14 +20,18 @@
 #include <vector>
 
 #include "folio/folio.h"
-#include "frame/feature_state.h"
-#include "frame/module_log.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/module_log.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
 #include "pdf/document_security.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_document_io.h"
 #include "presentation/tagged_pdf_corrections.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -54,15 +58,15 @@ void log_library_error(const char* step, FolioError error) {
 }  // namespace
 
 int CPresentationDoc::PostProcessDocument() {
-    bool printRoute = options->conversionRoute != 1;
+    bool printRoute = options->conversionRoute != kRouteEmf;
     if (options->createTaggedPdf && printRoute) {
         WriteRoleMap();
         WriteMarkInfo();
     }
     int result = WriteStructureRoot();
     if (options->createBookmarks) {
-        if (status_by_id(owner, kStatusBookmarks) == E_ABORT) return -2;
-        if (WriteBookmarks() < 0) return -11;
+        if (status_by_id(owner, kStatusBookmarks) == E_ABORT) return kScbxCancelled;
+        if (WriteBookmarks() < 0) return kScbxErrorGeneric;
     }
     // A cancel here skips only the properties: the pass goes on.
     WriteDocumentInfo();
@@ -71,7 +75,7 @@ int CPresentationDoc::PostProcessDocument() {
         FolioErrorFrame([&] { AddPdfUaIdentification(owner->pdDoc, options->pdfUaIdentification != 0); });
     if (error) log_library_error("PostProcessDocument", error);
     if (options->attachSourceFile) {
-        if (status_by_id(owner, kStatusAttachSource) == E_ABORT) return -2;
+        if (status_by_id(owner, kStatusAttachSource) == E_ABORT) return kScbxCancelled;
         if (owner->pptMajorVersion <= kLastVersionAttachingWebSource || !owner->attachGate) AttachSourcePresentation();
     }
     if (options->attachmentsAsAnnotations) WriteFileAttachments();
@@ -107,7 +111,7 @@ int CPresentationDoc::WriteRoleMap() {
     });
     if (error) {
         log_library_error("WriteRoleMap", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return hasRoot ? 0 : -13;
 }
@@ -136,7 +140,7 @@ int CPresentationDoc::WriteMarkInfo() {
     });
     if (error) {
         log_library_error("WriteMarkInfo", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -174,7 +178,7 @@ int CPresentationDoc::WriteStructureRoot() {
     });
     if (error) {
         log_library_error("WriteStructureRoot", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -186,7 +190,7 @@ int CPresentationDoc::WritePageLayout() {
     });
     if (error) {
         log_library_error("WritePageLayout", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -223,7 +227,7 @@ int CPresentationDoc::AddGroupToOCOrder(CosObj group, int position) {
     });
     if (error) {
         log_library_error("AddGroupToOCOrder", error);
-        return -11;
+        return kScbxErrorGeneric;
     }
     return rc;
 }

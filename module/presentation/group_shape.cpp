@@ -19,10 +19,14 @@
 
 #include <vector>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/animation.h"
 #include "presentation/shape_structure.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -77,20 +81,20 @@ int CGroupShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     // Without an element of their own the items still go under the
     // group's parent, so their content stays reachable from the tree.
     if (out) *out = parent;
-    if (!gScribex || !gScribexOptions || !gScribex->pdDoc) return -11;
+    if (!gScribex || !gScribexOptions || !gScribex->pdDoc) return kScbxErrorGeneric;
     PDSElement group{};
     const FolioError error = FolioErrorFrame([&] {
         group = NewGroupElement();
         PDSElementInsertKid(parent, FOLIO_AFTER_LAST, group);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     if (out) *out = group;
     return 0;
 }
 
 int CGroupShape::EmitStructure(PDSElement slideElement, int* kidIndex, int* shapeIndex, CosObj parent) {
     (void)shapeIndex;  // only the items advance their own counter
-    if (!kidIndex || !gScribex || !gScribexOptions || !gScribex->pdDoc) return -11;
+    if (!kidIndex || !gScribex || !gScribexOptions || !gScribex->pdDoc) return kScbxErrorGeneric;
     const int32_t first = *kidIndex;
     int32_t j = first;
     int result = 0;
@@ -116,7 +120,7 @@ int CGroupShape::EmitStructure(PDSElement slideElement, int* kidIndex, int* shap
     });
     if (error) {
         RestoreClaimedElements(group, slideElement, first);
-        return -11;
+        return kScbxErrorGeneric;
     }
     *kidIndex = j;
     return result;
@@ -126,10 +130,10 @@ int CGroupShape::Ungroup(PowerPoint::ShapeRange** out) {
     if (!m_pptShape) return -17;
     // On the EMF route the group stays whole; its items are read through
     // Shape.GroupItems.
-    if (gScribexOptions && gScribexOptions->conversionRoute == 1) return 0;
-    if (!out) return -15;
+    if (gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf) return 0;
+    if (!out) return kScbxErrorBadInput;
     PowerPoint::ShapeRange* range = nullptr;
-    if (FAILED(m_pptShape->raw_Ungroup(&range))) return -13;
+    if (FAILED(m_pptShape->raw_Ungroup(&range))) return kScbxErrorNoContent;
     if (*out) (*out)->Release();
     *out = range;
     return 0;

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/feature_state.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "presentation/marker_lines.h"
@@ -27,7 +27,12 @@
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
 #include "win/files.h"
+#include "win/text.h"
 #include "win/unicode.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -61,8 +66,6 @@ bool IsAllowedInUri(unsigned char c) {
     return std::string_view("-._~:/?#[]@!$&'()*+,;=").find(char(c)) != std::string_view::npos;
 }
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 // The link text as the bytes of a URI: UTF-8, percent-encoded where a URI
 // may not hold the byte; an escape already in the text is kept as it is.
 std::string EncodeUri(std::u16string_view link) {
@@ -72,7 +75,7 @@ std::string EncodeUri(std::u16string_view link) {
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c == '%' && i + 2 < utf8.size() && IsHex(utf8[i + 1]) && IsHex(utf8[i + 2])) {
+        if (c == '%' && i + 2 < utf8.size() && win::hex_digit_value(utf8[i + 1]) >= 0 && win::hex_digit_value(utf8[i + 2]) >= 0) {
             out += '%';
         } else if (c != '%' && IsAllowedInUri(c)) {
             out += char(c);
@@ -273,7 +276,7 @@ int CShape::CollectHyperlinks(uint32_t* flags) {
 
 int ReadActionSetting(CShape* shape, LinkInfo** record, PowerPoint::ActionSettings* settings, int activation) {
     if (!settings) return 0;
-    const bool emf = gScribexOptions && gScribexOptions->conversionRoute == 1;
+    const bool emf = gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf;
     try {
         PowerPoint::ActionSettingPtr setting = settings->Item(static_cast<PowerPoint::PpMouseActivation>(activation));
         if (!setting) return 0;
@@ -375,7 +378,7 @@ int WriteLinkAction(CShape*, const LinkInfo* link, const FixedRect* rect, CosObj
 }
 
 int WritePageAction(int32_t kindOrPage, int named, const FixedRect* rect, CosObj* annot) {
-    if (!gScribex || !gScribexOptions || !rect || !annot) return -11;
+    if (!gScribex || !gScribexOptions || !rect || !annot) return kScbxErrorGeneric;
     const FolioError error = FolioErrorFrame([&] {
         PDAction action{};
         if (named) {
@@ -426,7 +429,7 @@ int CShape::WriteLinkAnnotation(PDSElement parent, PDSElement* out) {
     m_linksWritten = 1;
     if (IsNull(parent) || IsNull(annot)) return result;
     PDSElement link{};
-    if (FolioErrorFrame([&] { link = NewLinkElement(annot); }) != 0) return -11;
+    if (FolioErrorFrame([&] { link = NewLinkElement(annot); }) != 0) return kScbxErrorGeneric;
     if (out) *out = link;
     return result;
 }
@@ -448,7 +451,7 @@ int CShape::WriteLinkAnnotationInParent(PDSElement parent) {
 }
 
 int PromoteLinkElement(PDSElement* element) {
-    if (!element) return -11;
+    if (!element) return kScbxErrorGeneric;
     return FolioErrorFrame([&] {
         const FolioAtom structElem = AtomFromString("StructElem");
         const FolioAtom objr = AtomFromString("OBJR");

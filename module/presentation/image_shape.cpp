@@ -15,6 +15,7 @@
 // The replacement is made safe for the user's picture: the new picture is
 // on the slide before the old one is deleted, and a picture whose opaque
 // PNG could not be written is left as it is.
+#include "presentation/opened_clipboard.h"
 #include "presentation/image_shape.h"
 
 #include <oleauto.h>
@@ -29,9 +30,9 @@
 #include <new>
 #include <string>
 
-#include "frame/conversion_options.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/conversion_options.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/png_alpha.h"
@@ -43,30 +44,14 @@
 #include "presentation/shape_effects.h"
 #include "presentation/shape_rendering.h"
 #include "presentation/shape_structure.h"
+#include "support/scribex_ret_vals.h"
+#include "pdf/pdf_atom.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
-FolioAtom A(const char* name) { return AtomFromString(name); }
-
 bool HasAlphaData(const PngFileRecord* file) { return file && file->size > 0 && file->path.length() > 0; }
-
-// The clipboard while the module reads it: emptied and closed when the
-// scope ends, however it ends.
-class OpenedClipboard {
-public:
-    OpenedClipboard() : open_(OpenClipboard(nullptr) != FALSE) {}
-    ~OpenedClipboard() {
-        if (!open_) return;
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    bool IsOpen() const { return open_; }
-
-private:
-    bool open_;
-};
 
 class LockedGlobal {
 public:
@@ -105,23 +90,23 @@ bool WriteWholeFile(const _bstr_t& path, const void* bytes, size_t size) {
 int ReadWholeFile(const _bstr_t& path, std::vector<uint8_t>& out) {
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
-    if (file == INVALID_HANDLE_VALUE) return -8;
+    if (file == INVALID_HANDLE_VALUE) return kScbxErrorOpenFailed;
     struct Close {
         HANDLE h;
         ~Close() { CloseHandle(h); }
     } close{file};
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size) || size.QuadPart < 0 || size.QuadPart > std::numeric_limits<int32_t>::max())
-        return -8;
+        return kScbxErrorOpenFailed;
     try {
         out.resize(static_cast<size_t>(size.QuadPart));
     } catch (const std::bad_alloc&) {
-        return -18;
+        return kScbxErrorOutOfMemory;
     }
     DWORD read = 0;
     if (!out.empty() && (!ReadFile(file, out.data(), static_cast<DWORD>(out.size()), &read, nullptr) ||
                          read != out.size()))
-        return -8;
+        return kScbxErrorOpenFailed;
     return 0;
 }
 
@@ -165,7 +150,6 @@ void EmitElements(CShapeContainer* container, const std::vector<PDEElement>& ele
             PDEContentAddElem(gScribex->newContent, FOLIO_AFTER_LAST, e);
     }
 }
-
 
 // Whether the image is a stencil mask (ISO 32000 8.9.6.2). The library's
 // attribute flags mark a sampled image with bit 1, so a mask is an image
@@ -215,7 +199,7 @@ CImageShape::~CImageShape() {
 
 int CImageShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     if (out) *out = PDSElement{};
-    if (!gScribex || !gScribexOptions || !gScribex->pdDoc || !gScribex->currentPage) return -11;
+    if (!gScribex || !gScribexOptions || !gScribex->pdDoc || !gScribex->currentPage) return kScbxErrorGeneric;
     const std::vector<PDEElement> elements = OutputElements(*this);
     CosDoc cos = gScribex->cosDoc;
     int result = 0;
@@ -322,7 +306,7 @@ int CImageShape::ApplyTransparency() {
     // made again from it.
     m_pngFile->width = m_pngFile->pngWidth;
     m_pngFile->height = m_pngFile->pngHeight;
-    if (int64_t(m_pngFile->width) * m_pngFile->height > int64_t(plane.size())) return -8;
+    if (int64_t(m_pngFile->width) * m_pngFile->height > int64_t(plane.size())) return kScbxErrorOpenFailed;
 
     uint8_t* cropped = nullptr;
     int32_t croppedSize = 0;
@@ -331,7 +315,7 @@ int CImageShape::ApplyTransparency() {
         try {
             plane.assign(cropped, cropped + croppedSize);
         } catch (const std::bad_alloc&) {
-            return -18;
+            return kScbxErrorOutOfMemory;
         }
     }
     AssignRows(&info);
@@ -394,7 +378,7 @@ int CImageShape::SelectForCopy(PowerPoint::ShapePtr& picture) {
 int CImageShape::RerenderPicture(PowerPoint::Shape** out) {
     if (out) *out = nullptr;
     CScribex* owner = gScribex;
-    if (!owner || !m_container) return -13;
+    if (!owner || !m_container) return kScbxErrorNoContent;
     if (!m_pptShape) _com_issue_error(E_POINTER);
     PowerPoint::ShapePtr picture = m_pptShape;
 
@@ -464,7 +448,7 @@ int CImageShape::RerenderPicture(PowerPoint::Shape** out) {
             RestoreShapeFormat(&saved, handed);
         } catch (const _com_error&) {
         }
-        return -13;
+        return kScbxErrorNoContent;
     }
 
     // The old picture is gone: what follows only finishes the new one.
@@ -550,24 +534,24 @@ void CImageShape::ComputePictureRect() {
 int CImageShape::CropAlpha(const uint8_t* alpha, int32_t size, uint8_t** out, int32_t* outSize) {
     if (out) *out = nullptr;
     if (outSize) *outSize = 0;
-    if (!alpha || !out || !outSize || !m_pngFile || !gScribex || m_rotation != 0) return -13;
+    if (!alpha || !out || !outSize || !m_pngFile || !gScribex || m_rotation != 0) return kScbxErrorNoContent;
     const int32_t columns = m_pngFile->pngWidth;
     const int32_t rows = m_pngFile->pngHeight;
-    if (columns <= 0 || rows <= 0 || int64_t(columns) * rows > size) return -13;
+    if (columns <= 0 || rows <= 0 || int64_t(columns) * rows > size) return kScbxErrorNoContent;
     const SlideRect& b = m_bounds;
     const float slideWidth = gScribex->slideWidth;
     const float slideHeight = gScribex->slideHeight;
     const bool overLeft = b.left < 0, overTop = b.top < 0;
     const bool overRight = b.right > slideWidth, overBottom = b.bottom > slideHeight;
-    if (!overLeft && !overTop && !overRight && !overBottom) return -13;
+    if (!overLeft && !overTop && !overRight && !overBottom) return kScbxErrorNoContent;
 
     ComputePictureRect();
     const SlideRect& p = m_pictureRect;
-    if (p.left == kUnsetCoord) return -13;
+    if (p.left == kUnsetCoord) return kScbxErrorNoContent;
     const float tolerance = m_images.size() > 1 ? 3.0f : 1.0f;
     const bool cutX = std::fabs((b.right - b.left) - (p.right - p.left)) > tolerance;
     const bool cutY = std::fabs((b.bottom - b.top) - (p.bottom - p.top)) > tolerance;
-    if (!cutX && !cutY) return -13;
+    if (!cutX && !cutY) return kScbxErrorNoContent;
 
     // The mask must cover exactly what the printer kept of the picture: the
     // printed edges, mapped into the picture's pixels.
@@ -577,7 +561,7 @@ int CImageShape::CropAlpha(const uint8_t* alpha, int32_t size, uint8_t** out, in
     const int32_t width = x1 - x0 + 1;
     const int32_t height = y1 - y0 + 1;
     auto* plane = static_cast<uint8_t*>(std::malloc(size_t(width) * size_t(height)));
-    if (!plane) return -13;
+    if (!plane) return kScbxErrorNoContent;
     for (int32_t y = 0; y < height; ++y)
         std::memcpy(plane + size_t(y) * width, alpha + size_t(y0 + y) * columns + x0, size_t(width));
     m_pngFile->width = width;
@@ -607,13 +591,13 @@ void CImageShape::AssignRows(const PngExportInfo* info) {
 }
 
 int CImageShape::SetSoftMask(const uint8_t* alpha, int32_t size, int recordIndex) {
-    if (!alpha || !m_pngFile || !gScribex || recordIndex < 0 || size_t(recordIndex) >= m_images.size()) return -15;
+    if (!alpha || !m_pngFile || !gScribex || recordIndex < 0 || size_t(recordIndex) >= m_images.size()) return kScbxErrorBadInput;
     ImageRecord* record = m_images[size_t(recordIndex)];
     const int32_t width = m_pngFile->width;
     const int32_t rows = record->lastRow - record->firstRow + 1;
     // A record without rows (a band too thin for a row of the plane) keeps no mask.
     if (width <= 0 || rows <= 0 || record->firstRow < 0) return 1;
-    if (int64_t(record->lastRow + 1) * width > size) return -15;
+    if (int64_t(record->lastRow + 1) * width > size) return kScbxErrorBadInput;
 
     if (IsStencilMask(record->attrs) && record->precedingPath) {
         uint32_t flags = uint32_t(record->attrs.flags);
@@ -656,7 +640,7 @@ int CImageShape::SetSoftMask(const uint8_t* alpha, int32_t size, int recordIndex
         if (mask) PDERelease(mask);
         if (gray) PDERelease(gray);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     return inlineImage ? 1 : 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/animation.h"

@@ -17,13 +17,16 @@
 // is split off into a Lbl, and a text box without any text becomes a Figure.
 #include <deque>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "pdf/text_run_geometry.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -127,7 +130,7 @@ int CTextShape::AllParagraphsEmpty() {
 }
 
 int NestListItems(CTextShape* shape, PDSElement container) {
-    if (!shape || !gScribex || !gScribex->pdDoc) return -15;
+    if (!shape || !gScribex || !gScribex->pdDoc) return kScbxErrorBadInput;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         struct OpenList {
@@ -174,7 +177,7 @@ int NestListItems(CTextShape* shape, PDSElement container) {
 }
 
 int CTextShape::InsertMissingParagraphs(PDSElement element) {
-    if (!gScribex || !gScribex->pdDoc) return -15;
+    if (!gScribex || !gScribex->pdDoc) return kScbxErrorBadInput;
     const FolioError error = FolioErrorFrame([&] {
         const Atoms a;
         const int32_t n = int32_t(paragraphs.size());
@@ -204,7 +207,7 @@ int CTextShape::InsertMissingParagraphs(PDSElement element) {
 }
 
 int SplitBulletLabel(CTextShape*, PDSElement body, PDSElement* label) {
-    if (!label) return -15;
+    if (!label) return kScbxErrorBadInput;
     *label = CosNewNull();
     if (!gScribex || !gScribex->pdDoc || !gScribex->pageContent) return 0;
     PDSElement made = CosNewNull();
@@ -252,13 +255,13 @@ int SplitBulletLabel(CTextShape*, PDSElement body, PDSElement* label) {
             PDERelease(first.container);
         }
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     *label = made;
     return 0;
 }
 
 int FixupListBodies(CTextShape* shape, PDSElement list, int* cursor) {
-    if (!shape || !cursor || !gScribex || !gScribex->pdDoc) return -15;
+    if (!shape || !cursor || !gScribex || !gScribex->pdDoc) return kScbxErrorBadInput;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         const Atoms a;
@@ -299,15 +302,15 @@ int FixupListBodies(CTextShape* shape, PDSElement list, int* cursor) {
 }
 
 int RetagTextAsFigure(CTextShape* shape, PDSElement element) {
-    if (!shape || !gScribex) return -15;
-    if (MoveStructKids(element, element, 1, -1) != 0) return -11;
+    if (!shape || !gScribex) return kScbxErrorBadInput;
+    if (MoveStructKids(element, element, 1, -1) != 0) return kScbxErrorGeneric;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         const FolioAtom figure = AtomFromString("Figure");
         RetagMarkedContent(element, figure, gScribex->pageContent);
         PDSElementSetType(element, figure);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
 
     if (!shape->m_altText || SysStringLen(shape->m_altText) == 0) {
         try {
@@ -331,7 +334,7 @@ int RetagTextAsFigure(CTextShape* shape, PDSElement element) {
 }
 
 int CTextShape::FixupStructure(PDSElement element) {
-    if (!gScribex || !gScribex->pdDoc) return -15;
+    if (!gScribex || !gScribex->pdDoc) return kScbxErrorBadInput;
     int found = 0;
     int result = StructElemHasText(element, &found);
     if (result < 0) return result;

@@ -18,10 +18,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_rendering.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -240,11 +244,11 @@ int InsertMarkersAroundShape(PowerPoint::Shape* shape, uint32_t markerBits, Powe
 }
 
 int CShape::AddMarkers() {
-    if (!m_pptShape) return -13;
+    if (!m_pptShape) return kScbxErrorNoContent;
     CScribex* owner = gScribex;
-    if (!owner || !m_container) return -11;
+    if (!owner || !m_container) return kScbxErrorGeneric;
     PowerPoint::Shapes* raw = nullptr;
-    if (m_container->GetShapes(&raw, true) < 0 || !raw) return -11;
+    if (m_container->GetShapes(&raw, true) < 0 || !raw) return kScbxErrorGeneric;
     PowerPoint::ShapesPtr shapes(raw, false);
     m_markerBits = kBeginMarkerPlaced;
     PowerPoint::ShapePtr begin, end;
@@ -263,14 +267,14 @@ int CShape::AddMarkers() {
             BringToFront();
             if (InsertMarkersAroundShape(m_pptShape, m_markerBits, shapes, owner) < 0) {
                 m_markerBits = 0;
-                return -11;
+                return kScbxErrorGeneric;
             }
         }
     } catch (const _com_error&) {
         RemovePlacedMarker(owner, kMarkerEnd, end);
         RemovePlacedMarker(owner, kMarkerBegin, begin);
         m_markerBits = 0;
-        return -11;
+        return kScbxErrorGeneric;
     }
     m_actionFlags |= kShapeMarkersPlaced;
     return 0;
@@ -278,10 +282,10 @@ int CShape::AddMarkers() {
 
 int IsMarkerPath(PDEElement element, CScribex* owner, int* kind) {
     if (kind) *kind = 0;
-    if (!element || !owner || PDEObjectGetType(element) != kPDEPath) return -13;
+    if (!element || !owner || PDEObjectGetType(element) != kPDEPath) return kScbxErrorNoContent;
     FixedPoint s{}, e{};
-    if (owner->pptMajorVersion < 12 || owner->conversionRouteCopy == 1) {
-        if (!ReadTwoPointPath(element, &s, &e)) return -13;
+    if (owner->pptMajorVersion < 12 || owner->conversionRouteCopy == kRouteEmf) {
+        if (!ReadTwoPointPath(element, &s, &e)) return kScbxErrorNoContent;
     } else {
         FixedRect box{};
         PDEElementGetBBox(element, &box);
@@ -297,7 +301,7 @@ int IsMarkerPath(PDEElement element, CScribex* owner, int* kind) {
     SlidePoint ss{}, se{};
     PagePointToSlidePoint(s, &ss, &mapping);
     PagePointToSlidePoint(e, &se, &mapping);
-    if (!(ss.x < 3.0f && ss.y < 3.0f)) return -13;
+    if (!(ss.x < 3.0f && ss.y < 3.0f)) return kScbxErrorNoContent;
     float tolerance = owner->pptMajorVersion >= 12 && owner->markerScale < 0.3f ? 5.0f : 3.0f;
     int found = 0;
     if (std::fabs(se.y - ss.y) < tolerance) {
@@ -310,7 +314,7 @@ int IsMarkerPath(PDEElement element, CScribex* owner, int* kind) {
         float length = std::fabs(se.y - ss.y);
         if (length > 30.0f && length < 40.0f) found = kMarkerEnd;
     }
-    if (!found || !HasMarkerColor(element, found)) return -13;
+    if (!found || !HasMarkerColor(element, found)) return kScbxErrorNoContent;
     if (kind) *kind = found;
     return 0;
 }

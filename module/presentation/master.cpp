@@ -7,14 +7,17 @@
 
 #include <memory>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/com_identity.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape.h"
 #include "presentation/shape_factory.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 MasterList* gMasterLists[2] = {nullptr, nullptr};
 
@@ -24,7 +27,10 @@ constexpr int32_t kMasterShapeBudget = 5;
 constexpr int32_t kNoShapeBudget = 0x7FFFFFFF;
 
 // The placeholders that become pagination artifacts: slide number, footer, date.
-bool IsPaginationPlaceholder(int32_t type) { return type == 13 || type == 15 || type == 16; }
+bool IsPaginationPlaceholder(int32_t type) {
+    return type == PowerPoint::ppPlaceholderSlideNumber || type == PowerPoint::ppPlaceholderFooter ||
+           type == PowerPoint::ppPlaceholderDate;
+}
 
 // A dispatch property read by name; null when the read fails or the value
 // holds no object.
@@ -91,7 +97,7 @@ void CMaster::GetPptObject(IDispatch** out) {
 
 int CMaster::AddShape(PowerPoint::Shape* pptShape, bool* made) {
     if (made) *made = false;
-    if (!pptShape || !settings) return -15;
+    if (!pptShape || !settings) return kScbxErrorBadInput;
     uint32_t flags = 0;
     CShape* shape = nullptr;
     if (settings->renderEffects) {
@@ -114,7 +120,7 @@ int CMaster::AddShape(PowerPoint::Shape* pptShape, bool* made) {
         flags |= kShape3D;
         EnsureShape(this, pptShape, &shape);
     }
-    if (!shape) return -13;
+    if (!shape) return kScbxErrorNoContent;
     if (made) *made = true;
     const int rc = shape->Process(flags, nullptr);
     if (rc >= 0) {
@@ -139,7 +145,7 @@ void CMaster::SetShowMasterShapes(int flag) { showMasterShapes = flag; }
 
 int CMaster::LoadShapes() {
     if (shapesLoaded || !showMasterShapes) return 0;
-    if (!owner || !settings) return -15;
+    if (!owner || !settings) return kScbxErrorBadInput;
     owner->markerMode = 0;
     ReleaseShapeWalkCache(owner);
     owner->pendingShape = nullptr;
@@ -169,7 +175,7 @@ int CMaster::AttributeShapes() {
 }
 
 int CMaster::WriteOutput() {
-    if (!owner || !settings) return -15;
+    if (!owner || !settings) return kScbxErrorBadInput;
     int rc = 0;
     if (owner->continueFlag && showMasterShapes) {
         for (CShape* shape : shapes) rc = shape->WriteOutput(CosNewNull());
@@ -192,7 +198,7 @@ int CMaster::WriteOutput() {
             ++owner->contentIndex;
         }
     });
-    if (error || !found) return -11;
+    if (error || !found) return kScbxErrorGeneric;
     return rc;
 }
 
@@ -269,9 +275,9 @@ int CLayoutMaster::WriteOutput() {
 // ---- The master caches ----
 
 int AcquireMasterList(int kind, MasterList** out, CScribex* owner, ConversionOptions* options) {
-    if (!out) return -15;
+    if (!out) return kScbxErrorBadInput;
     *out = nullptr;
-    if (!owner || !options || kind < 0 || kind > 1) return -15;
+    if (!owner || !options || kind < 0 || kind > 1) return kScbxErrorBadInput;
     MasterList*& list = gMasterLists[kind];
     if (!list) {
         list = new MasterList;
@@ -304,7 +310,7 @@ void ReleaseMasterList(MasterList* list) {
 }
 
 int GetMasterForSlide(MasterList* list, CMaster** out, IDispatch* slideOrLayout) {
-    if (!list || !out || !slideOrLayout || !list->owner) return -15;
+    if (!list || !out || !slideOrLayout || !list->owner) return kScbxErrorBadInput;
     IDispatch* raw = nullptr;
     const int rc = FindPptMaster(list, slideOrLayout, &raw);
     if (rc < 0) return rc;
@@ -329,16 +335,16 @@ int GetMasterForSlide(MasterList* list, CMaster** out, IDispatch* slideOrLayout)
 }
 
 int FindPptMaster(MasterList* list, IDispatch* slideOrLayout, IDispatch** out) {
-    if (!out) return -15;
+    if (!out) return kScbxErrorBadInput;
     *out = nullptr;
-    if (!list || !list->owner || !slideOrLayout) return -15;
+    if (!list || !list->owner || !slideOrLayout) return kScbxErrorBadInput;
     const int32_t version = list->owner->pptMajorVersion;
     IDispatchPtr master;
     if (version == 9) {
         master = DispatchProperty(slideOrLayout, u"Master");
     } else if (version < 12) {
         IDispatchPtr design = DispatchProperty(slideOrLayout, u"Design");
-        if (!design) return -11;
+        if (!design) return kScbxErrorGeneric;
         long layout = 0, hasTitleMaster = 0;
         const bool titleSlide = LongProperty(slideOrLayout, u"Layout", &layout) && layout == 1;
         if (titleSlide && LongProperty(design, u"HasTitleMaster", &hasTitleMaster) && hasTitleMaster != 0)
@@ -350,7 +356,7 @@ int FindPptMaster(MasterList* list, IDispatch* slideOrLayout, IDispatch** out) {
     } else {
         master = DispatchProperty(DispatchProperty(slideOrLayout, u"Design"), u"SlideMaster");
     }
-    if (!master) return -11;
+    if (!master) return kScbxErrorGeneric;
     *out = master.Detach();
     return 0;
 }

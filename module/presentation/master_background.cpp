@@ -17,13 +17,17 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/marker_lines.h"
 #include "presentation/master.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -102,15 +106,15 @@ int CMaster::CopySourceElements(int first, int last) {
 }
 
 int CMaster::EmitBackgroundArtifact(PDEElement element) {
-    if (!owner || !settings || !element) return -15;
+    if (!owner || !settings || !element) return kScbxErrorBadInput;
     CScribex& run = *owner;
-    const bool engineRoute = settings->conversionRoute == 1;
+    const bool engineRoute = settings->conversionRoute == kRouteEmf;
     PDEContent target = engineRoute ? run.pageContent : run.newContent;
-    if (!run.backgroundArtifact && !target) return -15;
+    if (!run.backgroundArtifact && !target) return kScbxErrorBadInput;
     // The group's name comes from the product's strings outside any frame,
     // so a missing strings object reaches the caller as its E_POINTER.
     CosObj group{};
-    if (!run.backgroundArtifact && settings->useOptionalContent && CreateBackgroundOCG(&group) < 0) return -11;
+    if (!run.backgroundArtifact && settings->useOptionalContent && CreateBackgroundOCG(&group) < 0) return kScbxErrorGeneric;
 
     const FolioError error = FolioErrorFrame([&] {
         if (!run.backgroundArtifact) {
@@ -138,12 +142,12 @@ int CMaster::EmitBackgroundArtifact(PDEElement element) {
 }
 
 int CMaster::CreateBackgroundOCG(CosObj* out) {
-    if (!out) return -15;
+    if (!out) return kScbxErrorBadInput;
     *out = CosObj{};
-    if (!owner) return -15;
+    if (!owner) return kScbxErrorBadInput;
     CScribex& run = *owner;
     bool missing = true;
-    if (FolioErrorFrame([&] { missing = CosObjGetType(run.backgroundOCG) == kCosNull; })) return -11;
+    if (FolioErrorFrame([&] { missing = CosObjGetType(run.backgroundOCG) == kCosNull; })) return kScbxErrorGeneric;
     if (missing) {
         _bstr_t name;
         GetLocalizedString(run.stringsObject, name, kStringBackgroundGroup);
@@ -162,14 +166,14 @@ int CMaster::CreateBackgroundOCG(CosObj* out) {
             CosDictPut(dict, AtomFromString("Usage"), usage);
             run.backgroundOCG = dict;
         });
-        if (error) return -11;
+        if (error) return kScbxErrorGeneric;
     }
     *out = run.backgroundOCG;
     return 0;
 }
 
 int CMaster::StripEngineMasterStructure(PDSElement slideElement) {
-    if (!owner) return -15;
+    if (!owner) return kScbxErrorBadInput;
     PDEContainer marker = nullptr;
     const FolioError error = FolioErrorFrame([&] {
         const FolioAtom structElem = AtomFromString("StructElem");
@@ -195,7 +199,7 @@ int CMaster::StripEngineMasterStructure(PDSElement slideElement) {
             RemoveSlideKid(slideElement, kind, kid, container, page);
         }
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     if (!marker) return 0;
     return MoveMasterContentToArtifact(marker);
 }
@@ -224,7 +228,7 @@ int CMaster::FindMasterMarkerContent(PDSElement figure, PDEContainer* out) {
 }
 
 int CMaster::MoveMasterContentToArtifact(PDEContainer markerContainer) {
-    if (!owner || !owner->pageContent || !markerContainer) return -15;
+    if (!owner || !owner->pageContent || !markerContainer) return kScbxErrorBadInput;
     PDEContent content = owner->pageContent;
     const FolioError error = FolioErrorFrame([&] {
         // Only a marker that lies in the page content bounds the master's
@@ -257,7 +261,7 @@ int CMaster::MoveMasterContentToArtifact(PDEContainer markerContainer) {
 }
 
 int CMaster::EmitArtifactElement(PDEElement element) {
-    if (!element) return -15;
+    if (!element) return kScbxErrorBadInput;
     FolioErrorFrame([&] {
         if (PDEObjectGetType(element) != kPDEContainer) {
             EmitElement(element);

@@ -13,12 +13,13 @@
 #include <comdef.h>
 #include <windows.h>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "presentation/document_context.h"
 #include "presentation/presentation_doc.h"
 #include "win/unicode.h"
+#include "support/bstr_text.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ OleServer ServerOf(const std::u16string& progId) {
     for (const auto& [name, server] : kServers)
         if (progId == name || first == name) return server;
     return OleServer::None;
-}
-
-std::u16string TextOf(const _bstr_t& text) {
-    return text.length() ? std::u16string(static_cast<const char16_t*>(text), text.length()) : std::u16string();
 }
 
 std::u16string FileNameOf(const std::u16string& path) {

@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "frame/message_boxes.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/slide_page_map.h"
@@ -30,14 +30,16 @@
 #include "presentation/shape.h"
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+#include "pdf/pdf_atom.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
-constexpr int32_t kRouteEmf = 1;
 constexpr Fixed kWhiteBackgroundTolerance = 0x30000;  // 3 points
 constexpr int kCmykColorModel = 4;
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 Fixed ToFixed(double points) { return Fixed(points * 65536.0); }
 double ToPoints(Fixed value) { return double(value) / 65536.0; }
@@ -89,7 +91,7 @@ bool FindIccSpace(CosObj, CosObj value, void* data) {
 }  // namespace
 
 int CSlide::ProcessPdfPage() {
-    if (!owner || !owner->pdDoc) return -15;
+    if (!owner || !owner->pdDoc) return kScbxErrorBadInput;
     PDPage acquired = nullptr;
     PDEContent acquiredContent = nullptr;
     if (FolioErrorFrame([&] {
@@ -100,14 +102,14 @@ int CSlide::ProcessPdfPage() {
             if (acquiredContent) PDPageReleasePDEContent(acquired, nullptr);
             if (acquired) PDPageRelease(acquired);
         });
-        return -11;
+        return kScbxErrorGeneric;
     }
     int rc = TagPageContent(acquired, acquiredContent);
     return rc < 0 ? rc : 0;
 }
 
 int CSlide::TagPageContent(PDPage page_, PDEContent content_) {
-    if (!owner || !settings || !page_ || !content_) return -15;
+    if (!owner || !settings || !page_ || !content_) return kScbxErrorBadInput;
     const bool printRoute = settings->conversionRoute != kRouteEmf;
     int result = 0;
     bool refused = false;
@@ -143,7 +145,7 @@ int CSlide::TagPageContent(PDPage page_, PDEContent content_) {
         ReleasePage();
         return result;
     }
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     if (IsBackgroundWhite(1, 1) == 1) RemoveWhiteBackground();
     return result;
 }
@@ -263,12 +265,12 @@ int CSlide::RemoveWhiteBackground() {
             PDEContentRemoveElem(content, 0);
             if (owner->pageContent == content) --owner->contentCount;
         }))
-        return -11;
+        return kScbxErrorGeneric;
     return 0;
 }
 
 int CSlide::WriteSlide() {
-    if (!owner || !settings || !page || !content || !owner->newContent) return -15;
+    if (!owner || !settings || !page || !content || !owner->newContent) return kScbxErrorBadInput;
     animationOcgArrays[0] = CosObj{};
     animationOcgArrays[1] = CosObj{};
     owner->needsTransparencyGroup = 0;
@@ -339,7 +341,7 @@ int CSlide::CommitPageContent() {
             PDERelease(owner->newContent);
             owner->newContent = nullptr;
         }))
-        return -11;
+        return kScbxErrorGeneric;
     return 0;
 }
 
@@ -360,7 +362,7 @@ int CSlide::WriteTransparencyGroup() {
             CosDictPut(group, A("CS"), space);
             CosDictPut(PDPageGetCosObj(page), A("Group"), group);
         }))
-        return -11;
+        return kScbxErrorGeneric;
     return result;
 }
 
@@ -374,13 +376,13 @@ int CSlide::FindICCBasedColorSpace(int components, CosObj* out) {
             if (CosObjGetType(spaces) != kCosDict) return;
             CosDictEnum(spaces, &FindIccSpace, &search);
         }))
-        return -11;
+        return kScbxErrorGeneric;
     *out = search.found;
     return IsRealObject(search.found) ? 0 : -13;
 }
 
 int CSlide::CompleteEngineStructure(PDSElement slideElement) {
-    if (!owner || !settings) return -15;
+    if (!owner || !settings) return kScbxErrorBadInput;
     element = slideElement;
     owner->backgroundArtifact = nullptr;
     // The master moves the engine's structure and content of the master only
@@ -396,7 +398,7 @@ int CSlide::CompleteEngineStructure(PDSElement slideElement) {
         CShape* shape = shapes[i];
         result = shape->WriteRichContent();
         int32_t kids = 0;
-        if (FolioErrorFrame([&] { kids = PDSElementGetNumKids(slideElement); })) return -11;
+        if (FolioErrorFrame([&] { kids = PDSElementGetNumKids(slideElement); })) return kScbxErrorGeneric;
         // Each shape claims at most its own element and moves the cursor past
         // it; one that finds none leaves the cursor for the next shape.
         if (kid < kids) result = shape->EmitStructure(slideElement, &kid, &i, CosObj{});
@@ -410,7 +412,7 @@ int CSlide::CompleteEngineStructure(PDSElement slideElement) {
                 if (PDSElementGetType(element) != A("Span")) AddLayoutBBoxAttribute(owner->pdDoc, element);
             }
         }))
-        return -11;
+        return kScbxErrorGeneric;
 
     if (settings->convertAnimations && !animations.empty() && !animatedShapes.empty()) WriteAnimationSteps();
 
@@ -421,7 +423,7 @@ int CSlide::CompleteEngineStructure(PDSElement slideElement) {
             PDSElementRemoveKid(slideElement, title);
             PDSElementInsertKid(slideElement, FOLIO_BEFORE_FIRST, title);
         }))
-        return -11;
+        return kScbxErrorGeneric;
     return result;
 }
 

@@ -13,10 +13,13 @@
 #include <array>
 #include <initializer_list>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/animation.h"
 #include "presentation/slide.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -97,7 +100,7 @@ void WriteTransition(PDPage page, const TransitionSpec& entry, float seconds) {
 }  // namespace
 
 int MapEntryEffectToTransition(int32_t effectCode, TransitionSpec* out) {
-    if (!out) return -15;
+    if (!out) return kScbxErrorBadInput;
     *out = TransitionSpec{};
     for (const TransitionRow& row : TransitionTable()) {
         bool listed = false;
@@ -118,7 +121,7 @@ int MapEntryEffectToTransition(int32_t effectCode, TransitionSpec* out) {
         }
         return 0;
     }
-    return -13;
+    return kScbxErrorNoContent;
 }
 
 int RestrictTransitionStyle(TransitionSpec* entry) {
@@ -132,7 +135,7 @@ int RestrictTransitionStyle(TransitionSpec* entry) {
 
 int CSlide::WritePageTransition() {
     if (!slide) _com_issue_error(E_POINTER);
-    if (!page) return -15;
+    if (!page) return kScbxErrorBadInput;
     PowerPoint::SlideShowTransitionPtr transition = slide->GetSlideShowTransition();
     if (!transition) _com_issue_error(E_POINTER);
 

@@ -8,10 +8,13 @@
 // the element is emptied (its caller takes it out of the tree).
 #include "presentation/pagination_artifacts.h"
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -106,7 +109,7 @@ int Walk(const KidAtoms& atoms, PDSElement element) {
 }  // namespace
 
 int WritePaginationArtifact(CShape*, PDSElement element) {
-    if (!gScribex || !gScribex->pdDoc) return -11;
+    if (!gScribex || !gScribex->pdDoc) return kScbxErrorGeneric;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         if (CosObjGetType(element) == kCosNull) return;

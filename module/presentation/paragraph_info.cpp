@@ -10,12 +10,15 @@
 
 #include <cwctype>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"
 #include "presentation/ppt_text_ops.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -219,7 +222,7 @@ void ParagraphInfo::ComputeFrames() {
 }
 
 int ParagraphInfo::CollectScriptRuns() {
-    if (!textRange) return -11;
+    if (!textRange) return kScbxErrorGeneric;
     const int32_t orientation = textShape ? textShape->textOrientation : 1;
     ScriptRun* open = nullptr;
     auto close = [&]() {
@@ -287,7 +290,7 @@ int ParagraphInfo::DistinguishBulletColour(int* changed) {
     const _bstr_t textName = ReadFontName(textFont);
 
     PowerPoint::Font* rawBulletFont = nullptr;
-    if (FAILED(bullet->get_Font(&rawBulletFont)) || !rawBulletFont) return -11;
+    if (FAILED(bullet->get_Font(&rawBulletFont)) || !rawBulletFont) return kScbxErrorGeneric;
     PowerPoint::FontPtr bulletFont(rawBulletFont, false);
     PowerPoint::ColorFormatPtr bulletColor = Need(bulletFont->GetColor());
     const long bulletColour = bulletColor->GetRGB();
@@ -297,7 +300,7 @@ int ParagraphInfo::DistinguishBulletColour(int* changed) {
         return 0;
     // The same look would print the bullet indistinguishable from its text;
     // one step of red apart is invisible but lets the runs be told apart.
-    if (FAILED(bulletColor->put_RGB((bulletColour & 0xFF) > 127 ? bulletColour - 1 : bulletColour + 1))) return -11;
+    if (FAILED(bulletColor->put_RGB((bulletColour & 0xFF) > 127 ? bulletColour - 1 : bulletColour + 1))) return kScbxErrorGeneric;
     if (changed) *changed = 1;
     return 0;
 }

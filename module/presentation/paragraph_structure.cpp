@@ -13,13 +13,17 @@
 // around all of the bullet's pieces.
 #include "presentation/paragraph_info.h"
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -77,7 +81,7 @@ PDDoc CurrentDoc() { return Owner() ? Owner()->pdDoc : nullptr; }
 int ParagraphInfo::GetOrCreateElement(PDSElement* out) {
     if (IsNullObj(element) && !CurrentDoc()) {
         if (out) *out = CosNewNull();
-        return -15;
+        return kScbxErrorBadInput;
     }
     if (IsNullObj(element)) {
         const bool titleHeading = textShape && textShape->isTitle && index == 1;
@@ -93,12 +97,12 @@ int ParagraphInfo::GetOrCreateElement(PDSElement* out) {
 int ParagraphInfo::GetOrCreateLabel(PDSElement* out) {
     if (kind != 1) {
         if (out) *out = CosNewNull();
-        return -13;
+        return kScbxErrorNoContent;
     }
     if (IsNullObj(labelElement)) {
         if (!CurrentDoc()) {
             if (out) *out = CosNewNull();
-            return -15;
+            return kScbxErrorBadInput;
         }
         labelElement = NewElement(CurrentDoc(), "Lbl");
     }
@@ -198,7 +202,7 @@ int ParagraphInfo::ReadStyle() {
 int ParagraphInfo::WriteLayoutAttributes(PDSElement target) {
     if (!style) return 1;
     PDDoc doc = CurrentDoc();
-    if (!doc) return -15;
+    if (!doc) return kScbxErrorBadInput;
     CosDoc cos = PDDocGetCosDoc(doc);
     PDSAttrObj attr{};
     PDSAttrObjCreate(doc, AtomFromString("Layout"), true, &attr);
@@ -221,13 +225,13 @@ int ParagraphInfo::WriteLayoutAttributes(PDSElement target) {
 
 int ParagraphInfo::WriteLabelLayout(PDSElement label) {
     PDDoc doc = CurrentDoc();
-    if (!doc) return -15;
+    if (!doc) return kScbxErrorBadInput;
     CosDoc cos = PDDocGetCosDoc(doc);
     PDSAttrObj attr{};
     PDSAttrObjCreate(doc, AtomFromString("Layout"), true, &attr);
     PutName(attr, "Placement", "Inline", cos);
     // The engine's labels arrive with their marked content but no box of ours.
-    if (IsEmptyFixedRect(labelBox) && Options() && Options()->conversionRoute == 1) {
+    if (IsEmptyFixedRect(labelBox) && Options() && Options()->conversionRoute == kRouteEmf) {
         FixedRect box{};
         MakeEmptyFixedRect(&box);
         if (GetStructElemContentBBox(&box, label) == 0) labelBox = box;

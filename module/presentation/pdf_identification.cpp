@@ -21,12 +21,15 @@
 #include <string>
 
 #include "folio/folio.h"
-#include "frame/dispatch_by_id.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
 #include "win/unicode.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -124,7 +127,7 @@ int CPresentationDoc::WriteXmpDocumentInfo() {
     });
     if (error) {
         LogInfoLine("CPresentationDoc::WriteXmpDocumentInfo: the library raised " + std::to_string(error) + " .");
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -147,7 +150,7 @@ int CPresentationDoc::WritePdfaIdentification() {
     });
     if (error) {
         LogInfoLine("CPresentationDoc::WritePdfaIdentification: the library raised " + std::to_string(error) + " .");
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -161,7 +164,7 @@ int CPresentationDoc::InsertXmpExtension() {
         hasPacket = xmp && !LSTextIsEmpty(xmp);
         if (xmp) LSTextDestroy(xmp);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     if (!hasPacket) return 0;
 
     _bstr_t extension;
@@ -171,7 +174,7 @@ int CPresentationDoc::InsertXmpExtension() {
     } catch (const _com_error& e) {
         LogInfoLine("CPresentationDoc::InsertXmpExtension: the product's XMP extension is not available (" +
                     std::to_string(long(e.Error())) + ").");
-        return -11;
+        return kScbxErrorGeneric;
     }
 
     error = FolioErrorFrame([&] {
@@ -187,7 +190,7 @@ int CPresentationDoc::InsertXmpExtension() {
     });
     if (error) {
         LogInfoLine("CPresentationDoc::InsertXmpExtension: the library raised " + std::to_string(error) + " .");
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }

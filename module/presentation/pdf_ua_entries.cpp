@@ -19,17 +19,19 @@
 #include <vector>
 
 #include "folio/folio.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
 #include "win/unicode.h"
+#include "support/scribex_ret_vals.h"
+#include "pdf/pdf_atom.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
-
-FolioAtom A(const char* name) { return AtomFromString(name); }
 
 bool Is(CosObj obj, CosType type) { return CosObjGetType(obj) == type; }
 
@@ -269,7 +271,7 @@ int CPresentationDoc::WritePdfUaEntries() {
     });
     if (error) {
         LogInfoLine("CPresentationDoc::WritePdfUaEntries: the library raised " + std::to_string(error) + " .");
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }

@@ -9,11 +9,14 @@
 //                                      [/DescendantFonts [<< /BaseFont ... >>]] >> >> >>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/text_run_text.h"
 #include "presentation/slide.h"
 #include "win/unicode.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -54,7 +57,7 @@ bool IsLowerStandard(int32_t standard) { return standard == 1 || standard == 3 |
 int CSlide::FixFonts() {
     ConversionOptions* options = settings ? settings : gScribexOptions;
     if (!options || !IsLowerStandard(options->pdfStandard)) return 1;
-    if (!page) return -15;
+    if (!page) return kScbxErrorBadInput;
     int rc = 0;
     bool stopped = false;
     const FolioError error = FolioErrorFrame([&] {
@@ -70,7 +73,7 @@ int CSlide::FixFonts() {
         }
         stopped = !CosDictEnum(fonts, &CheckFontThunk, this);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     if (rc != 0) return rc;
     // Level A (odd) becomes level B (even) of the same part; later pages
     // then skip the check.

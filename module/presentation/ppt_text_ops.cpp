@@ -10,7 +10,10 @@
 
 #include <string_view>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 const char16_t kBlankCharacters[] = u" \t\v\f\r\n\u0015";
 const char16_t kLeftTrimCharacters[] = u" \f\r\n\t\u00A0";
@@ -142,7 +145,7 @@ void GetShapeRangeOfIndices(PowerPoint::ShapeRange** out, PowerPoint::Shapes* sh
 int RegroupShapesByIndices(PowerPoint::Shapes* shapes, long first, long last, PowerPoint::Shape** out) {
     if (out) *out = nullptr;
     _variant_t indices;
-    if (!MakeIndexArray(&indices, first, last)) return -18;
+    if (!MakeIndexArray(&indices, first, last)) return kScbxErrorOutOfMemory;
     PowerPoint::ShapeRangePtr range = RangeOf(shapes, indices);
     PowerPoint::Shape* grouped = nullptr;
     if (FAILED(require(range.GetInterfacePtr())->raw_Regroup(&grouped))) return -1;

@@ -7,20 +7,25 @@
 #include <string>
 
 #include "folio/folio.h"
-#include "frame/dispatch_by_name.h"
-#include "frame/message_boxes.h"
-#include "frame/module_log.h"
-#include "frame/product_server.h"
-#include "frame/progress_dialog.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
+#include "support/product_server.h"
+#include "support/progress_dialog.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/ole_attachments.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape_container.h"
 #include "presentation/slide.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+#include "support/bstr_text.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -32,14 +37,10 @@ constexpr int kStatusProcessPage = 492;
 constexpr int kTextConvertComments = 650;
 constexpr int kCaptionProduct = 3003;
 
-std::u16string text_of(const _bstr_t& text) {
-    return text.length() ? std::u16string(static_cast<const char16_t*>(text), text.length()) : std::u16string();
-}
-
 // The status line of one slide: the localized text with its number filled
 // in, cut to what the dialog's buffer of `capacity` characters held.
 _bstr_t slide_status(const _bstr_t& format, int number, size_t capacity) {
-    std::u16string text = FillLocalizedString(text_of(format), {number});
+    std::u16string text = FillLocalizedString(TextOf(format), {number});
     if (text.size() >= capacity) text.resize(capacity - 1);
     return _bstr_t(text.c_str());
 }
@@ -104,20 +105,20 @@ int CPresentationDoc::ReadHyperlinkBase() {
         if (text.length()) options->hyperlinkBase = text;
         return 0;
     } catch (...) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
 int CPresentationDoc::PrepareSlides() {
     int rc = BuildSlideList();
     if (rc < 0) return rc;
-    if (slides.empty()) return -11;
+    if (slides.empty()) return kScbxErrorGeneric;
     AskConvertComments();
     if (!options->slidesOutput) return rc;
 
     PowerPoint::SlidesPtr collection = presentation_of(owner)->GetSlides();
     long count = collection->GetCount();
-    bool printRoute = options->conversionRoute != 1;
+    bool printRoute = options->conversionRoute != kRouteEmf;
 
     // The helper slide goes again on every road out of the pass: a cancel
     // or a failing slide must not leave a blank slide in the user's deck.
@@ -141,14 +142,14 @@ int CPresentationDoc::PrepareSlides() {
 
     rc = 0;
     for (size_t i = 0; i < slides.size(); ++i) {
-        if (set_status(owner, slide_status(format, int(i + 1), 256)) == E_ABORT) return -2;
+        if (set_status(owner, slide_status(format, int(i + 1), 256)) == E_ABORT) return kScbxCancelled;
         rc = slides[i]->CollectShapes();
         if (rc < 0) return rc;
         if (options->createTaggedPdf) {
             rc = slides[i]->AddMasterMarker();
             if (rc < 0) return rc;
         }
-        if (advance(owner) == E_ABORT) return -2;
+        if (advance(owner) == E_ABORT) return kScbxCancelled;
     }
 
     if (options->addFullSlideLine && owner->fullSlideLineDone == 0) AddFullSlideLine();
@@ -173,7 +174,7 @@ int CPresentationDoc::PrepareDocumentRoot() {
     });
     if (error) {
         LogInfoLine("CPresentationDoc::PrepareDocumentRoot: the library raised " + std::to_string(error) + " .");
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
@@ -188,7 +189,7 @@ int CPresentationDoc::ProcessPages() {
     rc = 0;
     for (size_t i = 0; i < slides.size(); ++i) {
         CSlide* slide = slides[i];
-        if (set_status(owner, slide_status(format, int(i + 1), 255)) == E_ABORT) return -2;
+        if (set_status(owner, slide_status(format, int(i + 1), 255)) == E_ABORT) return kScbxCancelled;
         int r = slide->ProcessPdfPage();
         if (r < 0) return r;
         rc = slide->WriteSlide();
@@ -198,7 +199,7 @@ int CPresentationDoc::ProcessPages() {
         if (options->convertComments) slide->WriteCommentAnnot();
         slide->FixFonts();
         slide->ReleasePage();
-        if (advance(owner) == E_ABORT) return -2;
+        if (advance(owner) == E_ABORT) return kScbxCancelled;
     }
     return rc;
 }
@@ -214,7 +215,7 @@ int CPresentationDoc::AskConvertComments() {
         if (!HasComments()) return 0;
 
         CLSID clsid{};
-        if (FAILED(CLSIDFromProgID(product_server::kYesNoDontAskProgId, &clsid))) return -16;
+        if (FAILED(CLSIDFromProgID(product_server::kYesNoDontAskProgId, &clsid))) return kScbxErrorInitialization;
         IDispatch* raw = nullptr;
         if (FAILED(CoCreateInstance(clsid, nullptr, product_server::kClassContext, product_server::kIidYesNoDontAsk,
                                     reinterpret_cast<void**>(&raw))) ||
@@ -234,7 +235,7 @@ int CPresentationDoc::AskConvertComments() {
     } catch (const _com_error& e) {
         LogInfoLine("CPresentationDoc::AskConvertComments: the question failed (" + std::to_string(long(e.Error())) +
                     ").");
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 

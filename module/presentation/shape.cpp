@@ -2,11 +2,14 @@
 
 #include <cstring>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/hyperlinks.h"
 #include "presentation/shape_media.h"
 #include "presentation/shape_rendering.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 CShape::CShape() = default;
 
@@ -53,7 +56,7 @@ int CShape::SetContext(CShapeContainer* container, CScribex* owner, ConversionOp
 
 int CShape::GetShapeDispatch(PowerPoint::Shape** out) {
     if (!m_pptShape) return -17;
-    if (!out) return -15;
+    if (!out) return kScbxErrorBadInput;
     *out = m_pptShape;
     (*out)->AddRef();
     return 0;
@@ -98,7 +101,7 @@ int CShape::Write3DAnnotation(U3DAnnotData*) { return 1; }
 
 int CShape::Ungroup(PowerPoint::ShapeRange** out) {
     if (out) *out = nullptr;
-    return -13;
+    return kScbxErrorNoContent;
 }
 
 int CShape::HasFillTransparency() { return 0; }

@@ -2,8 +2,8 @@
 // the animation list and the page elements put out for their shapes.
 #include "presentation/shape_container.h"
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/animation.h"
@@ -11,12 +11,15 @@
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape.h"
 #include "presentation/shape_effects.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 CShapeContainer* gEffectContainers[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
-constexpr int32_t kRouteEmf = 1;
 
 // The object a by-name read answered, or null when it answered none.
 IDispatch* DispatchOf(const _variant_t& value) {
@@ -68,13 +71,13 @@ int CShapeContainer::GetShapes(PowerPoint::Shapes** out, bool refresh) {
     if (refresh || !shapesCache) {
         IDispatchPtr object;
         GetPptObject(&object);
-        if (!object) return -11;
+        if (!object) return kScbxErrorGeneric;
         _variant_t value;
-        if (FAILED(GetPropertyByName(object, u"Shapes", &value)) || !DispatchOf(value)) return -11;
+        if (FAILED(GetPropertyByName(object, u"Shapes", &value)) || !DispatchOf(value)) return kScbxErrorGeneric;
         PowerPoint::Shapes* shapes = nullptr;
         if (FAILED(value.pdispVal->QueryInterface(uuid_of<PowerPoint::Shapes>(), reinterpret_cast<void**>(&shapes))) ||
             !shapes)
-            return -11;
+            return kScbxErrorGeneric;
         shapesCache.Attach(shapes);
     }
     if (out) {
@@ -129,12 +132,12 @@ int CShapeContainer::FinishPendingMarker() {
     CShape* pending = owner->pendingShape;
     if (pending->m_markerBits & kEndMarkerPlaced) return 0;
     PowerPoint::ShapesPtr shapes;
-    if (GetShapes(&shapes, true) < 0) return -11;
+    if (GetShapes(&shapes, true) < 0) return kScbxErrorGeneric;
     if (owner->markerMode) {
         AddMarkerLine(kMarkerEnd, shapes, owner, nullptr);
     } else {
         PowerPoint::ShapePtr shape;
-        if (pending->GetShapeDispatch(&shape) < 0) return -11;
+        if (pending->GetShapeDispatch(&shape) < 0) return kScbxErrorGeneric;
         InsertMarkersAroundShape(shape, kEndMarkerPlaced, shapes, owner);
     }
     pending->m_markerBits |= kEndMarkerPlaced;
@@ -148,7 +151,7 @@ int CShapeContainer::PassOverSkippedShape(PowerPoint::Shape* shape) {
     }
     // Above the previous shape's end marker and below the next begin marker,
     // its print becomes leftover content of the page.
-    if (owner && owner->markerMode && shape && FAILED(shape->raw_ZOrder(Office::msoBringToFront))) return -11;
+    if (owner && owner->markerMode && shape && FAILED(shape->raw_ZOrder(Office::msoBringToFront))) return kScbxErrorGeneric;
     return 0;
 }
 
@@ -205,13 +208,13 @@ void CShapeContainer::ClearAnimationList() {
 }
 
 int CShapeContainer::EmitElement(PDEElement element) {
-    if (!owner || !owner->newContent || !element) return -15;
-    if (FolioErrorFrame([&] { PDEContentAddElem(owner->newContent, FOLIO_AFTER_LAST, element); })) return -11;
+    if (!owner || !owner->newContent || !element) return kScbxErrorBadInput;
+    if (FolioErrorFrame([&] { PDEContentAddElem(owner->newContent, FOLIO_AFTER_LAST, element); })) return kScbxErrorGeneric;
     return 0;
 }
 
 int CShapeContainer::CopySourceElements(int first, int last) {
-    if (!owner || !owner->pageContent || !owner->newContent) return -15;
+    if (!owner || !owner->pageContent || !owner->newContent) return kScbxErrorBadInput;
     if (FolioErrorFrame([&] {
             const int32_t count = PDEContentGetNumElems(owner->pageContent);
             if (first < 0) first = 0;
@@ -226,7 +229,7 @@ int CShapeContainer::CopySourceElements(int first, int last) {
                 PDEContentAddElem(owner->newContent, FOLIO_AFTER_LAST, element);
             }
         }))
-        return -11;
+        return kScbxErrorGeneric;
     return 0;
 }
 
@@ -263,7 +266,7 @@ int CShapeContainer::CollectEffectShapes() {
     int rc = GetShapes(&shapes, true);
     if (rc < 0) return rc;
     long count = 0;
-    if (FAILED(shapes->get_Count(&count))) return -11;
+    if (FAILED(shapes->get_Count(&count))) return kScbxErrorGeneric;
 
     const bool master = kind != kContainerSlide;
     auto consider = [&](PowerPoint::Shape* shape, int32_t type) {

@@ -11,11 +11,14 @@
 #include <initializer_list>
 #include <memory>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "presentation/image_shape.h"
 #include "presentation/shape.h"
 #include "presentation/shape_processing.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -246,7 +249,7 @@ int GetShapeEffectBounds(PowerPoint::Shape* shape, int32_t shapeType, SlideRect*
     SlideRect ignored;
     SlideRect* result = out ? out : &ignored;
     *result = kUnsetRect;
-    if (!shape) return -11;
+    if (!shape) return kScbxErrorGeneric;
     try {
         std::unique_ptr<CShape> probe(IsPictureShape(shape, shapeType) ? new CImageShape(1) : new CShape());
         // A caller without a conversion of its own keeps the running one.
@@ -257,13 +260,13 @@ int GetShapeEffectBounds(PowerPoint::Shape* shape, int32_t shapeType, SlideRect*
         return probe->GetEffectBounds(result, 1, reflectionArea);
     } catch (const _com_error&) {
         *result = kUnsetRect;
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
 int GetRotatedBounds(PowerPoint::Shape* shape, double angle, const SlideRect* rect, const SlidePoint* centre,
                      SlideRect* out) {
-    if (!out) return -11;
+    if (!out) return kScbxErrorGeneric;
     SlideRect r = kUnsetRect;
     if (rect) {
         r = *rect;
@@ -272,7 +275,7 @@ int GetRotatedBounds(PowerPoint::Shape* shape, double angle, const SlideRect* re
     }
     if (r.left == kUnsetCoord) {
         *out = kUnsetRect;
-        return -11;
+        return kScbxErrorGeneric;
     }
     const double cx = centre ? centre->x : (static_cast<double>(r.left) + r.right) / 2;
     const double cy = centre ? centre->y : (static_cast<double>(r.top) + r.bottom) / 2;

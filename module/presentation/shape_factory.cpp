@@ -4,10 +4,11 @@
 // the way, embedded and linked OLE objects are queued as attachments.
 #include "presentation/shape_factory.h"
 
+#include <memory>
 #include <cmath>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "presentation/cell_shape.h"
 #include "presentation/com_identity.h"
 #include "presentation/document_context.h"
@@ -22,6 +23,9 @@
 #include "presentation/table_shape.h"
 #include "presentation/text_shape.h"
 #include "presentation/u3d_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -36,15 +40,16 @@ int PptVersion(const DocumentContext* context) {
 
 ShapeKind KindOfShapeType(int32_t type) {
     switch (type) {
-        case 1: case 2: case 15: case 17:
+        case Office::msoAutoShape: case Office::msoCallout: case Office::msoTextEffect: case Office::msoTextBox:
             return ShapeKind::Text;
-        case 11: case 13:
+        case Office::msoLinkedPicture: case Office::msoPicture:
             return ShapeKind::Picture;
-        case 6:
+        case Office::msoGroup:
             return ShapeKind::Group;
-        case 19:
+        case Office::msoTable:
             return ShapeKind::Table;
-        case 3: case 4: case 8: case 16: case 20: case 21: case 24:
+        case Office::msoChart: case Office::msoComment: case Office::msoFormControl: case Office::msoMedia:
+        case Office::msoCanvas: case Office::msoDiagram: case Office::msoSmartArt:
             return ShapeKind::Plain;
         default:
             return ShapeKind::Probe;
@@ -52,8 +57,10 @@ ShapeKind KindOfShapeType(int32_t type) {
 }
 
 ShapeKind KindOfPlaceholderType(int32_t type) {
-    if ((type >= 1 && type <= 6) || (type >= 13 && type <= 16)) return ShapeKind::Text;
-    if (type == 9) return ShapeKind::Picture;
+    if ((type >= PowerPoint::ppPlaceholderTitle && type <= PowerPoint::ppPlaceholderVerticalBody) ||
+        (type >= PowerPoint::ppPlaceholderSlideNumber && type <= PowerPoint::ppPlaceholderDate))
+        return ShapeKind::Text;
+    if (type == PowerPoint::ppPlaceholderBitmap) return ShapeKind::Picture;
     return ShapeKind::OleOrPicture;
 }
 
@@ -155,7 +162,7 @@ CShape* MakeForKind(ShapeKind kind, DocumentContext* context, CShapeContainer* c
 
 int CreateOrRefreshShape(DocumentContext* context, CShapeContainer* container, PowerPoint::Shape* pptShape,
                          CShape** shape, CShape* parent) {
-    if (!shape) return -15;
+    if (!shape) return kScbxErrorBadInput;
     if (*shape && (*shape)->m_pptShape &&
         ((*shape)->m_pptShape.GetInterfacePtr() == pptShape || CompareComIdentity((*shape)->m_pptShape, pptShape) == 0))
         return 0;
@@ -169,10 +176,10 @@ int CreateShape(DocumentContext* context, CShapeContainer* container, PowerPoint
     // Cleared first: a caller that deleted the object it held must never
     // find it again, whatever the answer.
     if (out) *out = nullptr;
-    if (!out || !context || !pptShape) return -15;
+    if (!out || !context || !pptShape) return kScbxErrorBadInput;
 
     Office::MsoTriState visible{};
-    if (SUCCEEDED(pptShape->get_Visible(&visible)) && visible == Office::msoFalse) return -13;
+    if (SUCCEEDED(pptShape->get_Visible(&visible)) && visible == Office::msoFalse) return kScbxErrorNoContent;
     Office::MsoShapeType typeValue{};
     if (FAILED(pptShape->get_Type(&typeValue))) return -21;
     const int32_t type = static_cast<int32_t>(typeValue);
@@ -183,17 +190,20 @@ int CreateShape(DocumentContext* context, CShapeContainer* container, PowerPoint
         PowerPoint::PlaceholderFormatPtr format = pptShape->GetPlaceholderFormat();
         const int32_t placeholder = static_cast<int32_t>(format->GetType());
         if (container && container->kind != kContainerSlide) {
-            if (version >= 12 || placeholder < 13 || placeholder > 16) return -21;
+            if (version >= 12 || placeholder < PowerPoint::ppPlaceholderSlideNumber ||
+                placeholder > PowerPoint::ppPlaceholderDate)
+                return -21;
         }
         if (!(version >= 12 && IsContainedPlaceholder(pptShape, format, kContainsTable, &kind))) {
-            kind = placeholder == 7 ? KindOfObjectPlaceholder(pptShape, format, version)
-                                    : KindOfPlaceholderType(placeholder);
+            kind = placeholder == PowerPoint::ppPlaceholderObject ? KindOfObjectPlaceholder(pptShape, format, version)
+                                                                  : KindOfPlaceholderType(placeholder);
         }
-    } else if (type == 7 || type == 10 || type == 12) {
+    } else if (type == Office::msoEmbeddedOLEObject || type == Office::msoLinkedOLEObject ||
+               type == Office::msoOLEControlObject) {
         ConversionOptions* options = context->options;
-        if (type != 12 && options && StandardAllowsAttachments(options->pdfStandard)) {
+        if (type != Office::msoOLEControlObject && options && StandardAllowsAttachments(options->pdfStandard)) {
             options->attachmentsAsAnnotations = 1;
-            if (type == 7)
+            if (type == Office::msoEmbeddedOLEObject)
                 AttachEmbeddedOleObject(context, pptShape, PageIndexOf(container));
             else
                 AttachLinkedOleSource(context, pptShape, PageIndexOf(container));
@@ -203,17 +213,13 @@ int CreateShape(DocumentContext* context, CShapeContainer* container, PowerPoint
         kind = KindOfShapeType(type);
     }
 
-    CShape* made = MakeForKind(kind, context, container, pptShape, parent, force);
+    // Owned until it is handed out: an error while attaching frees it.
+    std::unique_ptr<CShape> made(MakeForKind(kind, context, container, pptShape, parent, force));
     if (!made) return -21;
-    try {
-        made->SetContext(container, context->owner, context->options);
-        made->m_parent = parent;
-        made->Attach(pptShape, context->owner, context->options);
-    } catch (...) {
-        delete made;
-        throw;
-    }
-    *out = made;
+    made->SetContext(container, context->owner, context->options);
+    made->m_parent = parent;
+    made->Attach(pptShape, context->owner, context->options);
+    *out = made.release();
     return 0;
 }
 

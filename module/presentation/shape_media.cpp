@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "media/media_collection.h"
 #include "media/media_info.h"
 #include "media/media_mime_table.h"
@@ -21,11 +21,13 @@
 #include "presentation/marker_lines.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
+#include "support/scribex_ret_vals.h"
+#include "support/bstr_text.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
-constexpr int32_t kShapeTypeOleControl = 12;
-constexpr int32_t kShapeTypeMedia = 16;
 constexpr long kMediaTypeSound = 2;
 constexpr long kMediaTypeMovie = 3;
 constexpr long kSoundFromFile = 2;
@@ -142,27 +144,22 @@ void CopyRichMediaSettings(CShape& shape, CScribex& owner) {
     shape.m_bbox = builder.pageRect;
 }
 
-std::u16string Wide(const _bstr_t& text) {
-    const char16_t* s = static_cast<const char16_t*>(text);
-    return s ? std::u16string(s) : std::u16string();
-}
-
 int ResolveMedia(CShape& shape, CScribex& owner) {
     MediaInfo& media = *shape.m_media;
     MediaResolutionContext context = ResolutionContext(shape, owner);
     if (IsVividwaveProgId(media.controlProgId)) {
         // Insertion stores the poster path with "?" and a marker when the
         // presentation's files lie in its companion "_pptx" folder.
-        const std::u16string remote = Wide(media.controlRemote);
+        const std::u16string remote = TextOf(media.controlRemote);
         const size_t question = remote.find(u'?');
         if (question != std::u16string::npos) {
             shape.m_mediaWord1 = 1;
             context.companionMarker = true;
             media.controlRemote = _bstr_t(remote.substr(0, question).c_str());
         }
-        if (Wide(media.mediaPath).find(u"file:") == std::u16string::npos)
+        if (TextOf(media.mediaPath).find(u"file:") == std::u16string::npos)
             return ResolveControlAssetsMedia(media, context);
-        if (Wide(media.manageAssets) != u"FALSE")
+        if (TextOf(media.manageAssets) != u"FALSE")
             context.flvFilePathTag = GetShapeTag(shape.m_pptShape->GetTags(), u"ZOVIZO_FLV_FILE_PATH");
         return ResolveControlFileMedia(media, context);
     }
@@ -266,16 +263,16 @@ int CShape::CollectMediaInfo(uint32_t* flags) {
     try {
         if (ReadMediaCollectionSetting(owner->settingsObject) != kCollectMediaSetting) return 1;
     } catch (const _com_error&) {
-        return -11;
+        return kScbxErrorGeneric;
     }
     if (flags) *flags &= ~kShapeMedia;
     try {
         if (!m_pptShape) _com_issue_error(E_POINTER);
         switch (m_shapeType) {
-            case kShapeTypeMedia:
+            case Office::msoMedia:
                 CollectMediaShape(*this, *owner);
                 break;
-            case kShapeTypeOleControl:
+            case Office::msoOLEControlObject:
                 CollectControl(*this);
                 break;
             default:
@@ -283,7 +280,7 @@ int CShape::CollectMediaInfo(uint32_t* flags) {
                 break;
         }
     } catch (const _com_error&) {
-        return -11;
+        return kScbxErrorGeneric;
     }
     if (m_media && flags) *flags |= kShapeMedia;
     return 0;

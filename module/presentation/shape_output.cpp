@@ -4,13 +4,16 @@
 // its structure element's marked content when it is tagged, inside an
 // optional-content group when it is animated, or as they are; then its
 // annotations and links, then the children of an ungrouped shape.
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_media.h"
 #include "presentation/shape_rendering.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -21,7 +24,7 @@ bool IsMasterContainer(const CShapeContainer* container) {
 }  // namespace
 
 int CShape::WriteOutput(PDSElement parent) {
-    if (!gScribex) return -11;
+    if (!gScribex) return kScbxErrorGeneric;
     PDSElement element{};
     int result = 0;
     int failure = 0;  // the last failing step: a later success does not hide it
@@ -108,7 +111,7 @@ int CShape::WriteOutput(PDSElement parent) {
 int CShape::FinishChildElements(PDSElement) { return 0; }
 
 bool CShape::IsOutputWanted() {
-    if (m_shapeType != 14 || !IsMasterContainer(m_container) || !gScribex) return true;
+    if (m_shapeType != Office::msoPlaceholder || !IsMasterContainer(m_container) || !gScribex) return true;
     // A master's footer, date and slide number print on every slide; the
     // slide's own header and footer settings say which of them it shows.
     switch (m_placeholderType) {
@@ -141,7 +144,7 @@ int CShape::CollectContentElements(std::vector<PDEElement>& out) {
 int CShape::AddContentToPage() {
     bool any = false;
     for (PDEElement e : m_contentElements) any = any || e != nullptr;
-    if (!any || !gScribex) return -13;
+    if (!any || !gScribex) return kScbxErrorNoContent;
     const FolioError error = FolioErrorFrame([&] {
         for (PDEElement e : m_contentElements) {
             if (!e) continue;

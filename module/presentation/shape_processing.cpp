@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "pdf/png_alpha.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
@@ -16,12 +16,16 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_effects.h"
 #include "presentation/shape_factory.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 int32_t gShapeCounter = 0;
 
 namespace {
 
-bool IsEmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == 1; }
+bool IsEmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf; }
 
 // A by-name property of exactly the given variant type.
 bool ReadByName(IDispatch* object, LPCOLESTR name, VARTYPE type, _variant_t* out) {
@@ -134,7 +138,7 @@ void CShape::Attach(PowerPoint::Shape* shape, CScribex* owner, ConversionOptions
     GetShapeRect(&m_bounds, shape);
 
     int version = owner ? owner->pptMajorVersion : 0;
-    if (!(options && options->conversionRoute == 1)) {
+    if (!(options && options->conversionRoute == kRouteEmf)) {
         delete m_shadow;
         m_shadow = nullptr;
         PowerPoint::ShadowFormat* shadowRaw = nullptr;
@@ -304,7 +308,7 @@ int CShape::Process(uint32_t flags, CShape* parent) {
         owner->pendingShape = nullptr;
     }
     if (m_pptShape) BringToFront();
-    return -13;
+    return kScbxErrorNoContent;
 }
 
 int CShape::CreateChildren(uint32_t flags) {
@@ -329,7 +333,8 @@ int CShape::CreateChildren(uint32_t flags) {
         if (emf)
             groupItems = m_shapeType == Office::msoGroup;
         else
-            groupItems = m_shapeType == 21 || m_shapeType == 24 || m_placeholderType == 7;
+            groupItems = m_shapeType == Office::msoDiagram || m_shapeType == Office::msoSmartArt ||
+                         m_placeholderType == PowerPoint::ppPlaceholderObject;
         if (groupItems) {
             try {
                 count = m_pptShape->GetGroupItems()->GetCount();
@@ -377,7 +382,7 @@ int CShape::AdoptChild(CShape* child, int, const ChildPlacement*) {
 
 int CShape::PrepareStructure(uint32_t* flags) {
     if (!m_parent) return 0;
-    if (m_parent->m_shapeType == 21 || m_parent->m_placeholderType == 7) {
+    if (m_parent->m_shapeType == Office::msoDiagram || m_parent->m_placeholderType == PowerPoint::ppPlaceholderObject) {
         // Items of diagrams and object placeholders report positions relative
         // to their parent.
         if (IsSet(m_bounds) && IsSet(m_parent->m_bounds)) {
@@ -428,10 +433,10 @@ int CShape::GetVisualBoundsLTWH(float* left, float* top, float* width, float* he
 
 int CShape::GetEffectBounds(SlideRect* out, int withLine, int withReflectionArea) {
     const SlideRect unset{kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord};
-    if (!out) return -11;
+    if (!out) return kScbxErrorGeneric;
     if (m_bounds.left == kUnsetCoord) {
         *out = unset;
-        return -11;
+        return kScbxErrorGeneric;
     }
     SlideRect r = m_bounds;
     const bool rotated = m_rotation != 0;
@@ -440,7 +445,7 @@ int CShape::GetEffectBounds(SlideRect* out, int withLine, int withReflectionArea
     SlideRect q = r;
     if (rotated && GetRotatedBounds(m_pptShape, m_rotation, &r, &centre, &q) < 0) {
         *out = unset;
-        return -11;
+        return kScbxErrorGeneric;
     }
     bool haveArea = false;
     SlideRect area{};
@@ -462,7 +467,7 @@ int CShape::GetEffectBounds(SlideRect* out, int withLine, int withReflectionArea
                 SlideRect rotatedShadow{};
                 if (GetRotatedBounds(m_pptShape, m_rotation, &s, &shadowCentre, &rotatedShadow) < 0) {
                     *out = unset;
-                    return -11;
+                    return kScbxErrorGeneric;
                 }
                 UnionBounds(&q, rotatedShadow);
             } else {

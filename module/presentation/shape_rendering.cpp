@@ -13,6 +13,7 @@
 // Whatever a render attempt leaves on the slide before it fails (the
 // duplicate or its picture, the begin marker made for it) is deleted again,
 // so a failed shape prints exactly once, as PowerPoint prints it.
+#include "presentation/opened_clipboard.h"
 #include "presentation/shape_rendering.h"
 
 #include <oleauto.h>
@@ -21,9 +22,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/conversion_options.h"
-#include "frame/output_name.h"
-#include "frame/scribex.h"
+#include "support/conversion_options.h"
+#include "support/output_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "presentation/document_context.h"
@@ -32,6 +33,9 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_effects.h"
 #include "presentation/shape_factory.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -39,7 +43,10 @@ bool IsRasterKind(int32_t kind) { return kind == kRenderGradientRaster || kind =
 
 // Shape.Type of the shapes whose duplicate keeps its fill on the
 // transparency route: auto shape, callout, freeform, line, text effect.
-bool IsOutlineType(int32_t type) { return type == 1 || type == 2 || type == 5 || type == 9 || type == 15; }
+bool IsOutlineType(int32_t type) {
+    return type == Office::msoAutoShape || type == Office::msoCallout || type == Office::msoFreeform ||
+           type == Office::msoLine || type == Office::msoTextEffect;
+}
 
 // A fresh RenderRecord in the shape, replacing an older one.
 RenderRecord* NewRenderRecord(CShape* shape) {
@@ -47,30 +54,6 @@ RenderRecord* NewRenderRecord(CShape* shape) {
     shape->m_renderSubstitute = new RenderRecord();
     return shape->m_renderSubstitute;
 }
-
-// The clipboard as this file uses it: opened once, emptied and closed
-// when the scope ends, however it ends.
-class OpenedClipboard {
-public:
-    OpenedClipboard() : open_(OpenClipboard(nullptr) != FALSE) {}
-    ~OpenedClipboard() {
-        if (!open_) return;
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    bool IsOpen() const { return open_; }
-
-    // The format registered as "PNG", 0 when the clipboard holds none.
-    UINT FindPngFormat() const {
-        const UINT format = RegisterClipboardFormatW(u"PNG");
-        return format != 0 && IsClipboardFormatAvailable(format) ? format : 0;
-    }
-
-private:
-    bool open_;
-};
 
 // Writes the bytes to a new file; false (and no file) when anything fails.
 bool WriteTempFile(const _bstr_t& path, const void* bytes, size_t size) {
@@ -121,7 +104,7 @@ int ApplyToRange(CShape* shape, int first, int count, int elementCount, float tr
         PDEElement element = shape->m_contentElements[static_cast<size_t>(i)];
         if (!element) continue;
         bool text = false;
-        if (FolioErrorFrame([&] { text = IsTextElement(element); })) return -11;
+        if (FolioErrorFrame([&] { text = IsTextElement(element); })) return kScbxErrorGeneric;
         if (text) continue;
         result = ApplyTransparencyToElement(element, transparency, gScribex->cosDoc, which);
     }
@@ -155,13 +138,13 @@ int CShape::CheckRenderable() {
 }
 
 int CShape::GetRenderKind(int32_t* kind) {
-    if (!m_pptShape) return -13;
+    if (!m_pptShape) return kScbxErrorNoContent;
     if ((m_classCode & ~0xFFFF) == 0x10000) return -14;
     const CScribex* owner = gScribex;
-    if (!owner) return -13;
+    if (!owner) return kScbxErrorNoContent;
     int32_t chosen = kRenderTransparency;
     if (owner->pptMajorVersion >= 12) {
-        if (!HasFillTransparency()) return -13;
+        if (!HasFillTransparency()) return kScbxErrorNoContent;
         NewRenderRecord(this)->isRaster = 1;
         chosen = kRenderEffectRaster;
     } else if (NeedsGradientRaster()) {
@@ -170,9 +153,9 @@ int CShape::GetRenderKind(int32_t* kind) {
     } else {
         const float shadow = m_shadow && m_shadow->format ? m_shadow->format->GetTransparency() : 0.0f;
         const float fill = m_fill && m_fill->format ? m_fill->format->GetTransparency() : 0.0f;
-        if (shadow <= 0 && fill <= 0) return -13;
+        if (shadow <= 0 && fill <= 0) return kScbxErrorNoContent;
         const bool outline = IsOutlineType(m_shapeType);
-        if (outline && !m_shadow) return -13;
+        if (outline && !m_shadow) return kScbxErrorNoContent;
         NewRenderRecord(this)->outlineShape = outline ? 1 : 0;
     }
     if (kind) *kind = chosen;
@@ -234,12 +217,12 @@ int CShape::RenderContent(uint32_t* flags, int) {
 
 int CShape::RenderWorker(int32_t kind) {
     CScribex* owner = gScribex;
-    if (!owner || !m_container) return -11;
+    if (!owner || !m_container) return kScbxErrorGeneric;
     if (!m_pptShape) _com_issue_error(E_POINTER);
     PowerPoint::ShapesPtr shapes;
     {
         PowerPoint::Shapes* raw = nullptr;
-        if (m_container->GetShapes(&raw, false) < 0 || !raw) return -11;
+        if (m_container->GetShapes(&raw, false) < 0 || !raw) return kScbxErrorGeneric;
         shapes.Attach(raw);
     }
     RenderRecord* record = m_renderSubstitute ? m_renderSubstitute : NewRenderRecord(this);
@@ -289,7 +272,7 @@ int CShape::RenderWorker(int32_t kind) {
         copy->PutTop(m_bounds.top);
         if (raster && RasterizeShapeToPng(this, copy, kind) < 0) {
             discard();
-            return -11;
+            return kScbxErrorGeneric;
         }
 
         PowerPoint::LineFormatPtr line = copy->GetLine();
@@ -324,7 +307,7 @@ int CShape::RenderWorker(int32_t kind) {
         if (CreateShape(made, m_container, copy, &substitute, m_parent, 1) != 0 || !substitute) {
             delete substitute;
             discard();
-            return -11;
+            return kScbxErrorGeneric;
         }
         record->substitute = substitute;
         substitute->m_classCode = kind;
@@ -340,13 +323,13 @@ int CShape::RenderWorker(int32_t kind) {
             record->substitute = nullptr;
         }
         discard();
-        return -11;
+        return kScbxErrorGeneric;
     }
     return 0;
 }
 
 int RasterizeShapeToPng(CShape* shape, PowerPoint::ShapePtr& pptShape, int32_t kind) {
-    if (!shape || !pptShape || !shape->m_container) return -11;
+    if (!shape || !pptShape || !shape->m_container) return kScbxErrorGeneric;
     int result = -11;
     PowerPoint::Shape* duplicate = pptShape;
 
@@ -503,13 +486,13 @@ int CountFillElements(CShape* shape, int elementCount) {
 }
 
 int ApplyShadowTransparency(CShape* shape, int elementCount, int shadowCount) {
-    if (!shape || !shape->m_alpha || !gScribex) return -11;
+    if (!shape || !shape->m_alpha || !gScribex) return kScbxErrorGeneric;
     return ApplyToRange(shape, 0, shadowCount, elementCount, shape->m_alpha->shadowTransparency,
                         kTransparencyFill | kTransparencyStroke);
 }
 
 int ApplyFillTransparency(CShape* shape, int elementCount, int fillCount, int firstIndex) {
-    if (!shape || !shape->m_alpha || !gScribex) return -11;
+    if (!shape || !shape->m_alpha || !gScribex) return kScbxErrorGeneric;
     return ApplyToRange(shape, firstIndex, fillCount, elementCount, shape->m_alpha->fillTransparency,
                         kTransparencyFill);
 }
@@ -522,7 +505,7 @@ int ApplyFillTransparency(CShape* shape, int elementCount, int fillCount, int fi
 //      /Matrix [1 0 0 1 0 0]
 //      /Group << /S /Transparency /K true /I false >> ... >>
 int GroupShadowElements(CShape* shape, int* elementCount, int* shadowCount) {
-    if (!shape || !elementCount || !shadowCount || !gScribex) return -11;
+    if (!shape || !elementCount || !shadowCount || !gScribex) return kScbxErrorGeneric;
     std::vector<PDEElement>& elements = shape->m_contentElements;
     const int limit = std::min({*shadowCount, *elementCount, static_cast<int>(elements.size())});
     PDEContent content = nullptr;
@@ -560,7 +543,7 @@ int GroupShadowElements(CShape* shape, int* elementCount, int* shadowCount) {
     if (content) FolioErrorFrame([&] { PDERelease(content); });
     if (error) {
         if (form) FolioErrorFrame([&] { PDERelease(form); });
-        return -11;
+        return kScbxErrorGeneric;
     }
     if (!form) return 0;
     // The elements now live in the form; the shape keeps the form in their place.

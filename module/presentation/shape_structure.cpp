@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/feature_state.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/scribex.h"
 #include "media/media_info.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
@@ -35,6 +35,9 @@
 #include "presentation/shape_media.h"
 #include "presentation/shape_container.h"
 #include "presentation/slide.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -60,7 +63,10 @@ bool LinksWanted() {
     return gScribexOptions && (gScribexOptions->convertExternalLinks || gScribexOptions->convertInternalLinks);
 }
 
-bool IsPaginationPlaceholder(int32_t type) { return type == 13 || type == 15 || type == 16; }
+bool IsPaginationPlaceholder(int32_t type) {
+    return type == PowerPoint::ppPlaceholderSlideNumber || type == PowerPoint::ppPlaceholderFooter ||
+           type == PowerPoint::ppPlaceholderDate;
+}
 
 // The player or 3D annotation the shape wrote; the null object when there
 // is none.
@@ -184,7 +190,7 @@ void SetStructElemType(PDSElement element, CosDoc doc) {
 
 int CShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     if (out) *out = PDSElement{};
-    if (!gScribex || !gScribexOptions || !gScribex->pdDoc || !gScribex->currentPage) return -11;
+    if (!gScribex || !gScribexOptions || !gScribex->pdDoc || !gScribex->currentPage) return kScbxErrorGeneric;
     int result = 0;
     PDEContent content = nullptr;
     PDEContainer marked = nullptr;
@@ -287,7 +293,7 @@ int CShape::InsertStructElem(PDSElement element, PDSElement parent, PDSElement l
 
 int CShape::AddLayoutAttributes(PDSElement element) {
     if (IsEmptyFixedRect(m_bbox)) return 1;
-    if (!gScribex || !gScribex->pdDoc) return -11;
+    if (!gScribex || !gScribex->pdDoc) return kScbxErrorGeneric;
     const FolioError error = FolioErrorFrame([&] {
         CosDoc cos = ConversionCosDoc();
         PDSAttrObj attr{};
@@ -318,7 +324,7 @@ int CShape::SetAltText(PDSElement* element) {
     if (!element || !m_altText || SysStringLen(m_altText) == 0) return 0;
     char* bytes = nullptr;
     const int64_t length = WideToPdfText(m_altText, &bytes);
-    if (!bytes) return -18;
+    if (!bytes) return kScbxErrorOutOfMemory;
     const FolioError error = FolioErrorFrame([&] { PDSElementSetAlt(*element, bytes, int32_t(length)); });
     std::free(bytes);
     return error ? -11 : 0;
@@ -397,7 +403,7 @@ bool CShape::ReplaceWithAnnotElement(PDSElement slideElement, PDSElement* elemen
 }
 
 int CShape::EmitLeafStructure(PDSElement slideElement, int* kidIndex, int* shapeIndex, CosObj parent) {
-    if (!kidIndex || !gScribex || !gScribex->pdDoc) return -11;
+    if (!kidIndex || !gScribex || !gScribex->pdDoc) return kScbxErrorGeneric;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         const Atoms a;
@@ -449,7 +455,7 @@ int CShape::EmitLeafStructure(PDSElement slideElement, int* kidIndex, int* shape
         if (!matched) return;
         --i;  // the loop stepped past the claimed kid
 
-        if (m_shapeType == 14 && IsPaginationPlaceholder(m_placeholderType)) {
+        if (m_shapeType == Office::msoPlaceholder && IsPaginationPlaceholder(m_placeholderType)) {
             if (WritePaginationArtifact(this, element) >= 0) {
                 PDSElementRemoveKid(slideElement, slot);
                 --i;
@@ -493,7 +499,7 @@ int CShape::EmitLeafStructure(PDSElement slideElement, int* kidIndex, int* shape
 
 int CShape::EmitGroupStructure(PDSElement slideElement, int* kidIndex, int* shapeIndex, CosObj parent) {
     (void)shapeIndex;  // only the children advance the caller's counter
-    if (!kidIndex || !gScribex) return -11;
+    if (!kidIndex || !gScribex) return kScbxErrorGeneric;
     int result = 0;
     const FolioError error = FolioErrorFrame([&] {
         const Atoms a;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"
@@ -14,14 +14,17 @@
 #include "presentation/shape.h"
 #include "presentation/shape_factory.h"
 #include "presentation/table_shape.h"
-#include "share/localized_format.h"
-#include "share/product_strings.h"
+#include "support/localized_format.h"
+#include "support/product_strings.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 PowerPoint::Hyperlinks* gSlideHyperlinks = nullptr;
 
 namespace {
 
-constexpr int32_t kRouteEmf = 1;
 constexpr int32_t kDefaultEffectCode = 0x0101;  // cut
 constexpr int32_t kShapeBudgetSlide = 50;
 constexpr int32_t kNoShapeBudget = 0x7FFFFFFF;
@@ -110,7 +113,7 @@ int CSlide::SetDocument(CScribex* owner_, ConversionOptions* settings_) {
 }
 
 int CSlide::Load(PowerPoint::_Slide* slide_) {
-    if (!slide_) return -15;
+    if (!slide_) return kScbxErrorBadInput;
     slide = slide_;
     level = 0;
     slideIndex = slide->GetSlideIndex();
@@ -150,7 +153,7 @@ int CSlide::ReadTitle() {
 }
 
 int CSlide::CollectShapes() {
-    if (!owner || !settings) return -15;
+    if (!owner || !settings) return kScbxErrorBadInput;
     const bool printRoute = settings->conversionRoute != kRouteEmf;
 
     PowerPoint::ShapesPtr collection;
@@ -209,7 +212,7 @@ int CSlide::CollectShapes() {
     if (printRoute) ReadHeaderFooterFlags();
     if (printRoute && showMasterShapes && master) {
         master->SetShowMasterShapes(showMasterShapes);
-        if (master->LoadShapes() == -2) return -2;
+        if (master->LoadShapes() == kScbxCancelled) return kScbxCancelled;
     }
 
     // The master's walk left its own marker lines cached; they belong to the
@@ -231,7 +234,7 @@ int CSlide::CollectShapes() {
 
 int CSlide::AddShape(PowerPoint::Shape* shape, bool* made) {
     if (made) *made = false;
-    if (!settings) return -15;
+    if (!settings) return kScbxErrorBadInput;
     uint32_t flags = 0;
     CShape* object = nullptr;
     auto ensure = [&] { CreateOrRefreshShape(documentContext, this, shape, &object, nullptr); };
@@ -255,7 +258,7 @@ int CSlide::AddShape(PowerPoint::Shape* shape, bool* made) {
         flags |= kShape3D;
         ensure();
     }
-    if (!object) return -13;
+    if (!object) return kScbxErrorNoContent;
     if (made) *made = true;
     int rc = object->Process(flags, nullptr);
     if (rc < 0) {
@@ -288,19 +291,19 @@ int CSlide::ReadHeaderFooterFlags() {
             ReadHeadersFootersFlag(master->masterObject) == 0)
             return 0;
         PowerPoint::HeadersFootersPtr items = slide->GetHeadersFooters();
-        if (!items) return -11;
+        if (!items) return kScbxErrorGeneric;
         PowerPoint::HeaderFooterPtr item = items->GetFooter();
-        if (!item) return -11;
+        if (!item) return kScbxErrorGeneric;
         footerVisible = item->GetVisible();
         item = items->GetDateAndTime();
-        if (!item) return -11;
+        if (!item) return kScbxErrorGeneric;
         dateVisible = item->GetVisible();
         item = items->GetSlideNumber();
-        if (!item) return -11;
+        if (!item) return kScbxErrorGeneric;
         slideNumberVisible = item->GetVisible();
         return 0;
     } catch (const _com_error&) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
@@ -318,7 +321,7 @@ int CSlide::IsBackgroundWhite(int requireSolid, int includeMaster) {
 }
 
 int CSlide::GetBookmarkTitle(_bstr_t* out) {
-    if (!out) return -15;
+    if (!out) return kScbxErrorBadInput;
     if (titleShape) {
         *out = title;
         return 0;
@@ -343,20 +346,20 @@ _bstr_t CSlide::GetCommentsText() {
 }
 
 int CSlide::AddMainSequenceStep(PowerPoint::Shape* shape, PowerPoint::Effect* effect) {
-    if (!shape || !effect) return -15;
+    if (!shape || !effect) return kScbxErrorBadInput;
     AnimationInfo* info = nullptr;
     try {
         int32_t code = kDefaultEffectCode;
         PowerPoint::AnimationSettingsPtr animation;
         if (FAILED(shape->get_AnimationSettings(&animation))) animation = nullptr;
         if (owner && owner->pptMajorVersion > 9) {
-            if (ReadEffectType(effect, &code) < 0) return -13;
+            if (ReadEffectType(effect, &code) < 0) return kScbxErrorNoContent;
         } else {
             Office::MsoTriState animate = Office::msoFalse;
             PowerPoint::PpEntryEffect entry{};
             if (!animation || FAILED(animation->get_Animate(&animate)) || !animate ||
                 FAILED(animation->get_EntryEffect(&entry)))
-                return -13;
+                return kScbxErrorNoContent;
             code = int32_t(entry);
         }
         if (animations.empty()) {
@@ -392,7 +395,7 @@ int CSlide::AddMainSequenceStep(PowerPoint::Shape* shape, PowerPoint::Effect* ef
         return 0;
     } catch (...) {
         ReleaseAnimationInfo(info);
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 

@@ -13,12 +13,16 @@
 #include <memory>
 #include <string>
 
-#include "frame/dispatch_by_id.h"
-#include "frame/message_boxes.h"
-#include "frame/module_log.h"
-#include "frame/scope_guards.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_id.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
 #include "presentation/slide.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -30,7 +34,7 @@ constexpr int kTextAllSlidesHidden = 750;
 constexpr int kTextPrintRangeEmpty = 1007;
 constexpr int kCaptionProduct = 3003;
 
-bool is_print_route(const ConversionOptions* options) { return options->conversionRoute != 1; }
+bool is_print_route(const ConversionOptions* options) { return options->conversionRoute != kRouteEmf; }
 
 PowerPoint::_Presentation* presentation_of(CScribex* owner) {
     if (!owner || !owner->presentation) _com_issue_error(E_POINTER);
@@ -130,9 +134,9 @@ int CPresentationDoc::BuildSlideList() {
     } catch (const _com_error& e) {
         LogInfoLine("CPresentationDoc::BuildSlideList: building the slide list failed (" +
                     std::to_string(long(e.Error())) + ").");
-        return -11;
+        return kScbxErrorGeneric;
     } catch (...) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
@@ -153,7 +157,7 @@ int CPresentationDoc::SelectSlideIndices(SlideIndexList* out) {
     if (selected.empty()) {
         if (!owner->errorShown) show_error(owner, kTextNothingSelected);
         owner->errorShown = 1;
-        return -15;
+        return kScbxErrorBadInput;
     }
     return FilterSlideIndices(selected, out);
 }
@@ -166,12 +170,12 @@ int CPresentationDoc::ApplyHostSlideList() {
         LONG upper = -1;
         SafeArrayGetLBound(value.parray, 1, &lower);
         SafeArrayGetUBound(value.parray, 1, &upper);
-        if (SafeArrayGetDim(value.parray) == 1 && upper < lower) return -15;
+        if (SafeArrayGetDim(value.parray) == 1 && upper < lower) return kScbxErrorBadInput;
         options->slideRanges = value;
         options->slideRangeMode = 3;
         return 0;
     } catch (const _com_error&) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
@@ -274,7 +278,7 @@ int CPresentationDoc::FilterSlideIndices(const SlideIndexList& in, SlideIndexLis
     if (kept.empty()) {
         show_error(owner, kTextAllSlidesHidden);
         owner->errorShown = 1;
-        return -13;
+        return kScbxErrorNoContent;
     }
     if (!is_print_route(options)) {
         out->insert(out->end(), kept.begin(), kept.end());
@@ -287,7 +291,7 @@ int CPresentationDoc::FilterSlideIndices(const SlideIndexList& in, SlideIndexLis
     if (out->empty()) {
         show_error(owner, kTextPrintRangeEmpty);
         owner->errorShown = 1;
-        return -15;
+        return kScbxErrorBadInput;
     }
     return 0;
 }

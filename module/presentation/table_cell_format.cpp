@@ -12,11 +12,14 @@
 // Borders are read per row and per column first, a row's bottom border
 // carried to the next row's top and a column's right border to the next
 // column's left; a cell reads its own only for what that left unread.
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/cell_shape.h"
 #include "presentation/table_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -89,9 +92,9 @@ FolioAtom StyleName(const BorderRecord& border) {
 }  // namespace
 
 int ReadBorder(BorderRecord* record, PowerPoint::LineFormat* line) {
-    if (!record || !line) return -15;
+    if (!record || !line) return kScbxErrorBadInput;
     Office::MsoTriState visible{};
-    if (FAILED(line->get_Visible(&visible)) || visible == Office::msoTriStateMixed) return -15;
+    if (FAILED(line->get_Visible(&visible)) || visible == Office::msoTriStateMixed) return kScbxErrorBadInput;
     if (visible != Office::msoTrue) {
         record->visible = 0;
         record->read = 1;
@@ -105,7 +108,7 @@ int ReadBorder(BorderRecord* record, PowerPoint::LineFormat* line) {
     PowerPoint::ColorFormatPtr color(colorRead ? colorRaw : nullptr, false);
     if (!colorRead || FAILED(color->get_RGB(&rgb)) || FAILED(line->get_DashStyle(&dash)) ||
         FAILED(line->get_Weight(&weight)))
-        return -15;
+        return kScbxErrorBadInput;
     record->visible = 1;
     record->color = int32_t(rgb);
     record->dashStyle = int32_t(dash);

@@ -8,10 +8,13 @@
 //
 // The top-left and top-right corners belong to the header row when there is
 // one, else to their column.
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/table_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -71,7 +74,7 @@ int SetTableHeaderScopes(PDDoc doc, PDSElement table, bool headerRow, bool first
 }
 
 int CTableShape::UpdateHeaderScopes(PDSElement tableElement) {
-    if (!table || !gScribex || !gScribex->pdDoc) return -11;
+    if (!table || !gScribex || !gScribex->pdDoc) return kScbxErrorGeneric;
     const bool headerRow = table->GetFirstRow() != 0;
     const bool firstColumn = table->GetFirstCol() != 0;
     const bool lastColumn = table->GetLastCol() != 0;

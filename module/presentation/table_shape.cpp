@@ -19,9 +19,9 @@
 #include <set>
 #include <string>
 
-#include "frame/feature_state.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
+#include "support/feature_state.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"
@@ -32,7 +32,7 @@
 #include "presentation/marker_lines.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_structure.h"
-#include "share/product_strings.h"
+#include "support/product_strings.h"
 
 namespace {
 

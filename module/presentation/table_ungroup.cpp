@@ -13,9 +13,9 @@
 //      back and are regrouped into the table.
 #include <string>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/module_log.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape_container.h"
 #include "presentation/table_shape.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/module_log.h"
+#include "support/module_log.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 

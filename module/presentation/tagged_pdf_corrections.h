@@ -4,7 +4,7 @@
 #pragma once
 
 #include "folio/folio.h"
-#include "frame/feature_state.h"
+#include "support/feature_state.h"
 
 void CorrectGroupImageTags(PDDoc doc, PDSElement element, const PDSRoleMap* roleMap, int mode);
 

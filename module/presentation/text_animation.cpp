@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "media/media_collection.h"
 #include "media/media_info.h"
 #include "pdf/folio_tables.h"
@@ -26,6 +26,9 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_media.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -180,7 +183,7 @@ int CTextShape::ReadAnimation(uint32_t* flags, CShape* parent) {
         }
         return 0;
     } catch (const _com_error&) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 
@@ -256,7 +259,7 @@ int CTextShape::CollectMediaInfo(uint32_t* flags) {
     } catch (const _com_error&) {
         ReleaseMediaInfo(m_media);
         m_media = nullptr;
-        return -11;
+        return kScbxErrorGeneric;
     }
     if (m_media && flags) *flags |= kShapeMedia;
     return result;
@@ -268,7 +271,7 @@ int CTextShape::WriteRichMedia() {
         if (m_media->textRange) return WriteTextSoundAnnotation(m_media->mediaPath, m_media->textRange);
         return CShape::WriteRichMedia();
     } catch (...) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }
 

@@ -6,21 +6,23 @@
 // Hyperlinks collection; a span is found by searching a displayed text in
 // the shape's text and checking that the characters found carry that link.
 // Text inside SmartArt is scanned character by character instead.
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/hyperlinks.h"
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape_container.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
 // msoHyperlinkShape: a link on a whole shape, never on text.
 constexpr long kHyperlinkOnShape = 1;
-// msoSmartArt
-constexpr int32_t kShapeTypeSmartArt = 24;
 
-bool EmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == 1; }
+bool EmfRoute() { return gScribexOptions && gScribexOptions->conversionRoute == kRouteEmf; }
 
 int MajorVersion() { return gScribex ? gScribex->pptMajorVersion : 0; }
 
@@ -130,7 +132,7 @@ int CTextShape::CollectParagraphLinks() {
     // The records that keep the spans; made here when no structure pass
     // asked for them first.
     if (!harvested) HarvestParagraphs();
-    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == kShapeTypeSmartArt) CollectSmartArtTextLinks();
+    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == Office::msoSmartArt) CollectSmartArtTextLinks();
     int32_t first = 0, last = 0;
     linkSearchPosition = 0;
     while (NextTextLink(&first, &last, &linkSearchPosition) == 0) AddLinkRangeToParagraphs(first, last);
@@ -178,7 +180,7 @@ int CTextShape::CollectSmartArtTextLinks() {
 }
 
 int CTextShape::TextLinkCount() {
-    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == kShapeTypeSmartArt)
+    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == Office::msoSmartArt)
         return int(textHyperlinks.size());
     try {
         PowerPoint::HyperlinksPtr links = SlideHyperlinks(this);
@@ -189,7 +191,7 @@ int CTextShape::TextLinkCount() {
 }
 
 PowerPoint::HyperlinkPtr CTextShape::GetTextHyperlink(int index) {
-    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == kShapeTypeSmartArt) {
+    if (MajorVersion() >= 12 && m_parent && m_parent->m_shapeType == Office::msoSmartArt) {
         if (index < 1 || size_t(index) > textHyperlinks.size()) return nullptr;
         return textHyperlinks[size_t(index - 1)];
     }
@@ -247,7 +249,7 @@ int CTextShape::NextTextLink(int32_t* first, int32_t* last, int32_t* position) {
             from = l + 1;  // the next occurrence
         }
     }
-    if (!found) return -13;
+    if (!found) return kScbxErrorNoContent;
     *first = bestFirst;
     *last = bestLast;
     *position = bestLast + 1;

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/struct_tree_helpers.h"
@@ -26,6 +26,10 @@
 #include "presentation/paragraph_info.h"
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -152,13 +156,13 @@ int ParagraphInfo::CollectLinkRects(int32_t first, int32_t last) {
     if (!textRange) _com_issue_error(E_POINTER);
     const int32_t length = int32_t(textRange->GetLength());
     const int32_t end = start + length - 1;
-    if (length <= 0 || last < start || first > end || first > last) return -15;
+    if (length <= 0 || last < start || first > end || first > last) return kScbxErrorBadInput;
     first = std::max(first, start);
     last = std::min(last, end);
 
     const float dx = textShape ? textShape->parentOffsetX : 0.0f;
     const float dy = textShape ? textShape->parentOffsetY : 0.0f;
-    const bool emfRoute = Options() && Options()->conversionRoute == 1;
+    const bool emfRoute = Options() && Options()->conversionRoute == kRouteEmf;
     // Lines are asked one by one: a line past the last is empty. A range
     // has no more lines than characters.
     for (long l = 1; l <= long(length); ++l) {
@@ -214,7 +218,7 @@ void ParagraphInfo::WriteLinks(PDSElement parent) {
 }
 
 int GetLinkAnnotation(PDSElement link, CosObj* annot) {
-    if (!annot) return -15;
+    if (!annot) return kScbxErrorBadInput;
     *annot = CosObj{};
     CosObj found{};
     const FolioError error = FolioErrorFrame([&] {
@@ -228,7 +232,7 @@ int GetLinkAnnotation(PDSElement link, CosObj* annot) {
             }
         }
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     *annot = found;
     return 0;
 }
@@ -367,7 +371,7 @@ int MergeAdjacentLinks(ParagraphInfo* paragraph, PDSElement element) {
         }
         if (!group.empty()) merge(nullptr);
     });
-    if (error) return -11;
+    if (error) return kScbxErrorGeneric;
     // A merge that failed anywhere in the walk is the walk's failure.
     return failed ? -11 : result;
 }

@@ -12,7 +12,7 @@
 // underlines) is a Layout artifact, /Artifact <</Type /Layout /BBox [...]>>.
 #include <string_view>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/text_run_geometry.h"
@@ -20,6 +20,9 @@
 #include "presentation/marker_lines.h"
 #include "presentation/shape_rendering.h"
 #include "presentation/text_shape.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -80,7 +83,7 @@ int CTextShape::MatchElement(PDEElement element, int32_t runIndex) {
     };
     if (n == 0) {
         offer(nullptr, 1);
-        return -13;
+        return kScbxErrorNoContent;
     }
     const int start = matchCursor >= 0 && matchCursor < n ? matchCursor : 0;
     // Content usually comes in paragraph order: start where the last one
@@ -93,7 +96,7 @@ int CTextShape::MatchElement(PDEElement element, int32_t runIndex) {
             return 1;
         }
     }
-    return -13;
+    return kScbxErrorNoContent;
 }
 
 int CTextShape::MatchRunToParagraph(PDEText element, int32_t run, ParagraphInfo* paragraph, int force) {
@@ -199,7 +202,7 @@ int CTextShape::BuildOutputItems() {
 
 int CTextShape::WriteTextContent() {
     PDEContent page = PageContent();
-    if (!page) return -15;
+    if (!page) return kScbxErrorBadInput;
     int result = 0;
     size_t previousArtifact = size_t(-1);  // consecutive artifacts of one kind share a container
     const char* previousKind = "";

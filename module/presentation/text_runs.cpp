@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/text_run_geometry.h"
 #include "pdf/text_run_text.h"

@@ -14,8 +14,8 @@
 
 #include <cmath>
 
-#include "frame/dispatch_by_name.h"
-#include "frame/scribex.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"
@@ -26,13 +26,12 @@
 #include "presentation/shape_effects.h"
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
+#include "support/scribex_ret_vals.h"
+#include "support/conversion_route.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
-
-constexpr int32_t kPlaceholderShape = 14;  // msoPlaceholder
-constexpr int32_t kDiagramShape = 21;      // msoDiagram
-constexpr int32_t kSmartArtShape = 24;     // msoSmartArt
-constexpr int32_t kObjectPlaceholder = 7;  // ppPlaceholderObject
 
 template <class P>
 P Need(P p) {
@@ -43,9 +42,10 @@ P Need(P p) {
 int MajorVersion() { return gScribex ? gScribex->pptMajorVersion : 0; }
 
 bool IsPaginationPlaceholder(const CShape* shape) {
-    if (shape->m_shapeType != kPlaceholderShape) return false;
+    if (shape->m_shapeType != Office::msoPlaceholder) return false;
     const int32_t type = shape->m_placeholderType;
-    return type == 13 || type == 15 || type == 16;
+    return type == PowerPoint::ppPlaceholderSlideNumber || type == PowerPoint::ppPlaceholderFooter ||
+           type == PowerPoint::ppPlaceholderDate;
 }
 
 CosObj NumberArray(CosDoc doc, const Fixed* values, int count) {
@@ -135,11 +135,12 @@ int CTextShape::HarvestParagraphs() {
     // by it.
     if (m_parent) {
         if (version >= 12) {
-            if (m_parent->m_shapeType == kSmartArtShape) {
+            if (m_parent->m_shapeType == Office::msoSmartArt) {
                 parentOffsetX = m_parent->m_bounds.left;
                 parentOffsetY = m_parent->m_bounds.top;
             }
-        } else if (m_parent->m_shapeType == kDiagramShape || m_parent->m_placeholderType == kObjectPlaceholder) {
+        } else if (m_parent->m_shapeType == Office::msoDiagram ||
+                   m_parent->m_placeholderType == PowerPoint::ppPlaceholderObject) {
             m_bounds.left += m_parent->m_bounds.left;
             m_bounds.right += m_parent->m_bounds.left;
             m_bounds.top += m_parent->m_bounds.top;
@@ -151,7 +152,7 @@ int CTextShape::HarvestParagraphs() {
                                                             m_pptShape)
         isTitle = CompareComIdentity(slide->titleShape, m_pptShape) == 0 ? 1 : 0;
 
-    const bool emfRoute = options && options->conversionRoute == 1;
+    const bool emfRoute = options && options->conversionRoute == kRouteEmf;
     auto add = [&](PowerPoint::TextRange* paragraphRange, int number) {
         auto* paragraph = new ParagraphInfo(&contentRecords, &outputItems);
         paragraphs.push_back(paragraph);
@@ -240,7 +241,7 @@ int CTextShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     if (out) *out = PDSElement{};
     if (IsPaginationPlaceholder(this)) return WriteFooterArtifact(this);
     CScribex* owner = gScribex;
-    if (!owner || !owner->pdDoc) return -15;
+    if (!owner || !owner->pdDoc) return kScbxErrorBadInput;
 
     PDSElement element{};
     const FolioError error = FolioErrorFrame([&] {
@@ -250,7 +251,7 @@ int CTextShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     });
     if (error) {
         AppendUntagged(m_contentElements);
-        return -11;
+        return kScbxErrorGeneric;
     }
 
     PDSElement link{};
@@ -278,7 +279,7 @@ int CTextShape::CreateStructElem(PDSElement parent, PDSElement* out) {
 int CTextShape::AddLayoutAttributes(PDSElement element) {
     if (!frameInfo) return 1;
     CScribex* owner = gScribex;
-    if (!owner || !owner->pdDoc) return -15;
+    if (!owner || !owner->pdDoc) return kScbxErrorBadInput;
     const FolioError error = FolioErrorFrame([&] {
         CosDoc doc = owner->cosDoc;
         PDSAttrObj attributes{};
@@ -337,7 +338,7 @@ int CTextShape::HasFillTransparency() {
 }
 
 int CTextShape::BringToFront() {
-    const bool repair = MajorVersion() == 11 && m_shapeType == kPlaceholderShape && m_container &&
+    const bool repair = MajorVersion() == 11 && m_shapeType == Office::msoPlaceholder && m_container &&
                         m_container->kind == kContainerSlide && hasListBullets && m_pptShape;
     if (!repair) return CShape::BringToFront();
 

@@ -8,6 +8,9 @@
 
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
+#include "support/scribex_ret_vals.h"
+
+using namespace SCRIBEXAPILib;
 
 namespace {
 
@@ -45,7 +48,7 @@ int CU3DShape::Detect3DContent(uint32_t* flags) {
 
 int CU3DShape::Write3DAnnotation(U3DAnnotData* data) {
     try {
-        if (!control || !data) return -11;
+        if (!control || !data) return kScbxErrorGeneric;
         const int read = data->ReadFromControl(control);
         if (read != 0) return read;
         const FolioError error = FolioErrorFrame([&] {
@@ -54,6 +57,6 @@ int CU3DShape::Write3DAnnotation(U3DAnnotData* data) {
         });
         return error ? -11 : 0;
     } catch (...) {
-        return -11;
+        return kScbxErrorGeneric;
     }
 }

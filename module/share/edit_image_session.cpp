@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "frame/analytics_reporter.h"
-#include "frame/product_server.h"
-#include "frame/registry_helpers.h"
-#include "share/edit_image_string.h"
+#include "support/analytics_reporter.h"
+#include "support/product_server.h"
+#include "support/registry_helpers.h"
+#include "support/edit_image_string.h"
 #include "share/registry_text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "frame/registry_helpers.h"
+#include "support/registry_helpers.h"
 #include "share/server_bridge.h"
 #include "share/share_mail.h"
 #include "share/share_policy.h"

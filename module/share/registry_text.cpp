@@ -18,14 +18,3 @@ bool RegReadStringValue(HKEY root, LPCWSTR subkey, LPCWSTR name, std::u16string&
     RegCloseKey(key);
     return ok;
 }
-
-bool ReadRegistryDword(HKEY root, LPCWSTR subkey, LPCWSTR name, DWORD& value) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    DWORD read = 0, size = sizeof read, type = 0;
-    bool ok = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&read), &size) == ERROR_SUCCESS &&
-              size == sizeof read && type == REG_DWORD;
-    RegCloseKey(key);
-    if (ok) value = read;
-    return ok;
-}

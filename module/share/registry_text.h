@@ -8,6 +8,3 @@
 // Sets text to the default, then reads root\subkey's string value; true
 // only when the key opened and the value was read.
 bool RegReadStringValue(HKEY root, LPCWSTR subkey, LPCWSTR name, std::u16string& text, const std::u16string& fallback);
-// A 32-bit value of root\subkey; false (value unchanged) when the key or
-// the value is missing or the value is not a REG_DWORD.
-bool ReadRegistryDword(HKEY root, LPCWSTR subkey, LPCWSTR name, DWORD& value);

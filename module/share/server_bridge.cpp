@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "frame/registry_helpers.h"
+#include "support/registry_helpers.h"
 #include "share/registry_text.h"
 
 namespace {

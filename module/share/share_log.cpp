@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "frame/analytics_reporter.h"
-#include "frame/product_server.h"
+#include "support/analytics_reporter.h"
+#include "support/product_server.h"
 #include "share/thread_com.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <shellapi.h>
 
-#include "frame/product_server.h"
-#include "frame/registry_helpers.h"
-#include "share/product_strings.h"
+#include "support/product_server.h"
+#include "support/registry_helpers.h"
+#include "support/product_strings.h"
 #include "share/registry_text.h"
 #include "share/uri_escape.h"
 #include "win/unicode.h"

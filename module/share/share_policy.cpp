@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "share/registry_text.h"
+#include "support/registry_helpers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "share/share_product.h"
 
-#include "frame/product_server.h"
-#include "share/product_strings.h"
+#include "support/product_server.h"
+#include "support/product_strings.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "pde_font.h"
 
@@ -129,6 +131,16 @@ private:
     }
 
     void op(const std::string& o);
+    // The operators of more than a few lines, which the table in op() calls.
+    void set_ext_gstate(DrawState& s, size_t n);
+    void line_or_move(int32_t kind, size_t n);
+    void curve(const std::string& o);
+    void rectangle(const DrawState& s);
+    void set_color_space(const std::string& o, DrawState& s, size_t n);
+    void set_device_color(ColorState& c, const char* family, bool fill);
+    void set_font(DrawState& s, size_t n);
+    void move_text(const std::string& o, DrawState& s, size_t n);
+    void place(const std::string& o, const DrawState& s, size_t n);
     void path_point(double x, double y, double& ox, double& oy) { st().ctm.apply(x, y, ox, oy); }
     void paint(int32_t flags, bool close);
     void set_color(ColorState& c, bool fill_op, bool with_space);
@@ -162,262 +174,316 @@ private:
     std::map<std::string, Ref<PDEExtGStateRec>> ext_;
 };
 
+// One entry per operator: the operands it needs at least, and what it does
+// with the current state s and the operand count n (its operands are the
+// last ones on the stack). An operator short of its operands is dropped, as
+// is anything not in the table (BI's keys are operands; BX, EX, d0, d1,
+// unknown words).
 void Parser::op(const std::string& o) {
-    DrawState& s = st();
-    const size_t n = operands_.size();
-    // Graphics state.
-    if (o == "q") {
-        if (state_.size() < kMaxDepth) state_.push_back(s);
-        else ++excess_q_;
-    } else if (o == "Q") {
-        if (excess_q_ > 0) --excess_q_;
-        else if (state_.size() > 1) state_.pop_back();
-    } else if (o == "cm" && have(6)) {
-        size_t b = base(6);
-        Matrix m{num(b), num(b + 1), num(b + 2), num(b + 3), num(b + 4), num(b + 5)};
-        s.ctm = m.then(s.ctm);
-    } else if (o == "w" && have(1)) {
-        s.gs.line_width = num(n - 1);
-    } else if (o == "J" && have(1)) {
-        s.gs.line_cap = int32_t(std::clamp(num(n - 1), 0.0, 2.0));
-    } else if (o == "j" && have(1)) {
-        s.gs.line_join = int32_t(std::clamp(num(n - 1), 0.0, 2.0));
-    } else if (o == "M" && have(1)) {
-        s.gs.miter_limit = num(n - 1);
-    } else if (o == "i" && have(1)) {
-        s.gs.flatness = num(n - 1);
-    } else if (o == "ri" && have(1)) {
-        std::string r = name_operand(n - 1);
-        if (!r.empty()) s.gs.intent = r.substr(1);
-    } else if (o == "d" && have(2)) {
-        QPDFObjectHandle a = operands_[n - 2];
-        s.gs.dashes.clear();
-        if (a.isArray())
-            for (QPDFObjectHandle x : a.aitems())
-                if (x.isNumber()) s.gs.dashes.push_back(x.getNumericValue());
-        s.gs.dash_phase = num(n - 1);
-    } else if (o == "gs" && have(1)) {
-        std::string name = name_operand(n - 1);
-        QPDFObjectHandle d = resource("/ExtGState", name);
-        if (!d.isDictionary()) return;
-        Ref<PDEExtGStateRec>& e = ext_[name];
-        if (!e) {
-            e = Ref<PDEExtGStateRec>::adopt(new PDEExtGStateRec);
-            e->doc = doc_;
-            e->dict = d;
-        }
-        s.gs.ext = e;
-        // The entries that also live in the graphics state record.
-        if (d.getKey("/LW").isNumber()) s.gs.line_width = d.getKey("/LW").getNumericValue();
-        if (d.getKey("/LC").isInteger()) s.gs.line_cap = int32_t(std::clamp<long long>(d.getKey("/LC").getIntValue(), 0, 2));
-        if (d.getKey("/LJ").isInteger()) s.gs.line_join = int32_t(std::clamp<long long>(d.getKey("/LJ").getIntValue(), 0, 2));
-        if (d.getKey("/ML").isNumber()) s.gs.miter_limit = d.getKey("/ML").getNumericValue();
-        if (d.getKey("/Font").isArray() && d.getKey("/Font").getArrayNItems() == 2) {
-            QPDFObjectHandle f = d.getKey("/Font");
-            auto* font = new PDEFontRec;
-            font->doc = doc_;
-            font->dict = f.getArrayItem(0);
-            s.ts.font = Ref<PDEFontRec>::adopt(font);
-            s.ts.size = f.getArrayItem(1).isNumber() ? f.getArrayItem(1).getNumericValue() : s.ts.size;
-        }
+    using Run = void (*)(Parser& p, const std::string& o, DrawState& s, size_t n);
+    struct Operator {
+        size_t operands;
+        Run run;
+    };
+    static const std::unordered_map<std::string_view, Operator> kOperators = {
+        // Graphics state.
+        {"q", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                   if (p.state_.size() < kMaxDepth) p.state_.push_back(s);
+                   else ++p.excess_q_;
+               }}},
+        {"Q", {0, [](Parser& p, const std::string&, DrawState&, size_t) {
+                   if (p.excess_q_ > 0) --p.excess_q_;
+                   else if (p.state_.size() > 1) p.state_.pop_back();
+               }}},
+        {"cm", {6, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                    size_t b = p.base(6);
+                    Matrix m{p.num(b), p.num(b + 1), p.num(b + 2), p.num(b + 3), p.num(b + 4), p.num(b + 5)};
+                    s.ctm = m.then(s.ctm);
+                }}},
+        {"w", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { s.gs.line_width = p.num(n - 1); }}},
+        {"J", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) {
+                   s.gs.line_cap = int32_t(std::clamp(p.num(n - 1), 0.0, 2.0));
+               }}},
+        {"j", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) {
+                   s.gs.line_join = int32_t(std::clamp(p.num(n - 1), 0.0, 2.0));
+               }}},
+        {"M", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { s.gs.miter_limit = p.num(n - 1); }}},
+        {"i", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { s.gs.flatness = p.num(n - 1); }}},
+        {"ri", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) {
+                    std::string r = p.name_operand(n - 1);
+                    if (!r.empty()) s.gs.intent = r.substr(1);
+                }}},
+        {"d", {2, [](Parser& p, const std::string&, DrawState& s, size_t n) {
+                   QPDFObjectHandle a = p.operands_[n - 2];
+                   s.gs.dashes.clear();
+                   if (a.isArray())
+                       for (QPDFObjectHandle x : a.aitems())
+                           if (x.isNumber()) s.gs.dashes.push_back(x.getNumericValue());
+                   s.gs.dash_phase = p.num(n - 1);
+               }}},
+        {"gs", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { p.set_ext_gstate(s, n); }}},
+        // Paths.
+        {"m", {2, [](Parser& p, const std::string&, DrawState&, size_t n) { p.line_or_move(kPDEMoveTo, n); }}},
+        {"l", {2, [](Parser& p, const std::string&, DrawState&, size_t n) { p.line_or_move(kPDELineTo, n); }}},
+        {"c", {6, [](Parser& p, const std::string& o, DrawState&, size_t) { p.curve(o); }}},
+        {"v", {4, [](Parser& p, const std::string& o, DrawState&, size_t) { p.curve(o); }}},
+        {"y", {4, [](Parser& p, const std::string& o, DrawState&, size_t) { p.curve(o); }}},
+        {"re", {4, [](Parser& p, const std::string&, DrawState& s, size_t) { p.rectangle(s); }}},
+        {"h", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.path_.push_back({kPDEClosePath, {}}); }}},
+        {"S", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.paint(kPDEStroke, false); }}},
+        {"s", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.paint(kPDEStroke, true); }}},
+        {"f", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.paint(kPDEFill, false); }}},
+        {"F", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.paint(kPDEFill, false); }}},
+        {"f*", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.paint(kPDEFill | kPDEEoFill, false); }}},
+        {"B", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.paint(kPDEFill | kPDEStroke, false); }}},
+        {"B*", {0, [](Parser& p, const std::string&, DrawState&, size_t) {
+                    p.paint(kPDEFill | kPDEEoFill | kPDEStroke, false);
+                }}},
+        {"b", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.paint(kPDEFill | kPDEStroke, true); }}},
+        {"b*", {0, [](Parser& p, const std::string&, DrawState&, size_t) {
+                    p.paint(kPDEFill | kPDEEoFill | kPDEStroke, true);
+                }}},
+        {"n", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.paint(0, false); }}},
+        {"W", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.clip_pending_ = 1; }}},
+        {"W*", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.clip_pending_ = 2; }}},
+        // Colour.
+        {"CS", {0, [](Parser& p, const std::string& o, DrawState& s, size_t n) { p.set_color_space(o, s, n); }}},
+        {"cs", {0, [](Parser& p, const std::string& o, DrawState& s, size_t n) { p.set_color_space(o, s, n); }}},
+        {"sc", {0, [](Parser& p, const std::string&, DrawState& s, size_t) { p.set_color(s.gs.fill, true, false); }}},
+        {"scn", {0, [](Parser& p, const std::string&, DrawState& s, size_t) { p.set_color(s.gs.fill, true, false); }}},
+        {"SC", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                    p.set_color(s.gs.stroke, false, false);
+                }}},
+        {"SCN", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                     p.set_color(s.gs.stroke, false, false);
+                 }}},
+        {"g", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                   p.set_device_color(s.gs.fill, "DeviceGray", true);
+               }}},
+        {"rg", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                    p.set_device_color(s.gs.fill, "DeviceRGB", true);
+                }}},
+        {"k", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                   p.set_device_color(s.gs.fill, "DeviceCMYK", true);
+               }}},
+        {"G", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                   p.set_device_color(s.gs.stroke, "DeviceGray", false);
+               }}},
+        {"RG", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                    p.set_device_color(s.gs.stroke, "DeviceRGB", false);
+                }}},
+        {"K", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                   p.set_device_color(s.gs.stroke, "DeviceCMYK", false);
+               }}},
+        // Text.
+        {"BT", {0, [](Parser& p, const std::string&, DrawState&, size_t) {
+                    p.in_text_ = true;
+                    p.tm_ = p.tlm_ = Matrix{};
+                    p.end_text_element();
+                }}},
+        {"ET", {0, [](Parser& p, const std::string&, DrawState&, size_t) {
+                    p.in_text_ = false;
+                    p.end_text_element();
+                }}},
+        {"Tc", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { s.ts.char_spacing = p.num(n - 1); }}},
+        {"Tw", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { s.ts.word_spacing = p.num(n - 1); }}},
+        {"Tz", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { s.ts.hscale = p.num(n - 1); }}},
+        {"TL", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { s.ts.leading = p.num(n - 1); }}},
+        {"Ts", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) { s.ts.rise = p.num(n - 1); }}},
+        {"Tr", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) {
+                    s.ts.render = int32_t(std::clamp(p.num(n - 1), 0.0, 7.0));
+                }}},
+        {"Tf", {2, [](Parser& p, const std::string&, DrawState& s, size_t n) { p.set_font(s, n); }}},
+        {"Td", {2, [](Parser& p, const std::string& o, DrawState& s, size_t n) { p.move_text(o, s, n); }}},
+        {"TD", {2, [](Parser& p, const std::string& o, DrawState& s, size_t n) { p.move_text(o, s, n); }}},
+        {"Tm", {6, [](Parser& p, const std::string&, DrawState&, size_t) {
+                    size_t b = p.base(6);
+                    p.tlm_ = p.tm_ =
+                        Matrix{p.num(b), p.num(b + 1), p.num(b + 2), p.num(b + 3), p.num(b + 4), p.num(b + 5)};
+                }}},
+        {"T*", {0, [](Parser& p, const std::string&, DrawState& s, size_t) {
+                    p.tlm_ = Matrix{1, 0, 0, 1, 0, -s.ts.leading}.then(p.tlm_);
+                    p.tm_ = p.tlm_;
+                }}},
+        {"Tj", {1, [](Parser& p, const std::string&, DrawState&, size_t n) {
+                    if (p.operands_[n - 1].isString()) p.show(p.operands_[n - 1].getStringValue());
+                }}},
+        {"'", {1, [](Parser& p, const std::string&, DrawState&, size_t n) {
+                   p.op("T*");
+                   if (p.operands_[n - 1].isString()) p.show(p.operands_[n - 1].getStringValue());
+               }}},
+        {"\"", {3, [](Parser& p, const std::string&, DrawState& s, size_t n) {
+                    s.ts.word_spacing = p.num(n - 3);
+                    s.ts.char_spacing = p.num(n - 2);
+                    QPDFObjectHandle str = p.operands_[n - 1];
+                    p.op("T*");
+                    if (str.isString()) p.show(str.getStringValue());
+                }}},
+        {"TJ", {1, [](Parser& p, const std::string&, DrawState&, size_t n) { p.show_array(p.operands_[n - 1]); }}},
+        // XObjects, shadings, marked content.
+        {"Do", {1, [](Parser& p, const std::string&, DrawState&, size_t n) { p.do_xobject(p.name_operand(n - 1)); }}},
+        {"sh", {1, [](Parser& p, const std::string&, DrawState& s, size_t n) {
+                    QPDFObjectHandle sh = p.resource("/Shading", p.name_operand(n - 1));
+                    if (sh.isNull()) return;
+                    auto* e = new PDEShadingRec;
+                    e->obj = sh;
+                    e->gs = s.gs;
+                    e->ctm = s.ctm;
+                    p.emit(e);
+                }}},
+        {"BMC", {1, [](Parser& p, const std::string&, DrawState&, size_t n) {
+                     p.begin_marked(p.name_operand(n - 1), QPDFObjectHandle::newNull(), true);
+                 }}},
+        {"BDC", {2, [](Parser& p, const std::string&, DrawState&, size_t n) {
+                     QPDFObjectHandle props = p.operands_[n - 1];
+                     bool is_inline = !props.isName();
+                     if (props.isName()) props = p.resource("/Properties", props.getName());
+                     p.begin_marked(p.name_operand(n - 2), props.isDictionary() ? props : QPDFObjectHandle::newNull(),
+                                    is_inline);
+                 }}},
+        {"EMC", {0, [](Parser& p, const std::string&, DrawState&, size_t) { p.end_marked(); }}},
+        {"MP", {1, [](Parser& p, const std::string& o, DrawState& s, size_t n) { p.place(o, s, n); }}},
+        {"DP", {2, [](Parser& p, const std::string& o, DrawState& s, size_t n) { p.place(o, s, n); }}},
+    };
+    const auto found = kOperators.find(o);
+    if (found == kOperators.end() || operands_.size() < found->second.operands) return;
+    found->second.run(*this, o, st(), operands_.size());
+}
+
+void Parser::set_ext_gstate(DrawState& s, size_t n) {
+    std::string name = name_operand(n - 1);
+    QPDFObjectHandle d = resource("/ExtGState", name);
+    if (!d.isDictionary()) return;
+    Ref<PDEExtGStateRec>& e = ext_[name];
+    if (!e) {
+        e = Ref<PDEExtGStateRec>::adopt(new PDEExtGStateRec);
+        e->doc = doc_;
+        e->dict = d;
     }
-    // Paths.
-    else if (o == "m" && have(2)) {
-        PathSeg g{kPDEMoveTo, {}};
-        path_point(num(n - 2), num(n - 1), g.p[0], g.p[1]);
-        cur_x_ = g.p[0];
-        cur_y_ = g.p[1];
-        path_.push_back(g);
-    } else if (o == "l" && have(2)) {
-        PathSeg g{kPDELineTo, {}};
-        path_point(num(n - 2), num(n - 1), g.p[0], g.p[1]);
-        cur_x_ = g.p[0];
-        cur_y_ = g.p[1];
-        path_.push_back(g);
-    } else if ((o == "c" && have(6)) || ((o == "v" || o == "y") && have(4))) {
-        PathSeg g{kPDECurveTo, {}};
-        size_t b = o == "c" ? base(6) : base(4);
-        if (o == "c") {
-            for (int i = 0; i < 3; ++i) path_point(num(b + 2 * i), num(b + 2 * i + 1), g.p[2 * i], g.p[2 * i + 1]);
-        } else if (o == "v") {  // the first control point is the current point
-            g.p[0] = cur_x_;
-            g.p[1] = cur_y_;
-            path_point(num(b), num(b + 1), g.p[2], g.p[3]);
-            path_point(num(b + 2), num(b + 3), g.p[4], g.p[5]);
-        } else {  // y: the second control point is the end point
-            path_point(num(b), num(b + 1), g.p[0], g.p[1]);
-            path_point(num(b + 2), num(b + 3), g.p[4], g.p[5]);
-            g.p[2] = g.p[4];
-            g.p[3] = g.p[5];
+    s.gs.ext = e;
+    // The entries that also live in the graphics state record.
+    if (d.getKey("/LW").isNumber()) s.gs.line_width = d.getKey("/LW").getNumericValue();
+    if (d.getKey("/LC").isInteger()) s.gs.line_cap = int32_t(std::clamp<long long>(d.getKey("/LC").getIntValue(), 0, 2));
+    if (d.getKey("/LJ").isInteger()) s.gs.line_join = int32_t(std::clamp<long long>(d.getKey("/LJ").getIntValue(), 0, 2));
+    if (d.getKey("/ML").isNumber()) s.gs.miter_limit = d.getKey("/ML").getNumericValue();
+    if (d.getKey("/Font").isArray() && d.getKey("/Font").getArrayNItems() == 2) {
+        QPDFObjectHandle f = d.getKey("/Font");
+        auto* font = new PDEFontRec;
+        font->doc = doc_;
+        font->dict = f.getArrayItem(0);
+        s.ts.font = Ref<PDEFontRec>::adopt(font);
+        s.ts.size = f.getArrayItem(1).isNumber() ? f.getArrayItem(1).getNumericValue() : s.ts.size;
+    }
+}
+
+void Parser::line_or_move(int32_t kind, size_t n) {
+    PathSeg g{kind, {}};
+    path_point(num(n - 2), num(n - 1), g.p[0], g.p[1]);
+    cur_x_ = g.p[0];
+    cur_y_ = g.p[1];
+    path_.push_back(g);
+}
+
+void Parser::curve(const std::string& o) {
+    PathSeg g{kPDECurveTo, {}};
+    size_t b = o == "c" ? base(6) : base(4);
+    if (o == "c") {
+        for (int i = 0; i < 3; ++i) path_point(num(b + 2 * i), num(b + 2 * i + 1), g.p[2 * i], g.p[2 * i + 1]);
+    } else if (o == "v") {  // the first control point is the current point
+        g.p[0] = cur_x_;
+        g.p[1] = cur_y_;
+        path_point(num(b), num(b + 1), g.p[2], g.p[3]);
+        path_point(num(b + 2), num(b + 3), g.p[4], g.p[5]);
+    } else {  // y: the second control point is the end point
+        path_point(num(b), num(b + 1), g.p[0], g.p[1]);
+        path_point(num(b + 2), num(b + 3), g.p[4], g.p[5]);
+        g.p[2] = g.p[4];
+        g.p[3] = g.p[5];
+    }
+    cur_x_ = g.p[4];
+    cur_y_ = g.p[5];
+    path_.push_back(g);
+}
+
+void Parser::rectangle(const DrawState& s) {
+    size_t b = base(4);
+    double x = num(b), y = num(b + 1), w = num(b + 2), h = num(b + 3);
+    const Matrix& m = s.ctm;
+    if (m.b == 0 && m.c == 0) {
+        path_.push_back({kPDERect, {m.a * x + m.e, m.d * y + m.f, m.a * w, m.d * h, 0, 0}});
+        cur_x_ = m.a * x + m.e;
+        cur_y_ = m.d * y + m.f;
+    } else {  // under rotation or skew a rectangle is four lines (ISO 32000 table 59)
+        double px, py;
+        double corners[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        for (int i = 0; i < 4; ++i) {
+            path_point(corners[i][0], corners[i][1], px, py);
+            path_.push_back({i == 0 ? kPDEMoveTo : kPDELineTo, {px, py, 0, 0, 0, 0}});
         }
-        cur_x_ = g.p[4];
-        cur_y_ = g.p[5];
-        path_.push_back(g);
-    } else if (o == "re" && have(4)) {
-        size_t b = base(4);
-        double x = num(b), y = num(b + 1), w = num(b + 2), h = num(b + 3);
-        const Matrix& m = s.ctm;
-        if (m.b == 0 && m.c == 0) {
-            path_.push_back({kPDERect, {m.a * x + m.e, m.d * y + m.f, m.a * w, m.d * h, 0, 0}});
-            cur_x_ = m.a * x + m.e;
-            cur_y_ = m.d * y + m.f;
-        } else {  // under rotation or skew a rectangle is four lines (ISO 32000 table 59)
-            double px, py;
-            double corners[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-            for (int i = 0; i < 4; ++i) {
-                path_point(corners[i][0], corners[i][1], px, py);
-                path_.push_back({i == 0 ? kPDEMoveTo : kPDELineTo, {px, py, 0, 0, 0, 0}});
-            }
-            path_.push_back({kPDEClosePath, {}});
-            path_point(x, y, cur_x_, cur_y_);
-        }
-    } else if (o == "h") {
         path_.push_back({kPDEClosePath, {}});
-    } else if (o == "S") {
-        paint(kPDEStroke, false);
-    } else if (o == "s") {
-        paint(kPDEStroke, true);
-    } else if (o == "f" || o == "F") {
-        paint(kPDEFill, false);
-    } else if (o == "f*") {
-        paint(kPDEFill | kPDEEoFill, false);
-    } else if (o == "B") {
-        paint(kPDEFill | kPDEStroke, false);
-    } else if (o == "B*") {
-        paint(kPDEFill | kPDEEoFill | kPDEStroke, false);
-    } else if (o == "b") {
-        paint(kPDEFill | kPDEStroke, true);
-    } else if (o == "b*") {
-        paint(kPDEFill | kPDEEoFill | kPDEStroke, true);
-    } else if (o == "n") {
-        paint(0, false);
-    } else if (o == "W") {
-        clip_pending_ = 1;
-    } else if (o == "W*") {
-        clip_pending_ = 2;
+        path_point(x, y, cur_x_, cur_y_);
     }
-    // Colour.
-    else if (o == "CS" || o == "cs") {
-        std::string name = name_operand(n - (n ? 1 : 0));
-        if (name.empty()) return;
-        ColorState& c = o == "cs" ? s.gs.fill : s.gs.stroke;
-        std::string fam = name.substr(1);
-        if (fam == "DeviceGray" || fam == "DeviceRGB" || fam == "DeviceCMYK" || fam == "Pattern") {
-            c.space = device_space(fam);
-        } else {
-            QPDFObjectHandle cs = resource("/ColorSpace", name);
-            if (cs.isNull()) return;
-            c.space = space_from_object(cs, doc_);
-        }
-        c.comps.assign(size_t(c.space->components()), 0);
-        if (c.space->family == "DeviceCMYK") c.comps[3] = 1;
-        c.pattern = Ref<PDEPatternRec>();
-    } else if (o == "sc" || o == "scn") {
-        set_color(s.gs.fill, true, false);
-    } else if (o == "SC" || o == "SCN") {
-        set_color(s.gs.stroke, false, false);
-    } else if (o == "g" || o == "rg" || o == "k") {
-        s.gs.fill.space = device_space(o == "g" ? "DeviceGray" : o == "rg" ? "DeviceRGB" : "DeviceCMYK");
-        set_color(s.gs.fill, true, true);
-    } else if (o == "G" || o == "RG" || o == "K") {
-        s.gs.stroke.space = device_space(o == "G" ? "DeviceGray" : o == "RG" ? "DeviceRGB" : "DeviceCMYK");
-        set_color(s.gs.stroke, false, true);
+}
+
+void Parser::set_color_space(const std::string& o, DrawState& s, size_t n) {
+    std::string name = name_operand(n - (n ? 1 : 0));
+    if (name.empty()) return;
+    ColorState& c = o == "cs" ? s.gs.fill : s.gs.stroke;
+    std::string fam = name.substr(1);
+    if (fam == "DeviceGray" || fam == "DeviceRGB" || fam == "DeviceCMYK" || fam == "Pattern") {
+        c.space = device_space(fam);
+    } else {
+        QPDFObjectHandle cs = resource("/ColorSpace", name);
+        if (cs.isNull()) return;
+        c.space = space_from_object(cs, doc_);
     }
-    // Text.
-    else if (o == "BT") {
-        in_text_ = true;
-        tm_ = tlm_ = Matrix{};
-        end_text_element();
-    } else if (o == "ET") {
-        in_text_ = false;
-        end_text_element();
-    } else if (o == "Tc" && have(1)) {
-        s.ts.char_spacing = num(n - 1);
-    } else if (o == "Tw" && have(1)) {
-        s.ts.word_spacing = num(n - 1);
-    } else if (o == "Tz" && have(1)) {
-        s.ts.hscale = num(n - 1);
-    } else if (o == "TL" && have(1)) {
-        s.ts.leading = num(n - 1);
-    } else if (o == "Ts" && have(1)) {
-        s.ts.rise = num(n - 1);
-    } else if (o == "Tr" && have(1)) {
-        s.ts.render = int32_t(std::clamp(num(n - 1), 0.0, 7.0));
-    } else if (o == "Tf" && have(2)) {
-        std::string name = name_operand(n - 2);
-        s.ts.size = num(n - 1);
-        QPDFObjectHandle f = resource("/Font", name);
-        if (!f.isDictionary()) {
-            s.ts.font = Ref<PDEFontRec>();
-            return;
-        }
-        Ref<PDEFontRec>& font = fonts_[name];
-        if (!font) {
-            font = Ref<PDEFontRec>::adopt(new PDEFontRec);
-            font->doc = doc_;
-            font->dict = f;
-        }
-        s.ts.font = font;
-    } else if ((o == "Td" || o == "TD") && have(2)) {
-        double tx = num(n - 2), ty = num(n - 1);
-        if (o == "TD") s.ts.leading = -ty;
-        tlm_ = Matrix{1, 0, 0, 1, tx, ty}.then(tlm_);
-        tm_ = tlm_;
-    } else if (o == "Tm" && have(6)) {
-        size_t b = base(6);
-        tlm_ = tm_ = Matrix{num(b), num(b + 1), num(b + 2), num(b + 3), num(b + 4), num(b + 5)};
-    } else if (o == "T*") {
-        tlm_ = Matrix{1, 0, 0, 1, 0, -s.ts.leading}.then(tlm_);
-        tm_ = tlm_;
-    } else if (o == "Tj" && have(1)) {
-        if (operands_[n - 1].isString()) show(operands_[n - 1].getStringValue());
-    } else if (o == "'" && have(1)) {
-        op("T*");
-        if (operands_[n - 1].isString()) show(operands_[n - 1].getStringValue());
-    } else if (o == "\"" && have(3)) {
-        s.ts.word_spacing = num(n - 3);
-        s.ts.char_spacing = num(n - 2);
-        QPDFObjectHandle str = operands_[n - 1];
-        op("T*");
-        if (str.isString()) show(str.getStringValue());
-    } else if (o == "TJ" && have(1)) {
-        show_array(operands_[n - 1]);
+    c.comps.assign(size_t(c.space->components()), 0);
+    if (c.space->family == "DeviceCMYK") c.comps[3] = 1;
+    c.pattern = Ref<PDEPatternRec>();
+}
+
+void Parser::set_device_color(ColorState& c, const char* family, bool fill) {
+    c.space = device_space(family);
+    set_color(c, fill, true);
+}
+
+void Parser::set_font(DrawState& s, size_t n) {
+    std::string name = name_operand(n - 2);
+    s.ts.size = num(n - 1);
+    QPDFObjectHandle f = resource("/Font", name);
+    if (!f.isDictionary()) {
+        s.ts.font = Ref<PDEFontRec>();
+        return;
     }
-    // XObjects, shadings, inline images, marked content.
-    else if (o == "Do" && have(1)) {
-        do_xobject(name_operand(n - 1));
-    } else if (o == "sh" && have(1)) {
-        QPDFObjectHandle sh = resource("/Shading", name_operand(n - 1));
-        if (sh.isNull()) return;
-        auto* e = new PDEShadingRec;
-        e->obj = sh;
-        e->gs = s.gs;
-        e->ctm = s.ctm;
-        emit(e);
-    } else if (o == "BMC" && have(1)) {
-        begin_marked(name_operand(n - 1), QPDFObjectHandle::newNull(), true);
-    } else if (o == "BDC" && have(2)) {
+    Ref<PDEFontRec>& font = fonts_[name];
+    if (!font) {
+        font = Ref<PDEFontRec>::adopt(new PDEFontRec);
+        font->doc = doc_;
+        font->dict = f;
+    }
+    s.ts.font = font;
+}
+
+void Parser::move_text(const std::string& o, DrawState& s, size_t n) {
+    double tx = num(n - 2), ty = num(n - 1);
+    if (o == "TD") s.ts.leading = -ty;
+    tlm_ = Matrix{1, 0, 0, 1, tx, ty}.then(tlm_);
+    tm_ = tlm_;
+}
+
+void Parser::place(const std::string& o, const DrawState& s, size_t n) {
+    auto* e = new PDEPlaceRec;
+    std::string tag = name_operand(o == "MP" ? n - 1 : n - 2);
+    e->tag = tag.empty() ? "" : tag.substr(1);
+    if (o == "DP") {
         QPDFObjectHandle props = operands_[n - 1];
-        bool is_inline = !props.isName();
+        e->is_inline = !props.isName();
         if (props.isName()) props = resource("/Properties", props.getName());
-        begin_marked(name_operand(n - 2), props.isDictionary() ? props : QPDFObjectHandle::newNull(), is_inline);
-    } else if (o == "EMC") {
-        end_marked();
-    } else if ((o == "MP" && have(1)) || (o == "DP" && have(2))) {
-        auto* e = new PDEPlaceRec;
-        std::string tag = name_operand(o == "MP" ? n - 1 : n - 2);
-        e->tag = tag.empty() ? "" : tag.substr(1);
-        if (o == "DP") {
-            QPDFObjectHandle props = operands_[n - 1];
-            e->is_inline = !props.isName();
-            if (props.isName()) props = resource("/Properties", props.getName());
-            if (props.isDictionary()) e->dict = props;
-        }
-        e->gs = s.gs;
-        e->ctm = s.ctm;
-        emit(e);
+        if (props.isDictionary()) e->dict = props;
     }
-    // Anything else (BI's keys are operands; BX, EX, d0, d1, unknown words) is dropped.
+    e->gs = s.gs;
+    e->ctm = s.ctm;
+    emit(e);
 }
 
 void Parser::paint(int32_t flags, bool close) {

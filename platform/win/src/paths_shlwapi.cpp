@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "shlwapi.h"
+#include "win/text.h"
 #include "win/unicode.h"
 
 namespace {
@@ -67,26 +68,19 @@ size_t file_name_start(std::u16string_view p) {
     return start;
 }
 
-int hex(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
 // Percent escapes: runs of escaped bytes decode as UTF-8 when they form it,
 // else each byte stands for the character of that value.
 std::u16string percent_decode(std::u16string_view s) {
     std::u16string out;
     size_t i = 0;
     while (i < s.size()) {
-        if (s[i] != u'%' || i + 2 >= s.size() || hex(s[i + 1]) < 0 || hex(s[i + 2]) < 0) {
+        if (s[i] != u'%' || i + 2 >= s.size() || win::hex_digit_value(s[i + 1]) < 0 || win::hex_digit_value(s[i + 2]) < 0) {
             out += s[i++];
             continue;
         }
         std::string bytes;
-        while (i + 2 < s.size() && s[i] == u'%' && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-            bytes += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+        while (i + 2 < s.size() && s[i] == u'%' && win::hex_digit_value(s[i + 1]) >= 0 && win::hex_digit_value(s[i + 2]) >= 0) {
+            bytes += char(win::hex_digit_value(s[i + 1]) * 16 + win::hex_digit_value(s[i + 2]));
             i += 3;
         }
         std::u16string decoded = win::to_utf16(bytes);

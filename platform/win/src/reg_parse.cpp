@@ -40,13 +40,6 @@ bool starts_with_no_case(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The file as UTF-8: regedit writes UTF-16LE with a BOM.
 std::string decode_text(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
@@ -90,7 +83,7 @@ std::vector<BYTE> take_hex_bytes(std::string_view s) {
         if (item.empty() || item.size() > 2) throw Failure{"bad hex byte \"" + std::string(item) + "\""};
         int v = 0;
         for (char c : item) {
-            int d = hex_digit(c);
+            int d = win::hex_digit_value(c);
             if (d < 0) throw Failure{"bad hex byte \"" + std::string(item) + "\""};
             v = v * 16 + d;
         }
@@ -143,7 +136,7 @@ Operation parse_value_line(std::string_view line, bool regedit4) {
         if (digits.empty() || digits.size() > 8) throw Failure{"bad dword \"" + std::string(digits) + "\""};
         uint32_t v = 0;
         for (char c : digits) {
-            int d = hex_digit(c);
+            int d = win::hex_digit_value(c);
             if (d < 0) throw Failure{"bad dword \"" + std::string(digits) + "\""};
             v = (v << 4) | uint32_t(d);
         }
@@ -161,7 +154,7 @@ Operation parse_value_line(std::string_view line, bool regedit4) {
                 throw Failure{"bad hex(type)"};
             type = 0;
             for (char c : num) {
-                int d = hex_digit(c);
+                int d = win::hex_digit_value(c);
                 if (d < 0) throw Failure{"bad hex(type)"};
                 type = (type << 4) | DWORD(d);
             }

@@ -1,4 +1,4 @@
-#include "frame/conversion_options.h"
+#include "support/conversion_options.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include "frame/conversion_options_population.h"
 #include "frame/conversion_options_reconciliation.h"
 #include "frame/conversion_options_validation.h"
-#include "frame_test_support.h"
+#include "support_test_support.h"
 
 namespace {
 
-using frame_test::FakeDispatch;
-using frame_test::FakeSettings;
+using support_test::FakeDispatch;
+using support_test::FakeSettings;
 using Field = int32_t ConversionOptions::*;
 
 _variant_t flag(bool on) { return _variant_t(on); }
@@ -275,7 +275,7 @@ TEST_F(Warnings, CancelSilenceAndBookmarks) {
 }
 
 TEST(Validation, FipsModeRefusesSecurity) {
-    frame_test::clear_product_keys();
+    support_test::clear_product_keys();
     ConversionOptions o;
     o.convertHiddenSlides = 1;
     o.applySecurity = 1;
@@ -283,13 +283,13 @@ TEST(Validation, FipsModeRefusesSecurity) {
     ConversionOptionsContext c;
     c.errorShown = &shown;
     EXPECT_EQ(ValidateConversionOptions(o, c), 0);  // no key
-    frame_test::import_reg(
+    support_test::import_reg(
         "[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\VWGeneral]\n\"bFIPSMode\"=dword:00000001\n");
     EXPECT_EQ(ValidateConversionOptions(o, c), -1);
     EXPECT_EQ(shown, 1);
     o.applySecurity = 0;
     EXPECT_EQ(ValidateConversionOptions(o, c), 0);
-    frame_test::clear_product_keys();
+    support_test::clear_product_keys();
 }
 
 }  // namespace

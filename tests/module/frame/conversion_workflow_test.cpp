@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "conversion_fakes.h"
-#include "frame_test_support.h"
+#include "support_test_support.h"
 
 namespace {
 
-using frame_test::Args;
-using frame_test::ConversionFakes;
+using support_test::Args;
+using support_test::ConversionFakes;
 
 std::u16string windows_path(const std::filesystem::path& p) { return win::to_windows_path(p.string()); }
 std::filesystem::path linux_path(const _bstr_t& p) {
@@ -24,16 +24,16 @@ std::filesystem::path linux_path(const _bstr_t& p) {
 // A silent no-prompt request for the final name given, on fakes, with a
 // production step of the test's own.
 struct Workflow : ::testing::Test {
-    std::filesystem::path dir = frame_test::scratch() / "workflow";
+    std::filesystem::path dir = support_test::scratch() / "workflow";
     ConversionFakes fakes;
     std::vector<std::string> order;  // restore and hide, as they happen
 
     void SetUp() override {
-        frame_test::clear_product_keys();
+        support_test::clear_product_keys();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        fakes.settings->by_id(78, frame_test::returns(_variant_t(true)));
-        fakes.settings->by_id(46, frame_test::returns(_variant_t(windows_path(dir / "deck.pdf").c_str())));
+        fakes.settings->by_id(78, support_test::returns(_variant_t(true)));
+        fakes.settings->by_id(46, support_test::returns(_variant_t(windows_path(dir / "deck.pdf").c_str())));
         fakes.status->by_id(6, [this](const Args&, _variant_t&) {
             order.push_back("hide");
             return S_OK;
@@ -72,7 +72,7 @@ TEST_F(Workflow, SuccessReplacesTheFinalPdfAndPutsTheDocumentBack) {
         temp = linux_path(s.options.tempPdfName);
         EXPECT_EQ(std::u16string(s.outputName), windows_path(dir / "deck.pdf"));
     }
-    EXPECT_EQ(frame_test::read_file(dir / "deck.pdf"), "new pdf");
+    EXPECT_EQ(support_test::read_file(dir / "deck.pdf"), "new pdf");
     EXPECT_FALSE(std::filesystem::exists(temp)) << "the temporary PDF goes with the conversion object";
     EXPECT_EQ(long(fakes.print->value(u"PrintColorType")), 2);
     EXPECT_EQ(fakes.pres->calls_of(u"Close"), 0u) << "undo was enough";
@@ -91,7 +91,7 @@ TEST_F(Workflow, FailedProductionLeavesTheFinalPdfAlone) {
         });
         CScribex s;
         EXPECT_EQ(run(s, producing(rc)), rc);
-        EXPECT_EQ(frame_test::read_file(dir / "deck.pdf"), "old pdf");
+        EXPECT_EQ(support_test::read_file(dir / "deck.pdf"), "old pdf");
         EXPECT_EQ(order, std::vector<std::string>{"hide after restore"});
     }
 }
@@ -114,18 +114,18 @@ TEST_F(Workflow, FailedCopyIsGenericOrCopyFailed) {
         int rc;
     } cases[] = {{0, -11}, {1, -24}};
     for (const Case& c : cases) {
-        fakes.settings->by_id(46, frame_test::returns(_variant_t(windows_path(dir / "missing" / "deck.pdf").c_str())));
+        fakes.settings->by_id(46, support_test::returns(_variant_t(windows_path(dir / "missing" / "deck.pdf").c_str())));
         CScribex s;
         s.options.shareRequestAllowed = c.shareAllowed;
         EXPECT_EQ(run(s, producing(0)), c.rc);
     }
     // A copy that cannot be made (here: no temporary PDF) never costs the
     // user the PDF already there.
-    fakes.settings->by_id(46, frame_test::returns(_variant_t(windows_path(dir / "deck.pdf").c_str())));
+    fakes.settings->by_id(46, support_test::returns(_variant_t(windows_path(dir / "deck.pdf").c_str())));
     std::ofstream(dir / "deck.pdf") << "old pdf";
     CScribex s;
     EXPECT_EQ(run(s, [](CScribex&) { return 0; }), -11);
-    EXPECT_EQ(frame_test::read_file(dir / "deck.pdf"), "old pdf");
+    EXPECT_EQ(support_test::read_file(dir / "deck.pdf"), "old pdf");
 }
 
 // The user's own unsaved changes survive a conversion whose undo does not
@@ -145,7 +145,7 @@ TEST_F(Workflow, StepFailuresStopTheRunWithTheirCode) {
     } cases[] = {
         {[](ConversionFakes& f) { f.presentations->prop(u"Count", _variant_t(0L)); }, -12},
         {[](ConversionFakes& f) { f.slides->prop(u"Count", _variant_t(0L)); }, -13},
-        {[](ConversionFakes& f) { f.jobOptions->by_id(18, frame_test::returns(_variant_t(false))); }, -15},
+        {[](ConversionFakes& f) { f.jobOptions->by_id(18, support_test::returns(_variant_t(false))); }, -15},
         {[](ConversionFakes& f) { f.settings->by_id(4, [](const Args&, _variant_t&) { return E_FAIL; }); }, -1},
     };
     for (const Case& c : cases) {
@@ -173,15 +173,15 @@ bool shown(const ConversionFakes& f, const char16_t* box) {
 // With its feature flag on, PDF/UA identification is announced: a silent
 // no-prompt request only logs it, any other asks, and Cancel ends the run.
 TEST_F(Workflow, PdfUaWarningAsksUnlessTheRequestIsSilent) {
-    frame_test::import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
+    support_test::import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
                            "\"4406238\"=dword:00000001\n");
-    fakes.settings->by_id(145, frame_test::returns(_variant_t(true)));
+    fakes.settings->by_id(145, support_test::returns(_variant_t(true)));
     {
         CScribex s;
         EXPECT_EQ(run(s, producing(0)), 0);
         EXPECT_FALSE(shown(fakes, u"string 33132"));
     }
-    fakes.settings->by_id(78, frame_test::returns(_variant_t(false)));
+    fakes.settings->by_id(78, support_test::returns(_variant_t(false)));
     for (int answer : {IDCANCEL, IDOK}) {
         fakes.boxes.clear();
         fakes.boxAnswer = answer;
@@ -197,11 +197,11 @@ TEST_F(Workflow, PdfUaWarningAsksUnlessTheRequestIsSilent) {
 // A presentation with a sensitivity label and a protection policy converts
 // only where the policy allows export, and after the user agreed.
 TEST_F(Workflow, SensitivityLabelGate) {
-    frame_test::import_reg("[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
+    support_test::import_reg("[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
                            "\"bMIPLabellingUser\"=dword:00000001\n");
-    auto* label = frame_test::FakeOm<IDispatch>::make();
-    auto* info = frame_test::FakeOm<IDispatch>::make();
-    auto* permission = frame_test::FakeOm<IDispatch>::make();
+    auto* label = support_test::FakeOm<IDispatch>::make();
+    auto* info = support_test::FakeOm<IDispatch>::make();
+    auto* permission = support_test::FakeOm<IDispatch>::make();
     info->prop(u"LabelId", _variant_t(u"b7c1"));
     label->method(u"GetLabel", [info](const Args&, _variant_t& out) {
         out = _variant_t(static_cast<IDispatch*>(info));
@@ -219,7 +219,7 @@ TEST_F(Workflow, SensitivityLabelGate) {
     for (const Case& c : {Case{nullptr, IDCANCEL, u"string 3500", -2}, Case{"00000000", IDOK, u"string 3647", -2},
                           Case{"00000001", IDOK, u"string 3500", 0}}) {
         if (c.exportValue)
-            frame_test::import_reg("[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
+            support_test::import_reg("[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
                                    "\"bEnableMIPExportToPDF\"=dword:" +
                                    std::string(c.exportValue) + "\n");
         fakes.boxes.clear();
@@ -236,15 +236,15 @@ TEST_F(Workflow, SensitivityLabelGate) {
 // With font logging on, an interactive conversion logs the presentation's
 // first ten fonts to the temporary folder's font log.
 TEST_F(Workflow, FontLoggingNamesTheFirstTenFonts) {
-    frame_test::import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
+    support_test::import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
                            "\"EnableScribexFontLogging\"=dword:00000001\n");
     const std::filesystem::path temp = dir / "temp";
     std::filesystem::create_directories(temp);
     setenv("TMPDIR", temp.c_str(), 1);
-    auto* fonts = frame_test::FakeOm<PowerPoint::Fonts>::make();
+    auto* fonts = support_test::FakeOm<PowerPoint::Fonts>::make();
     fonts->prop(u"Count", _variant_t(12L));
     fonts->method(u"Item", [](const Args& a, _variant_t& out) {
-        auto* font = frame_test::FakeOm<PowerPoint::Font>::make();
+        auto* font = support_test::FakeOm<PowerPoint::Font>::make();
         font->prop(u"Name", _variant_t(win::to_utf16("Font " + std::to_string(long(a.at(0)))).c_str()));
         out = _variant_t(static_cast<IDispatch*>(font), false);
         return S_OK;
@@ -252,13 +252,13 @@ TEST_F(Workflow, FontLoggingNamesTheFirstTenFonts) {
     fakes.pres->object(u"Fonts", fonts);
     fakes.pres->prop(u"FullName", _variant_t(windows_path(dir / "deck.pptx").c_str()))
         .prop(u"Path", _variant_t(windows_path(dir).c_str()));
-    fakes.product->by_id(11, frame_test::returns(_variant_t(windows_path(dir / "deck.pdf").c_str())));
+    fakes.product->by_id(11, support_test::returns(_variant_t(windows_path(dir / "deck.pdf").c_str())));
     CScribex s;
     fakes.wire(s);
     SetProductionStepsForTesting({producing(0), nullptr});
     EXPECT_EQ(s.DoConversion(), 0);
     unsetenv("TMPDIR");
-    const std::string log = frame_test::read_file(temp / "ScribexFontLogs.txt");
+    const std::string log = support_test::read_file(temp / "ScribexFontLogs.txt");
     EXPECT_NE(log.find(" : Font 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" : Font 10\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Font 11"), std::string::npos) << log;
@@ -268,10 +268,10 @@ TEST_F(Workflow, FontLoggingNamesTheFirstTenFonts) {
 // With hidden slides left out, a presentation whose every slide is hidden
 // has nothing to convert: message 209, and the run stops before production.
 TEST_F(Workflow, EveryHiddenSlideLeftOutStopsTheRun) {
-    fakes.settings->by_id(78, frame_test::returns(_variant_t(false)));
+    fakes.settings->by_id(78, support_test::returns(_variant_t(false)));
     fakes.slides->method(u"Item", [](const Args&, _variant_t& out) {
-        auto* slide = frame_test::FakeOm<PowerPoint::_Slide>::make();
-        auto* transition = frame_test::FakeOm<PowerPoint::SlideShowTransition>::make();
+        auto* slide = support_test::FakeOm<PowerPoint::_Slide>::make();
+        auto* transition = support_test::FakeOm<PowerPoint::SlideShowTransition>::make();
         transition->prop(u"Hidden", _variant_t(-1L));
         slide->object(u"SlideShowTransition", transition);
         transition->Release();
@@ -279,7 +279,7 @@ TEST_F(Workflow, EveryHiddenSlideLeftOutStopsTheRun) {
         return S_OK;
     });
     for (bool convertHidden : {false, true}) {
-        fakes.settings->by_id(64, frame_test::returns(_variant_t(convertHidden)));
+        fakes.settings->by_id(64, support_test::returns(_variant_t(convertHidden)));
         fakes.boxes.clear();
         bool produced = false;
         CScribex s;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame_test_support.h"
+#include "support_test_support.h"
 #include "win/files.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DialogLog, AppendsEntriesBesideThePdfInUtf8) {
-    fs::path dir = frame_test::scratch() / "dialogs ünï";
+    fs::path dir = support_test::scratch() / "dialogs ünï";
     fs::create_directories(dir);
     CStringW pdf(win::to_windows_path((dir / "Präsentation.pdf").string()).c_str());
     std::string log;
@@ -21,14 +21,14 @@ TEST(DialogLog, AppendsEntriesBesideThePdfInUtf8) {
     std::string second;
     AppendDialogLogEntry(second, u"Scribex", u"第二");
     WriteDialogLog(second, pdf);
-    EXPECT_EQ(frame_test::read_file(dir / "Dialogs.txt"),
+    EXPECT_EQ(support_test::read_file(dir / "Dialogs.txt"),
               "Title: Scribex\nMessage: Tags können nicht … angewendet werden\n"
               "Title: Scribex\nMessage: 第二\n");
 }
 
 TEST(DialogLog, NothingWithoutAFolder) {
     fs::path cwd = fs::current_path();
-    fs::path dir = frame_test::scratch() / "no-folder";
+    fs::path dir = support_test::scratch() / "no-folder";
     fs::create_directories(dir);
     fs::current_path(dir);
     WriteDialogLog("Title: a\nMessage: b", CStringW(u"deck.pdf"));

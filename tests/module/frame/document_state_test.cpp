@@ -6,7 +6,7 @@
 
 namespace {
 
-using frame_test::ConversionFakes;
+using support_test::ConversionFakes;
 
 struct DocState : ::testing::Test {
     ConversionFakes fakes;
@@ -99,7 +99,7 @@ TEST_F(DocState, ReopenClosesOnlyWhatHeldNoUnsavedChanges) {
         ASSERT_EQ(t.SaveDocState(), 0);
         f.pres->prop(u"Saved", _variant_t(0L));  // the conversion's own changes
         size_t opens = 0;
-        f.presentations->method(u"Open", [&](const frame_test::Args&, _variant_t& out) {
+        f.presentations->method(u"Open", [&](const support_test::Args&, _variant_t& out) {
             ++opens;
             out = _variant_t(static_cast<IDispatch*>(f.pres));
             return S_OK;
@@ -122,7 +122,7 @@ TEST_F(DocState, FailedReopenAsksToTryAgain) {
         ASSERT_EQ(t.SaveDocState(), 0);
         f.boxAnswer = answer;
         size_t opens = 0;
-        f.presentations->method(u"Open", [&](const frame_test::Args&, _variant_t& out) {
+        f.presentations->method(u"Open", [&](const support_test::Args&, _variant_t& out) {
             if (++opens == 1) return E_FAIL;
             out = _variant_t(static_cast<IDispatch*>(f.pres));
             return S_OK;

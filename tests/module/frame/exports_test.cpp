@@ -8,17 +8,18 @@
 #include "conversion_fakes.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
-#include "frame_test_support.h"
+#include "support/file_extension.h"
+#include "support_test_support.h"
 
 namespace {
 
-using frame_test::ConversionFakes;
-using frame_test::FakeOm;
+using support_test::ConversionFakes;
+using support_test::FakeOm;
 
 struct Exports : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr)); }
     // The product's ProgIDs are not registered in the test registry.
-    void SetUp() override { frame_test::clear_product_keys(); }
+    void SetUp() override { support_test::clear_product_keys(); }
     // The flag is clear when setting it finds it clear.
     static bool busy_flag_clear() {
         bool clear = SetBusy(1) == 0;
@@ -76,7 +77,7 @@ TEST_F(Exports, FinalMessageFollowsTheResult) {
 TEST_F(Exports, SecondRequestWhileOneRunsIsBusy) {
     ConversionFakes fakes;
     int nested_convert = 0, nested_dialog = 0;
-    fakes.app->method(u"Version", [&](const frame_test::Args&, _variant_t& out) {
+    fakes.app->method(u"Version", [&](const support_test::Args&, _variant_t& out) {
         nested_convert = ScribexConvertUsingSettings(fakes.app, nullptr);
         nested_dialog = ScribexShowConversionSettingsDialog(fakes.app);
         out = _variant_t(u"16.0");

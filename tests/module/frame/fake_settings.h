@@ -11,7 +11,7 @@
 
 #include <comdef.h>
 
-namespace frame_test {
+namespace support_test {
 
 struct SettingsCall {
     DISPID id = 0;
@@ -100,4 +100,4 @@ private:
     ULONG refs_ = 1;
 };
 
-}  // namespace frame_test
+}  // namespace support_test

@@ -10,10 +10,10 @@
 #include "conversion_fakes.h"
 #include "frame/conversion_workflow.h"
 #include "frame/hand_off.h"
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
-#include "frame_test_support.h"
+#include "support_test_support.h"
 #include "win/unicode.h"
 #include "pdf/folio_loader.h"
 #include "pdf/folio_tables.h"
@@ -22,8 +22,8 @@
 
 namespace {
 
-using frame_test::Args;
-using frame_test::ConversionFakes;
+using support_test::Args;
+using support_test::ConversionFakes;
 
 bool called(const std::vector<DISPID>& ids, DISPID id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -60,7 +60,7 @@ TEST(PdfProduction, FlatteningFollowsStandardStructureAndCompatibility) {
 }
 
 TEST(PdfProduction, NoEngineIsLoadedWithoutAnInstallFolder) {
-    frame_test::clear_product_keys();
+    support_test::clear_product_keys();
     ResetScbxEngineForTesting();
     CScribex s;
     EXPECT_EQ(ScbxEnginePath().length(), 0u);
@@ -69,12 +69,12 @@ TEST(PdfProduction, NoEngineIsLoadedWithoutAnInstallFolder) {
 }
 
 TEST(PdfProduction, EnginePathIsBesideTheHostModule) {
-    frame_test::import_reg(
+    support_test::import_reg(
         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\LumoDist.exe]\n"
         "\"Path\"=\"Z:\\\\opt\\\\Lumora\\\\Smelter\\\\\"\n");
     EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(ScbxEnginePath())),
               u"Z:\\opt\\Lumora\\Smelter\\..\\Scribex\\Office\\x64\\ScbxEngine.dll");
-    frame_test::clear_product_keys();
+    support_test::clear_product_keys();
 }
 
 TEST(PdfProduction, ListenerContextAndSlots) {
@@ -139,14 +139,14 @@ TEST(PdfProduction, EngineAnswersBecomeResults) {
 }
 
 TEST(PdfProduction, MissingPdfLibraryIsAnInitialisationFailure) {
-    frame_test::clear_product_keys();
-    std::filesystem::path dir = frame_test::scratch() / "production";
+    support_test::clear_product_keys();
+    std::filesystem::path dir = support_test::scratch() / "production";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ConversionFakes fakes;
-    fakes.settings->by_id(78, frame_test::returns(_variant_t(true)));
+    fakes.settings->by_id(78, support_test::returns(_variant_t(true)));
     fakes.settings->by_id(
-        46, frame_test::returns(_variant_t(win::to_windows_path((dir / "deck.pdf").string()).c_str())));
+        46, support_test::returns(_variant_t(win::to_windows_path((dir / "deck.pdf").string()).c_str())));
     CScribex s;
     fakes.wire(s);
     s.silentRequest = 1;
@@ -164,10 +164,10 @@ TEST(PdfProduction, AFailedFlatteningFailsTheConversionAndSavesNothing) {
     const char* build = std::getenv("SCRIBEX_BUILD_DIR");
     ASSERT_NE(build, nullptr);
     std::string error;
-    ASSERT_TRUE(win::registry::import_text(frame_test::read_file(std::string(build) + "/bin/default.reg"), &error))
+    ASSERT_TRUE(win::registry::import_text(support_test::read_file(std::string(build) + "/bin/default.reg"), &error))
         << error;
     ASSERT_TRUE(LoadFolioLibrary());
-    std::filesystem::path dir = frame_test::scratch() / "flatten";
+    std::filesystem::path dir = support_test::scratch() / "flatten";
     std::filesystem::create_directories(dir);
     for (bool group : {true, false}) {
         CScribex s;
@@ -200,7 +200,7 @@ TEST(PdfProduction, AFailedFlatteningFailsTheConversionAndSavesNothing) {
         }
     }
     UnloadFolioLibrary();
-    frame_test::clear_product_keys();
+    support_test::clear_product_keys();
 }
 
 // ---- The hand-off ----
@@ -208,11 +208,11 @@ TEST(PdfProduction, AFailedFlatteningFailsTheConversionAndSavesNothing) {
 struct HandOff : ::testing::Test {
     ConversionFakes fakes;
     CScribex s;
-    std::filesystem::path dir = frame_test::scratch() / "handoff";
+    std::filesystem::path dir = support_test::scratch() / "handoff";
     std::vector<std::u16string> statusTexts;
 
     void SetUp() override {
-        frame_test::clear_product_keys();
+        support_test::clear_product_keys();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         fakes.wire(s);
@@ -224,7 +224,7 @@ struct HandOff : ::testing::Test {
     }
     void TearDown() override { ResetSharePolicyForTesting(); }
     void forbid_sharing() {
-        frame_test::import_reg(
+        support_test::import_reg(
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown]\n"
             "\"bScribexShareLink\"=dword:00000000\n");
         ResetSharePolicyForTesting();
@@ -270,7 +270,7 @@ TEST_F(HandOff, ReviewOfAVanishedFileSendsNothingAndDetachesTheDialog) {
     EXPECT_FALSE(called(fakes.product->id_calls, 49));
 
     ResetSharePolicyForTesting();
-    frame_test::clear_product_keys();
+    support_test::clear_product_keys();
     EXPECT_EQ(s.HandOffResult(), 0);
     EXPECT_TRUE(called(fakes.product->id_calls, 49)) << "sharing allowed: the review as a share";
 }
@@ -291,7 +291,7 @@ TEST_F(HandOff, SignAndSharePolicyRoads) {
     // name it and without the cloud library, the share ends quietly.
     fakes.product->id_calls.clear();
     ResetSharePolicyForTesting();
-    frame_test::clear_product_keys();
+    support_test::clear_product_keys();
     EXPECT_EQ(s.HandOffResult(), 0);
     EXPECT_FALSE(called(fakes.product->id_calls, 47));
     EXPECT_TRUE(WaitForSharesToEnd(std::chrono::milliseconds(0)));
@@ -299,7 +299,7 @@ TEST_F(HandOff, SignAndSharePolicyRoads) {
 
 TEST_F(HandOff, CancelAtTheStatusTextOpensNothing) {
     s.outputName = file("c.pdf", true);
-    fakes.status->by_id(1, frame_test::returns(_variant_t(true)));  // the dialog reports a cancel
+    fakes.status->by_id(1, support_test::returns(_variant_t(true)));  // the dialog reports a cancel
     EXPECT_EQ(s.HandOffResult(), -2);
     EXPECT_FALSE(called(fakes.product->id_calls, 18));
 }
@@ -322,13 +322,13 @@ TEST(HandOffNames, ProtectedViewNeedsLevelTwoAndEnhancedSecurity) {
         {"\"bEnhancedSecurityStandalone\"=dword:00000001\n", false},
     };
     for (const Case& c : cases) {
-        frame_test::clear_product_keys();
+        support_test::clear_product_keys();
         if (c.values)
-            frame_test::import_reg(std::string("[HKEY_CURRENT_USER\\SOFTWARE\\Torvane\\Torvane Lumora\\KX\\TrustManager]\n") +
+            support_test::import_reg(std::string("[HKEY_CURRENT_USER\\SOFTWARE\\Torvane\\Torvane Lumora\\KX\\TrustManager]\n") +
                                    c.values);
         EXPECT_EQ(IsProtectedViewEnforced(), c.enforced) << (c.values ? c.values : "no key");
     }
-    frame_test::clear_product_keys();
+    support_test::clear_product_keys();
 }
 
 }  // namespace

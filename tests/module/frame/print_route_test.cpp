@@ -5,14 +5,14 @@
 #include <string>
 
 #include "conversion_fakes.h"
-#include "frame_test_support.h"
+#include "support_test_support.h"
 
 namespace {
 
-using frame_test::Args;
-using frame_test::ConversionFakes;
-using frame_test::FakeOm;
-using frame_test::returns;
+using support_test::Args;
+using support_test::ConversionFakes;
+using support_test::FakeOm;
+using support_test::returns;
 
 const std::u16string kJobControl = kPrinterJobControlKey;
 
@@ -80,8 +80,8 @@ struct PrintRoute : ::testing::Test {
     std::vector<std::string> printed;  // what the Office 12 values were while PrintOut ran
 
     void SetUp() override {
-        frame_test::clear_product_keys();
-        frame_test::import_reg(
+        support_test::clear_product_keys();
+        support_test::import_reg(
             "[-HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\12.0]\n"
             "[-HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced]\n"
             "[HKEY_CURRENT_USER\\Software\\Torvane\\Lumora\\Scribex\\KX\\PowerPoint\\Settings]\n");
@@ -136,7 +136,7 @@ TEST_F(PrintRoute, JobTitleFollowsVersionReadOnlyAndHiddenExtensions) {
         {16, 0, 0, true, u"Microsoft PowerPoint - Deck.pptx [Read-Only]"},
     };
     for (const Case& c : cases) {
-        frame_test::import_reg(std::string("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
+        support_test::import_reg(std::string("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
                                            "Advanced]\n\"HideFileExt\"=dword:0000000") +
                                (c.hideExt ? "1" : "0") + "\n");
         s.pptMajorVersion = c.version;
@@ -181,7 +181,7 @@ TEST_F(PrintRoute, JobEntryFailures) {
 }
 
 TEST_F(PrintRoute, StaleEntryIsRemovedAndOthersStay) {
-    frame_test::import_reg(
+    support_test::import_reg(
         "[HKEY_CURRENT_USER\\SOFTWARE\\Torvane\\Lumora Smelter\\PrinterJobControl\\POWERPNT.EXE]\n\"OutFile\"=\"x\"\n"
         "[HKEY_CURRENT_USER\\SOFTWARE\\Torvane\\Lumora Smelter\\PrinterJobControl\\Other]\n");
     RemoveStalePrinterJobEntry();
@@ -226,7 +226,7 @@ TEST_F(PrintRoute, FailuresStillPutTheOptionsBack) {
         f.print->prop(u"FitToPage", _variant_t(0L));
         f.app->prop(u"Name", _variant_t(u"PowerPoint"));
         f.jobOptions->by_id(10, returns(_variant_t(std::string(c.what) == "no printer" ? u"" : u"Torvane PDF")));
-        f.settings->by_id(18, std::string(c.what) == "job entry" ? frame_test::Handler([](const Args&, _variant_t&) {
+        f.settings->by_id(18, std::string(c.what) == "job entry" ? support_test::Handler([](const Args&, _variant_t&) {
             return E_FAIL;
         })
                                                                : returns(_variant_t(u"Standard")));
@@ -251,7 +251,7 @@ TEST_F(PrintRoute, Office12ValuesAreZeroWhilePrintingAndRestoredOnEveryExit) {
     s.pptMajorVersion = 12;
     for (bool fails : {false, true}) {
         printed.clear();
-        frame_test::import_reg(
+        support_test::import_reg(
             "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\Options]\n"
             "\"PrintTileMem\"=dword:00000005\n");
         if (fails)

@@ -9,7 +9,7 @@
 
 namespace {
 
-using frame_test::FakeSettings;
+using support_test::FakeSettings;
 
 // Minimal COM object plumbing for the two request interfaces.
 template <class Interface>

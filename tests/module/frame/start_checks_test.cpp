@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "conversion_fakes.h"
-#include "frame_test_support.h"
+#include "support_test_support.h"
 
 namespace {
 
-using frame_test::ConversionFakes;
+using support_test::ConversionFakes;
 
 std::u16string windows_path(const std::filesystem::path& p) { return win::to_windows_path(p.string()); }
 
@@ -79,14 +79,14 @@ TEST(StartChecks, DeclinedSaveFails) {
 // PowerPoint before 12 converts a .pptx through a .ppt copy beside it; an
 // existing file of that name is never overwritten.
 TEST(StartChecks, PptCopyNeverOverwrites) {
-    auto dir = frame_test::scratch() / "pptcopy";
+    auto dir = support_test::scratch() / "pptcopy";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "Q3_pptx.ppt") << "user's file";
     ConversionFakes fakes(windows_path(dir), u"Q3.PPTX");
     fakes.pres->prop(u"Saved", _variant_t(0L));
     fakes.boxAnswer = IDYES;
     std::u16string saved_as;
-    fakes.pres->method(u"SaveAs", [&](const frame_test::Args& a, _variant_t&) {
+    fakes.pres->method(u"SaveAs", [&](const support_test::Args& a, _variant_t&) {
         saved_as = a.at(0).bstrVal;
         fakes.pres->prop(u"FullName", a.at(0));
         return S_OK;
@@ -98,13 +98,13 @@ TEST(StartChecks, PptCopyNeverOverwrites) {
     fakes.pres->AddRef();
     EXPECT_EQ(s.VerifyPresentationSaved(), 0);
     EXPECT_EQ(saved_as, windows_path(dir / "Q3_pptx(1).ppt"));
-    EXPECT_EQ(frame_test::read_file(dir / "Q3_pptx.ppt"), "user's file");
+    EXPECT_EQ(support_test::read_file(dir / "Q3_pptx.ppt"), "user's file");
     EXPECT_EQ(fakes.pres->puts_of(u"Saved").size(), 2u) << "saved after the copy and for the new name";
 }
 
 TEST(StartChecks, JobOptionsRejectedIsBadInput) {
     ConversionFakes fakes;
-    fakes.jobOptions->by_id(18, frame_test::returns(_variant_t(false)));
+    fakes.jobOptions->by_id(18, support_test::returns(_variant_t(false)));
     CScribex s;
     fakes.wire(s);
     EXPECT_EQ(s.VerifyValidJobOptions(), -15);
@@ -115,8 +115,8 @@ TEST(StartChecks, JobOptionsRejectedIsBadInput) {
 TEST(StartChecks, OutlineSelectionIsNotDiscoverable) {
     ConversionFakes fakes;
     fakes.print->prop(u"RangeType", _variant_t(2L));
-    auto* panes = frame_test::FakeOm<PowerPoint::Panes>::make();
-    auto* pane = frame_test::FakeOm<PowerPoint::Pane>::make();
+    auto* panes = support_test::FakeOm<PowerPoint::Panes>::make();
+    auto* pane = support_test::FakeOm<PowerPoint::Pane>::make();
     pane->prop(u"ViewType", _variant_t(6L));
     panes->object(u"Item", pane);
     fakes.window->object(u"Panes", panes);
@@ -161,15 +161,15 @@ TEST(StartChecks, KnownPaperSizes) {
 TEST(StartChecks, InvalidLocaleFileIsCheckedAgainNextTime) {
     ResetLocaleValidationForTesting();
     ConversionFakes fakes;
-    fakes.status->by_id(26, frame_test::returns(_variant_t(true)));
-    fakes.status->by_id(27, frame_test::returns(_variant_t(false)));
+    fakes.status->by_id(26, support_test::returns(_variant_t(true)));
+    fakes.status->by_id(27, support_test::returns(_variant_t(false)));
     CScribex s;
     fakes.wire(s);
     EXPECT_EQ(s.ValidateLocaleFile(), -1);
     EXPECT_EQ(fakes.boxes.at(0), u"string 3646");
-    fakes.status->by_id(27, frame_test::returns(_variant_t(true)));
+    fakes.status->by_id(27, support_test::returns(_variant_t(true)));
     EXPECT_EQ(s.ValidateLocaleFile(), 0);
-    fakes.status->by_id(26, [](const frame_test::Args&, _variant_t&) { return E_FAIL; });
+    fakes.status->by_id(26, [](const support_test::Args&, _variant_t&) { return E_FAIL; });
     EXPECT_EQ(s.ValidateLocaleFile(), 0) << "validated once, not asked again";
     ResetLocaleValidationForTesting();
     EXPECT_EQ(s.ValidateLocaleFile(), -11);

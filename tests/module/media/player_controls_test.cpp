@@ -6,7 +6,7 @@
 
 #include <ocidl.h>
 
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_name.h"
 #include "media/media_collection.h"
 #include "pdf_test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "../frame/fake_settings.h"
 #include "deck_fixture.h"
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "media/media_info.h"
 #include "mp4_box_writer.h"
 #include "pdf/folio_tables.h"
@@ -140,7 +140,7 @@ protected:
         CoUninitialize();
         LoadedPresentationTest::TearDown();
     }
-    frame_test::FakeSettings settings_;
+    support_test::FakeSettings settings_;
     long mediaSetting_ = 2;
     TestSlide container_;
     CShape shape_;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "l3d_control_object.h"
 #include "media_test_support.h"
 #include "pdf/folio_tables.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "win/text.h"
 #include "win/unicode.h"
 
 namespace {
@@ -61,11 +62,11 @@ TEST(UrlCoding, InvalidUtf16ComesBackUnchanged) {
 }
 
 TEST(UrlCoding, HexDigits) {
-    EXPECT_EQ(HexDigitValue('0'), 0);
-    EXPECT_EQ(HexDigitValue('9'), 9);
-    EXPECT_EQ(HexDigitValue('a'), 10);
-    EXPECT_EQ(HexDigitValue('F'), 15);
-    EXPECT_EQ(HexDigitValue('g'), -1);
+    EXPECT_EQ(win::hex_digit_value('0'), 0);
+    EXPECT_EQ(win::hex_digit_value('9'), 9);
+    EXPECT_EQ(win::hex_digit_value('a'), 10);
+    EXPECT_EQ(win::hex_digit_value('F'), 15);
+    EXPECT_EQ(win::hex_digit_value('g'), -1);
     EXPECT_EQ(PercentDecodeUtf8(PercentEncodeUtf8(std::string("\x01%&+=\xff", 6))), std::string("\x01%&+=\xff", 6));
 }
 

@@ -7,13 +7,13 @@
 #include "pdf/cos_form_helpers.h"
 #include "pdf/folio_tables.h"
 #include "pdf_test_support.h"
+#include "pdf/pdf_atom.h"
 
 using namespace pdf_test;
 
 namespace {
 
 constexpr Fixed X(double v) { return Fixed(v * 65536.0); }
-FolioAtom A(const char* s) { return AtomFromString(s); }
 
 class CosFormTest : public LoadedPdfTest {
 protected:

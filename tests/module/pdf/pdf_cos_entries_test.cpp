@@ -6,13 +6,13 @@
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf_test_support.h"
+#include "pdf/pdf_atom.h"
 
 using namespace pdf_test;
 
 namespace {
 
 constexpr Fixed X(double v) { return Fixed(v * 65536.0); }
-FolioAtom A(const char* s) { return AtomFromString(s); }
 std::string NameOf(CosObj o) { return CosObjGetType(o) == kCosName ? AtomGetString(CosNameValue(o)) : ""; }
 
 class PdfCosEntriesTest : public LoadedPdfTest {

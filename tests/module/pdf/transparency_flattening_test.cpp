@@ -9,12 +9,12 @@
 #include "pdf/flatten_context.h"
 #include "pdf/folio_tables.h"
 #include "pdf_test_support.h"
+#include "pdf/pdf_atom.h"
 
 using namespace pdf_test;
 
 namespace {
 
-FolioAtom A(const char* s) { return AtomFromString(s); }
 std::string Name(CosObj o) { return CosObjGetType(o) == kCosName ? AtomGetString(CosNameValue(o)) : ""; }
 
 // pikepdf helpers the scripts share: page(content, resources, **keys).

@@ -14,12 +14,11 @@
 #include "presentation/shape.h"
 #include "presentation/slide.h"
 #include "presentation_test_support.h"
+#include "pdf/pdf_atom.h"
 
 using namespace presentation_test;
 
 namespace {
-
-FolioAtom A(const char* s) { return AtomFromString(s); }
 
 // One effect of a main sequence, started by its own click (or with or
 // after the previous one), on the shape spid.

@@ -142,7 +142,7 @@ TEST_F(AttachmentsTest, SourcePresentationIsAnAssociatedFileOnlyForPdfA3) {
 }
 
 TEST_F(AttachmentsTest, ExtraFileOfTheJob) {
-    frame_test::FakeSettings settings;
+    support_test::FakeSettings settings;
     std::string extra = file("job options.joboptions", "job");
     std::u16string extraPath = pdf_test::windows_path(extra);
     settings.on_method = [&](DISPID id, DISPPARAMS*, VARIANT* result) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <comdef.h>
 
 #include "folio/folio.h"
-#include "frame/progress_dialog.h"
-#include "frame/scribex.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "win/dispatch_table.h"
 #include "win/unicode.h"

@@ -25,6 +25,7 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_factory.h"
 #include "presentation_test_support.h"
+#include "pdf/pdf_atom.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ using presentation_test::open_custom_deck;
 using presentation_test::slide_xml;
 
 constexpr Fixed X(double v) { return Fixed(v * 65536.0); }
-FolioAtom A(const char* s) { return AtomFromString(s); }
 std::string Name(FolioAtom atom) {
     const char* text = AtomGetString(atom);
     return text ? text : "";

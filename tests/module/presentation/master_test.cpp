@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_name.h"
 #include "pdf/folio_tables.h"
 #include "presentation/com_identity.h"
 #include "presentation/document_context.h"

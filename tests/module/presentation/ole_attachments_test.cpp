@@ -13,7 +13,7 @@
 
 #include "custom_deck.h"
 #include "deck_fixture.h"
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "presentation/presentation_doc.h"
 #include "presentation_test_support.h"
 #include "win/unicode.h"

@@ -11,6 +11,7 @@
 #include "presentation/master.h"
 #include "presentation/slide.h"
 #include "presentation_test_support.h"
+#include "pdf/pdf_atom.h"
 
 using namespace presentation_test;
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr Fixed X(double v) { return Fixed(v * 65536.0); }
 double P(Fixed v) { return double(v) / 65536.0; }
-FolioAtom A(const char* s) { return AtomFromString(s); }
 
 class PageTaggingTest : public LoadedPresentationTest {
 protected:

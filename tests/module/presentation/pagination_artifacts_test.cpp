@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "deck_fixture.h"
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "powerpoint/om/host.h"
 #include "presentation/document_context.h"
 #include "presentation/paragraph_info.h"

@@ -36,7 +36,7 @@ protected:
     long slide_count() { return presentation_->GetSlides()->GetCount(); }
     long shape_count(long slide) { return this->slide(slide)->GetShapes()->GetCount(); }
 
-    frame_test::FakeSettings settings_;
+    support_test::FakeSettings settings_;
     CScribex* s_ = nullptr;
     ProductFakes fakes_;
     std::unique_ptr<CPresentationDoc> doc_;

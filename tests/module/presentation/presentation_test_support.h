@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf_test_support.h"
 #include "powerpoint/om/msppt.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/hyperlinks.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/hyperlinks.h"

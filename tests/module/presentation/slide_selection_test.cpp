@@ -188,7 +188,7 @@ TEST_F(SlideSelectionTest, ListIsBuiltOnceWithPageIndicesInListOrder) {
 }
 
 TEST_F(SlideSelectionTest, HostRequestBringsItsOwnRanges) {
-    frame_test::FakeSettings settings;
+    support_test::FakeSettings settings;
     s_->settingsObject = &settings;
     s_->settingsObject->AddRef();
     s_->silentRequest = 1;

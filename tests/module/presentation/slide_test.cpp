@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_name.h"
 #include "presentation/animation.h"
 #include "presentation/marker_lines.h"
 #include "presentation/slide.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "custom_deck.h"
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/text_run_geometry.h"
 #include "presentation/cell_shape.h"

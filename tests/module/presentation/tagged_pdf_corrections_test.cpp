@@ -8,6 +8,7 @@
 #include "pdf/folio_tables.h"
 #include "pdf_test_support.h"
 #include "presentation/tagged_pdf_corrections.h"
+#include "pdf/pdf_atom.h"
 
 using namespace pdf_test;
 using Strings = std::vector<std::string>;
@@ -15,7 +16,6 @@ using Strings = std::vector<std::string>;
 namespace {
 
 constexpr Fixed X(double v) { return Fixed(v * 65536.0); }
-FolioAtom A(const char* s) { return AtomFromString(s); }
 
 // The library's edits of structure and page content, made to raise at the
 // n-th call (0-based) of any of them, once.

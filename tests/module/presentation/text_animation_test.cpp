@@ -10,7 +10,7 @@
 
 #include "../frame/fake_settings.h"
 #include "custom_deck.h"
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "media/media_info.h"
 #include "pdf/folio_tables.h"
 #include "presentation/animation.h"
@@ -201,7 +201,7 @@ protected:
         s.cosDoc = nullptr;
     }
 
-    frame_test::FakeSettings settings_;
+    support_test::FakeSettings settings_;
     FakeApplication application_;
     PowerPoint::_Application* realApplication_ = nullptr;
     long mediaSetting_ = 2;

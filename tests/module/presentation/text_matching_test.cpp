@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/document_context.h"
 #include "presentation/paragraph_info.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/paragraph_info.h"
 #include "presentation/slide.h"

@@ -6,17 +6,17 @@
 
 #include <string>
 
-#include "frame/scribex.h"
+#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/document_context.h"
 #include "presentation/paragraph_info.h"
 #include "presentation/text_shape.h"
 #include "presentation_test_support.h"
+#include "pdf/pdf_atom.h"
 
 namespace presentation_test {
 
 inline constexpr Fixed Fx(double v) { return Fixed(v * 65536.0); }
-inline FolioAtom A(const char* s) { return AtomFromString(s); }
 
 class TextPdfTest : public LoadedPresentationTest {
 protected:

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "frame/dispatch_by_name.h"
+#include "support/dispatch_by_name.h"
 #include "l3d_control/l3d_control.h"
 #include "pdf/folio_tables.h"
 #include "presentation/shape_media.h"

@@ -227,4 +227,12 @@ std::u16string from_ansi(std::string_view s);
 std::u16string format_wide(const char16_t* format, ...);
 std::u16string vformat_wide(const char16_t* format, va_list args);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+constexpr int hex_digit_value(char32_t c) {
+    if (c >= U'0' && c <= U'9') return int(c - U'0');
+    if (c >= U'a' && c <= U'f') return int(c - U'a') + 10;
+    if (c >= U'A' && c <= U'F') return int(c - U'A') + 10;
+    return -1;
+}
+
 }  // namespace win

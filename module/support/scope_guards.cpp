@@ -1,0 +1,7 @@
+#include "support/scope_guards.h"
+
+void DeleteGuards(GuardList& guards) noexcept {
+    for (CGuardBase* guard : guards) delete guard;
+    guards.clear();
+    guards.shrink_to_fit();
+}
