@@ -64,11 +64,13 @@ def check_link_road(work, run, pdf_name):
     shared = glob.glob(os.path.join(work, "share", "*", pdf_name))
     check(len(shared) == 1, f"the share folder holds {shared}, expected one {pdf_name}")
     log = share_log(work)
-    # The library may answer the link before RequestLink has returned.
-    if "INSTANT_LINK_CB_0" in log and "INSTANT_LINK_0" in log:
-        a, b = log.index("INSTANT_LINK_0"), log.index("INSTANT_LINK_CB_0")
-        if a > b:
-            log[a], log[b] = log[b], log[a]
+    # The library may answer a call on its own thread before the call has
+    # returned: a call's event is then written after its callback's events.
+    for call, callback in (("INSTANT_LINK_0", "INSTANT_LINK_CB_0"), ("UPLOAD_STARTS_0", "UPLOAD_CALL_CB_0"),
+                           ("PARCEL_CALL_0", "PARCEL_CALL_CB_0")):
+        if call in log and callback in log and log.index(call) > log.index(callback):
+            log.remove(call)
+            log.insert(log.index(callback), call)
     steps = [s for s in log if s != "ConversionResult_0"]
     expected = ["Start", "WF_started1", "WF_started2", "INSTANT_LINK_0", "INSTANT_LINK_CB_0",
                 "InstantLink_generated", "UPLOAD_STARTS_0", "UPLOAD_CALL_CB_0", "PARCEL_CALL_0",

@@ -46,11 +46,19 @@ protected:
 TEST_F(InstantLink, ASuccessfulShareLinksUploadsParcelsAndMails) {
     ASSERT_TRUE(share(0));
     std::vector<std::string> got = steps();
-    // The library may answer before RequestLink has returned.
-    auto link = std::find(got.begin(), got.end(), "INSTANT_LINK_0");
-    auto callback = std::find(got.begin(), got.end(), "INSTANT_LINK_CB_0");
-    ASSERT_TRUE(link != got.end() && callback != got.end());
-    if (link > callback) std::iter_swap(link, callback);
+    // The library may answer a call on its own thread before the call has
+    // returned: a call's event is then written after its callback's events.
+    for (auto [call, callback] : {std::pair{"INSTANT_LINK_0", "INSTANT_LINK_CB_0"},
+                                  std::pair{"UPLOAD_STARTS_0", "UPLOAD_CALL_CB_0"},
+                                  std::pair{"PARCEL_CALL_0", "PARCEL_CALL_CB_0"}}) {
+        auto c = std::find(got.begin(), got.end(), call);
+        auto cb = std::find(got.begin(), got.end(), callback);
+        ASSERT_TRUE(c != got.end() && cb != got.end()) << call;
+        if (c > cb) {
+            got.erase(c);
+            got.insert(std::find(got.begin(), got.end(), callback), call);
+        }
+    }
     EXPECT_EQ(got, (std::vector<std::string>{"Start", "WF_started1", "WF_started2", "INSTANT_LINK_0",
                                              "INSTANT_LINK_CB_0", "InstantLink_generated", "UPLOAD_STARTS_0",
                                              "UPLOAD_CALL_CB_0", "PARCEL_CALL_0", "PARCEL_CALL_CB_0",
