@@ -42,6 +42,7 @@ int components(const std::string& space) {
 }
 
 std::string serialise(PDDocRec* d) {
+    flush_parent_tree(d);
     QPDFWriter w(*d->cos->qpdf);
     w.setOutputMemory();
     w.setPreserveEncryption(false);

@@ -87,6 +87,7 @@ void doc_save_entry(PDDoc doc, PDDocSaveParams* params) {
     std::string temp = temp_beside(target);
     FolioError failed = 0;
     try {
+        flush_parent_tree(d);
         QPDFWriter w(*d->cos->qpdf, temp.c_str());
         apply_security(d, w);
         if (params->saveFlags & PDSaveLinearized) w.setLinearization(true);

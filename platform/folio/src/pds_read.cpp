@@ -134,7 +134,7 @@ bool mc_parent(PDEContainer container, CosObj page, PDSElement* out) {
         int32_t key = page_struct_key(d, pg, false);
         QPDFObjectHandle root = struct_root(d, false);
         if (key < 0 || !root.isDictionary()) return false;
-        QPDFObjectHandle arr = ParentTree(root).get(key);
+        QPDFObjectHandle arr = ParentTree(d, root).get(key);
         if (!arr.isArray() || mcid >= arr.getArrayNItems()) return false;
         QPDFObjectHandle e = arr.getArrayItem(mcid);
         if (!e.isDictionary()) return false;
