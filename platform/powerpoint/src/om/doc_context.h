@@ -14,6 +14,7 @@
 #include "powerpoint/model/text_style.h"
 #include "automation.h"
 #include "powerpoint/model/presentation.h"
+#include "powerpoint/print/job_title_lock.h"
 
 namespace powerpoint::om {
 
@@ -67,7 +68,12 @@ public:
         return *model_;
     }
     bool closed() const { return closed_; }
-    void close() { closed_ = true; }
+    void close() {
+        closed_ = true;
+        title_hold_.reset();
+    }
+    // The presentation's print job title, held while it is open.
+    void hold_title(std::shared_ptr<print::JobTitleHold> hold) { title_hold_ = std::move(hold); }
 
     WindowState& window() { return window_; }
     PrintState& print() { return print_; }
@@ -143,6 +149,7 @@ public:
 private:
     std::unique_ptr<model::Presentation> model_;
     bool closed_ = false;
+    std::shared_ptr<print::JobTitleHold> title_hold_;
     WindowState window_;
     PrintState print_;
     PresentationObject* object_ = nullptr;
