@@ -125,6 +125,12 @@ public:
     // character by character.
     const model::ResolvedRun& resolved_run(const void* paragraph, const void* props,
                                            const std::function<model::ResolvedRun()>& make) {
+        // An entry serves one generation of the deck: older ones go, so the
+        // cache holds what the current state asked for, not the whole deck.
+        if (runs_generation_ != model_->generation) {
+            runs_.clear();
+            runs_generation_ = model_->generation;
+        }
         RunEntry& entry = runs_[{paragraph, props}];
         if (!entry.valid || entry.generation != model_->generation) {
             entry.run = make();
@@ -135,8 +141,13 @@ public:
     }
 
     // The laid-out text of a shape or cell, kept until the deck changes: a
-    // conversion asks for the bounds of every paragraph, line and run.
+    // conversion asks for the bounds of every paragraph, line and run. The
+    // reference holds until the next call after a change.
     const layout::TextLayout& text_layout(const void* node, long sub, const std::function<layout::TextLayout()>& make) {
+        if (layouts_generation_ != model_->generation) {
+            layouts_.clear();
+            layouts_generation_ = model_->generation;
+        }
         LayoutEntry& entry = layouts_[{node, sub}];
         if (!entry.valid || entry.generation != model_->generation) {
             entry.layout = make();
@@ -161,12 +172,14 @@ private:
         model::ResolvedRun run;
     };
     std::map<std::pair<const void*, const void*>, RunEntry> runs_;
+    std::uint64_t runs_generation_ = 0;
     struct LayoutEntry {
         bool valid = false;
         std::uint64_t generation = 0;
         layout::TextLayout layout;
     };
     std::map<std::pair<const void*, long>, LayoutEntry> layouts_;
+    std::uint64_t layouts_generation_ = 0;
 };
 
 using DocRef = std::shared_ptr<DocContext>;
