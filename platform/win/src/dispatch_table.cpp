@@ -141,12 +141,20 @@ IDispatch* borrow_dispatch(const DispatchCall& call, size_t i) {
 
 void DispatchTableBase::add(Entry entry) {
     size_t index = entries_.size();
+    if (entry.id >= 0 && entry.id < kDenseIds) {
+        if (dense_ids_.size() <= size_t(entry.id)) dense_ids_.resize(size_t(entry.id) + 1, 0);
+        if (!dense_ids_[size_t(entry.id)]) dense_ids_[size_t(entry.id)] = uint32_t(index + 1);
+    }
     by_id_.emplace(entry.id, index);
     by_name_.emplace(fold_case(entry.name), index);
     entries_.push_back(std::move(entry));
 }
 
 const DispatchTableBase::Entry* DispatchTableBase::find(DISPID id) const noexcept {
+    if (id >= 0 && id < kDenseIds) {
+        if (size_t(id) >= dense_ids_.size() || !dense_ids_[size_t(id)]) return nullptr;
+        return &entries_[dense_ids_[size_t(id)] - 1];
+    }
     auto it = by_id_.find(id);
     return it == by_id_.end() ? nullptr : &entries_[it->second];
 }

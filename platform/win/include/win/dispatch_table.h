@@ -426,6 +426,10 @@ protected:
 
 private:
     std::vector<Entry> entries_;
+    // Ids 0..kDenseIds-1 (most of them) index a flat list (entry + 1, 0 for
+    // none); the others go through the map.
+    static constexpr DISPID kDenseIds = 1024;
+    std::vector<uint32_t> dense_ids_;
     std::unordered_map<DISPID, size_t> by_id_;
     // Keys are case-folded names; lookups take a folded view without
     // making a string (every by-name call asks).
