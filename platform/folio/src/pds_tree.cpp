@@ -40,6 +40,16 @@ std::vector<QPDFObjectHandle> kids_of(QPDFObjectHandle node) {
     if (k.isNull()) return {};
     return {k};
 }
+int32_t kid_count(QPDFObjectHandle node) {
+    QPDFObjectHandle k = node.getKey("/K");
+    if (k.isArray()) return k.getArrayNItems();
+    return k.isNull() ? 0 : 1;
+}
+QPDFObjectHandle kid_at(QPDFObjectHandle node, int32_t index) {
+    QPDFObjectHandle k = node.getKey("/K");
+    if (k.isArray()) return index >= 0 && index < k.getArrayNItems() ? k.getArrayItem(index) : QPDFObjectHandle::newNull();
+    return index == 0 && !k.isNull() ? k : QPDFObjectHandle::newNull();
+}
 void set_kids(QPDFObjectHandle node, const std::vector<QPDFObjectHandle>& kids) {
     node.replaceKey("/K", QPDFObjectHandle::newArray(kids));
 }

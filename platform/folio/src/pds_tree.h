@@ -30,6 +30,9 @@ QPDFObjectHandle elem_dict(CosObj o);
 
 // The kids of a /K value as an array (a lone kid becomes one item).
 std::vector<QPDFObjectHandle> kids_of(QPDFObjectHandle node);
+// The number of kids and kid i (null past the end), without copying them.
+int32_t kid_count(QPDFObjectHandle node);
+QPDFObjectHandle kid_at(QPDFObjectHandle node, int32_t index);
 void set_kids(QPDFObjectHandle node, const std::vector<QPDFObjectHandle>& kids);
 
 // Puts kid at index (FOLIO_AFTER_LAST or past the end: last) of node's /K,
