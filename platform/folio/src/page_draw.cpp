@@ -43,6 +43,7 @@ int components(const std::string& space) {
 
 std::string serialise(PDDocRec* d) {
     flush_parent_tree(d);
+    flush_outline_counts(d);
     QPDFWriter w(*d->cos->qpdf);
     w.setOutputMemory();
     w.setPreserveEncryption(false);

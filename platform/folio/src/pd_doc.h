@@ -40,6 +40,7 @@ struct PDDocRec {
     std::string memory_image;             // the last save to memory, kept for the copying call
     std::string draw_image;               // the document as the last sizing draw wrote it
     std::shared_ptr<folio::StructIndex> struct_index;  // the parent tree while the document is open
+    bool outline_counts_stale = false;                 // bookmarks added or opened since the last count
 };
 
 namespace folio {
@@ -51,6 +52,9 @@ void release_page_contents(PDDocRec* d);
 // Writes a changed parent tree back into the document; called before the
 // document is serialised.
 void flush_parent_tree(PDDocRec* d);
+// Sets the bookmarks' /Count entries after changes; called before the
+// document is serialised.
+void flush_outline_counts(PDDocRec* d);
 void release_page_content(PDEObjectRec* content);
 // The page's shared content, read on first use.
 struct PDEContentRec;
