@@ -2,6 +2,7 @@
 #include <qpdf/Buffer.hh>
 #include <zlib.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -57,13 +58,28 @@ CosObj new_integer(CosDoc doc, bool ind, int32_t v) {
 CosObj new_boolean(CosDoc doc, bool ind, bool v) {
     return guarded([&] { return wrap(doc, ind, QPDFObjectHandle::newBool(v)); });
 }
+// A real with at most `places` decimals, trailing zeros dropped ("0.5",
+// "12", "-3.25"). to_chars rounds as printf does, without a stream or a
+// locale per number.
+QPDFObjectHandle new_real(double v, int places) {
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, places);
+    if (ec != std::errc()) return QPDFObjectHandle::newReal(v, places, true);
+    std::string text(buffer, end);
+    if (text.find('.') != std::string::npos) {
+        while (text.size() > 1 && text.back() == '0') text.pop_back();
+        if (text.size() > 1 && text.back() == '.') text.pop_back();
+    }
+    return QPDFObjectHandle::newReal(text);
+}
+
 // Reals are written with five decimals: 16.16 fixed point carries no more.
 CosObj new_fixed(CosDoc doc, bool ind, Fixed v) {
-    return guarded([&] { return wrap(doc, ind, QPDFObjectHandle::newReal(double(v) / 65536.0, 5, true)); });
+    return guarded([&] { return wrap(doc, ind, new_real(double(v) / 65536.0, 5)); });
 }
 CosObj new_double(CosDoc doc, bool ind, double v) {
     if (!std::isfinite(v)) raise(kFolioErrBadParameter);
-    return guarded([&] { return wrap(doc, ind, QPDFObjectHandle::newReal(v, 6, true)); });
+    return guarded([&] { return wrap(doc, ind, new_real(v, 6)); });
 }
 CosObj new_float(CosDoc doc, bool ind, float v) { return new_double(doc, ind, double(v)); }
 CosObj new_name(CosDoc doc, bool ind, FolioAtom a) {

@@ -9,17 +9,25 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "internal.h"
 
 struct PDDocRec;
 
+// Every object handed out is looked up here: a hash, not a tree walk.
+struct ObjGenHash {
+    size_t operator()(const QPDFObjGen& og) const noexcept {
+        return std::hash<uint64_t>{}((uint64_t(uint32_t(og.getObj())) << 32) | uint32_t(og.getGen()));
+    }
+};
+
 struct CosDocRec {
     uint32_t id = 0;
     std::shared_ptr<QPDF> qpdf;
     std::vector<QPDFObjectHandle> slots;
-    std::map<QPDFObjGen, uint32_t> indirect_slots;
+    std::unordered_map<QPDFObjGen, uint32_t, ObjGenHash> indirect_slots;
     std::map<uint32_t, std::string> strings;  // bytes CosStringValue handed out, per slot
     PDDocRec* pd = nullptr;
     int16_t minor_version = -1;  // set by CosDocSetMinorVersion; -1 keeps the file's

@@ -8,6 +8,10 @@
 
 #include "cos_store.h"
 
+namespace folio {
+struct StructIndex;
+}
+
 struct PDPageRec {
     PDDocRec* doc;
     QPDFObjectHandle page;
@@ -35,6 +39,8 @@ struct PDDocRec {
     std::string memory_source;            // the bytes a document opened from memory reads
     std::string memory_image;             // the last save to memory, kept for the copying call
     std::string draw_image;               // the document as the last sizing draw wrote it
+    std::shared_ptr<folio::StructIndex> struct_index;  // the parent tree while the document is open
+    bool outline_counts_stale = false;                 // bookmarks added or opened since the last count
 };
 
 namespace folio {
@@ -43,6 +49,12 @@ PDDocRec* new_pd_doc(std::shared_ptr<QPDF> q, std::string source);
 PDPageRec* page_checked(PDPage p);
 void doc_save_entry(PDDoc doc, PDDocSaveParams* params);
 void release_page_contents(PDDocRec* d);
+// Writes a changed parent tree back into the document; called before the
+// document is serialised.
+void flush_parent_tree(PDDocRec* d);
+// Sets the bookmarks' /Count entries after changes; called before the
+// document is serialised.
+void flush_outline_counts(PDDocRec* d);
 void release_page_content(PDEObjectRec* content);
 // The page's shared content, read on first use.
 struct PDEContentRec;

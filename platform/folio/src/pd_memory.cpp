@@ -45,6 +45,8 @@ int64_t save_to_memory(PDDoc doc, void* buffer, int64_t size) {
     PDDocRec* d = pd_checked(doc);
     if (d->memory_image.empty() || !buffer) {
         guarded([&] {
+            flush_parent_tree(d);
+            flush_outline_counts(d);
             QPDFWriter w(*d->cos->qpdf);
             w.setOutputMemory();
             w.write();

@@ -57,10 +57,9 @@ int64_t recount(PDDocRec* d, QPDFObjectHandle node, bool is_root, int depth) {
     return visible;
 }
 
-void refresh_counts(PDDocRec* d) {
-    QPDFObjectHandle outlines = d->cos->qpdf->getRoot().getKey("/Outlines");
-    if (outlines.isDictionary()) recount(d, outlines, true, 0);
-}
+// Counting walks the whole outline: a conversion adds a bookmark per slide,
+// so the counts are set once, when the document is written.
+void refresh_counts(PDDocRec* d) { d->outline_counts_stale = true; }
 
 PDBookmark bookmark_add_child(PDBookmark parent, LSText title) {
     QPDFObjectHandle p = dict_of(parent.cos);
@@ -149,6 +148,13 @@ PDAction action_from_cos(CosObj o) {
 CosObj action_cos(PDAction a) { return a.cos; }
 
 }  // namespace
+
+void flush_outline_counts(PDDocRec* d) {
+    if (!d->outline_counts_stale) return;
+    QPDFObjectHandle outlines = d->cos->qpdf->getRoot().getKey("/Outlines");
+    if (outlines.isDictionary()) recount(d, outlines, true, 0);
+    d->outline_counts_stale = false;
+}
 
 void fill_pd_model_navigation(PDModelHFTRec& t) {
     t.PDDocGetBookmarkRoot = &bookmark_root;

@@ -87,6 +87,8 @@ void doc_save_entry(PDDoc doc, PDDocSaveParams* params) {
     std::string temp = temp_beside(target);
     FolioError failed = 0;
     try {
+        flush_parent_tree(d);
+        flush_outline_counts(d);
         QPDFWriter w(*d->cos->qpdf, temp.c_str());
         apply_security(d, w);
         if (params->saveFlags & PDSaveLinearized) w.setLinearization(true);

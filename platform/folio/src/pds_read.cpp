@@ -21,14 +21,13 @@ bool get_role_map(PDSTreeRoot root, PDSRoleMap* out) {
 }
 int32_t root_num_kids(PDSTreeRoot root) {
     QPDFObjectHandle r = elem_dict(root);
-    return guarded([&] { return int32_t(kids_of(r).size()); });
+    return guarded([&] { return kid_count(r); });
 }
 void root_kid(PDSTreeRoot root, int32_t index, PDSElement* out) {
     if (!out) raise(kFolioErrBadParameter);
     QPDFObjectHandle r = elem_dict(root);
-    auto kids = guarded([&] { return kids_of(r); });
-    if (index < 0 || size_t(index) >= kids.size()) raise(kCosErrBadIndex);
-    *out = make_obj(doc_of(root), kids[size_t(index)]);
+    if (index < 0 || index >= guarded([&] { return kid_count(r); })) raise(kCosErrBadIndex);
+    *out = make_obj(doc_of(root), guarded([&] { return kid_at(r, index); }));
 }
 
 FolioAtom elem_type(PDSElement e) {
@@ -37,16 +36,15 @@ FolioAtom elem_type(PDSElement e) {
 }
 int32_t elem_num_kids(PDSElement e) {
     QPDFObjectHandle d = elem_dict(e);
-    return guarded([&] { return int32_t(kids_of(d).size()); });
+    return guarded([&] { return kid_count(d); });
 }
 
 FolioAtom elem_kid(PDSElement e, int32_t index, CosObj* kid, PDEContainer* container, CosObj* page) {
     QPDFObjectHandle d = elem_dict(e);
     CosDocRec* cd = doc_of(e);
     PDDocRec* pd = pd_of(e);
-    auto kids = guarded([&] { return kids_of(d); });
-    if (index < 0 || size_t(index) >= kids.size()) raise(kCosErrBadIndex);
-    QPDFObjectHandle k = kids[size_t(index)];
+    if (index < 0 || index >= guarded([&] { return kid_count(d); })) raise(kCosErrBadIndex);
+    QPDFObjectHandle k = guarded([&] { return kid_at(d, index); });
     if (container) *container = nullptr;
     if (page) *page = CosObj{0, 0};
     if (kid) *kid = make_obj(cd, k);
@@ -134,7 +132,7 @@ bool mc_parent(PDEContainer container, CosObj page, PDSElement* out) {
         int32_t key = page_struct_key(d, pg, false);
         QPDFObjectHandle root = struct_root(d, false);
         if (key < 0 || !root.isDictionary()) return false;
-        QPDFObjectHandle arr = ParentTree(root).get(key);
+        QPDFObjectHandle arr = ParentTree(d, root).get(key);
         if (!arr.isArray() || mcid >= arr.getArrayNItems()) return false;
         QPDFObjectHandle e = arr.getArrayItem(mcid);
         if (!e.isDictionary()) return false;

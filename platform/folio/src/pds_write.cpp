@@ -12,10 +12,6 @@ bool same(QPDFObjectHandle a, QPDFObjectHandle b) {
     if (a.isIndirect() && b.isIndirect()) return a.getObjGen() == b.getObjGen();
     return false;
 }
-size_t kid_position(int32_t index, size_t count) {
-    if (index == FOLIO_AFTER_LAST || index >= int32_t(count)) return count;
-    return index < 0 ? 0 : size_t(index);
-}
 
 void create_root(PDDoc doc, PDSTreeRoot* out) {
     PDDocRec* d = pd_checked(doc);
@@ -55,9 +51,7 @@ void insert_kid(CosObj parent, int32_t index, CosObj kid) {
     if (!k.isIndirect() || same(p, k)) raise(kPDSErrBadKid);
     guarded([&] {
         detach(k);
-        auto kids = kids_of(p);
-        kids.insert(kids.begin() + std::ptrdiff_t(kid_position(index, kids.size())), k);
-        set_kids(p, kids);
+        add_kid(p, index, k);
         k.replaceKey("/P", p);
     });
 }
@@ -121,7 +115,7 @@ void insert_mc_kid(PDSElement elem, CosObj page, PDEContainer container, int32_t
     if (!e.isIndirect() || !pg.isIndirect()) raise(kPDSErrBadKid);
     guarded([&] {
         int32_t key = page_struct_key(d, pg, true);
-        ParentTree tree(struct_root(d, true));
+        ParentTree tree(d, struct_root(d, true));
         QPDFObjectHandle arr = tree.get(key);
         if (!arr.isArray()) {
             arr = QPDFObjectHandle::newArray();
@@ -144,9 +138,7 @@ void insert_mc_kid(PDSElement elem, CosObj page, PDEContainer container, int32_t
         else
             kid = QPDFObjectHandle::newDictionary(
                 {{"/Type", QPDFObjectHandle::newName("/MCR")}, {"/Pg", pg}, {"/MCID", QPDFObjectHandle::newInteger(mcid)}});
-        auto kids = kids_of(e);
-        kids.insert(kids.begin() + std::ptrdiff_t(kid_position(index, kids.size())), kid);
-        set_kids(e, kids);
+        add_kid(e, index, kid);
     });
 }
 
@@ -170,7 +162,7 @@ void remove_mc_kid(PDSElement elem, CosObj page, PDEContainer container) {
         set_kids(e, kids);
         int32_t key = page_struct_key(d, pg, false);
         if (key >= 0) {
-            ParentTree tree(struct_root(d, true));
+            ParentTree tree(d, struct_root(d, true));
             QPDFObjectHandle arr = tree.get(key);
             if (arr.isArray() && mcid < arr.getArrayNItems()) {
                 arr.setArrayItem(mcid, QPDFObjectHandle::newNull());
@@ -187,16 +179,14 @@ void insert_objr_kid(PDSElement elem, CosObj page, CosObj obj, int32_t index) {
     PDDocRec* d = pd_of(elem);
     if (!o.isIndirect() || !e.isIndirect()) raise(kPDSErrBadKid);
     guarded([&] {
-        ParentTree tree(struct_root(d, true));
+        ParentTree tree(d, struct_root(d, true));
         QPDFObjectHandle sp = o.getKey("/StructParent");
         int32_t key = sp.isInteger() ? int32_t(sp.getIntValue()) : tree.next_key();
         o.replaceKey("/StructParent", QPDFObjectHandle::newInteger(key));
         tree.put(key, e);
         QPDFObjectHandle kid = QPDFObjectHandle::newDictionary(
             {{"/Type", QPDFObjectHandle::newName("/OBJR")}, {"/Obj", o}, {"/Pg", pg}});
-        auto kids = kids_of(e);
-        kids.insert(kids.begin() + std::ptrdiff_t(kid_position(index, kids.size())), kid);
-        set_kids(e, kids);
+        add_kid(e, index, kid);
     });
 }
 void remove_objr_kid(PDSElement elem, CosObj, CosObj obj) {
@@ -212,7 +202,7 @@ void remove_objr_kid(PDSElement elem, CosObj, CosObj obj) {
         kids.erase(end, kids.end());
         set_kids(e, kids);
         QPDFObjectHandle sp = o.getKey("/StructParent");
-        if (sp.isInteger()) ParentTree(struct_root(d, true)).erase(int32_t(sp.getIntValue()));
+        if (sp.isInteger()) ParentTree(d, struct_root(d, true)).erase(int32_t(sp.getIntValue()));
         o.removeKey("/StructParent");
     });
 }

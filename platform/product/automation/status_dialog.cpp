@@ -110,7 +110,10 @@ public:
     std::u16string dispatch_source() const override { return u"TorvaneScribexX.WordStatusDlg"; }
 
 private:
-    bool drawing() const { return shown_ && visible_ && isatty(STDERR_FILENO); }
+    // The bar stands for the dialog on a terminal, whether the conversion
+    // shows the dialog or keeps it hidden: a hidden dialog still counts its
+    // steps and names the slide being done.
+    bool drawing() const { return shown_ && isatty(STDERR_FILENO); }
 
     void draw() {
         if (!drawing()) return;
@@ -120,14 +123,17 @@ private:
         bar.append(size_t(kWidth - filled), waiting_ ? '.' : '-');
         std::string text = win::to_utf8(text_);
         if (text.size() > 40) text = text.substr(0, 37) + "...";
-        std::fprintf(stderr, "\r[%s] %3d%% %-40s", bar.c_str(), int(percent_), text.c_str());
+        char line[128];
+        std::snprintf(line, sizeof line, "\r[%s] %3d%% %-40s", bar.c_str(), int(percent_), text.c_str());
+        if (line == drawn_) return;  // a report that changes nothing on the line
+        drawn_ = line;
+        std::fputs(line, stderr);
         std::fflush(stderr);
     }
 
-    bool show(std::optional<std::u16string>, std::optional<long>, std::optional<long> flags) {
+    bool show(std::optional<std::u16string>, std::optional<long>, std::optional<long>) {
         if (!shown_) catch_interrupt();
         shown_ = true;
-        visible_ = (flags.value_or(0) & 64) == 0;
         percent_ = 0;
         draw();
         return true;
@@ -137,6 +143,7 @@ private:
         if (!shown_) return;
         if (drawing()) std::fprintf(stderr, "\n");
         shown_ = false;
+        drawn_.clear();
         release_interrupt();
     }
 
@@ -151,11 +158,11 @@ private:
     }
 
     // An advance of 100 or more completes the bar; smaller ones add up.
-    bool report_progress(long, float percent, std::optional<std::u16string> text, std::optional<bool> hidden) {
+    bool report_progress(long, float percent, std::optional<std::u16string> text, std::optional<bool>) {
         if (text && !text->empty()) text_ = *text;
         if (percent >= 100.0f) percent_ = 100.0;
         else if (percent > 0) percent_ = std::min(100.0, percent_ + percent);
-        if (!hidden.value_or(false)) draw();
+        draw();
         return g_cancelled.load();
     }
 
@@ -201,10 +208,10 @@ private:
     }
 
     bool shown_ = false;
-    bool visible_ = false;
     bool waiting_ = false;
     double percent_ = 0;
     std::u16string text_;
+    std::string drawn_;
     std::u16string out_file_, deck_;
 };
 

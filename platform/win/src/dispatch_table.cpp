@@ -2,6 +2,7 @@
 // flag dispatch and error reporting. See win/dispatch_table.h.
 #include "win/dispatch_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -18,12 +19,12 @@ DispatchError::DispatchError(HRESULT hr, std::u16string description)
     }
 }
 
-DispatchCall::DispatchCall(DISPID member, WORD flags, std::vector<const VARIANT*> args, std::vector<UINT> arg_slots,
-                           const VARIANT* value, UINT value_slot, VARIANT* result)
+DispatchCall::DispatchCall(DISPID member, WORD flags, std::span<const VARIANT* const> args,
+                           std::span<const UINT> arg_slots, const VARIANT* value, UINT value_slot, VARIANT* result)
     : member_(member),
       flags_(flags),
-      args_(std::move(args)),
-      slots_(std::move(arg_slots)),
+      args_(args),
+      slots_(arg_slots),
       value_(value),
       value_slot_(value_slot),
       result_(result) {}
@@ -140,12 +141,20 @@ IDispatch* borrow_dispatch(const DispatchCall& call, size_t i) {
 
 void DispatchTableBase::add(Entry entry) {
     size_t index = entries_.size();
+    if (entry.id >= 0 && entry.id < kDenseIds) {
+        if (dense_ids_.size() <= size_t(entry.id)) dense_ids_.resize(size_t(entry.id) + 1, 0);
+        if (!dense_ids_[size_t(entry.id)]) dense_ids_[size_t(entry.id)] = uint32_t(index + 1);
+    }
     by_id_.emplace(entry.id, index);
     by_name_.emplace(fold_case(entry.name), index);
     entries_.push_back(std::move(entry));
 }
 
 const DispatchTableBase::Entry* DispatchTableBase::find(DISPID id) const noexcept {
+    if (id >= 0 && id < kDenseIds) {
+        if (size_t(id) >= dense_ids_.size() || !dense_ids_[size_t(id)]) return nullptr;
+        return &entries_[dense_ids_[size_t(id)] - 1];
+    }
     auto it = by_id_.find(id);
     return it == by_id_.end() ? nullptr : &entries_[it->second];
 }
@@ -165,12 +174,41 @@ const DispatchTableBase::Entry* DispatchTableBase::find(std::u16string_view name
     }
 }
 
+namespace {
+
+size_t slot_of(const char16_t* name, size_t slots) {
+    return size_t((uintptr_t(name) >> 1) * 0x9E3779B97F4A7C15ull >> 40) % slots;
+}
+
+// The name exactly as the entry spells it, NUL-terminated.
+bool spells(const DispatchTableBase::Entry& entry, const char16_t* name) {
+    const std::u16string& own = entry.name;
+    for (size_t i = 0; i < own.size(); ++i)
+        if (name[i] != own[i]) return false;
+    return name[own.size()] == 0;
+}
+
+}  // namespace
+
+const DispatchTableBase::Entry* DispatchTableBase::cached(const char16_t* name) const noexcept {
+    const Entry* e = name_cache_[slot_of(name, kNameCacheSlots)].load(std::memory_order_relaxed);
+    return e && spells(*e, name) ? e : nullptr;
+}
+
+void DispatchTableBase::remember(const char16_t* name, const Entry* entry) const noexcept {
+    name_cache_[slot_of(name, kNameCacheSlots)].store(entry, std::memory_order_relaxed);
+}
+
 HRESULT DispatchTableBase::get_ids_of_names(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) const noexcept {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (count == 0) return S_OK;
     if (!names || !ids) return E_INVALIDARG;
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    const Entry* entry = names[0] ? find(std::u16string_view(names[0])) : nullptr;
+    const Entry* entry = names[0] ? cached(names[0]) : nullptr;
+    if (!entry && names[0]) {
+        entry = find(std::u16string_view(names[0]));
+        if (entry && spells(*entry, names[0])) remember(names[0], entry);
+    }
     if (!entry) return DISP_E_UNKNOWNNAME;
     ids[0] = entry->id;
     HRESULT hr = S_OK;
@@ -236,12 +274,36 @@ HRESULT DispatchTableBase::invoke(void* self, DISPID member, REFIID riid, WORD f
         // from last to first.
         UINT named = params->cNamedArgs;
         UINT positional = params->cArgs - named;
-        std::vector<const VARIANT*> args(positional);
-        std::vector<UINT> slots(positional);
+        // Named arguments may reach past the positional ones, up to the
+        // last parameter the entry names.
+        size_t count = positional;
+        for (UINT k = 0; k < named; ++k) {
+            DISPID id = params->rgdispidNamedArgs[k];
+            if (id >= 0 && size_t(id) < entry->params.size()) count = std::max(count, size_t(id) + 1);
+        }
+        // Calls of a few arguments keep them on the stack.
+        constexpr size_t kInline = 16;
+        const VARIANT* inline_args[kInline];
+        UINT inline_slots[kInline];
+        std::vector<const VARIANT*> many_args;
+        std::vector<UINT> many_slots;
+        const VARIANT** args = inline_args;
+        UINT* slots = inline_slots;
+        if (count > kInline) {
+            many_args.resize(count);
+            many_slots.resize(count);
+            args = many_args.data();
+            slots = many_slots.data();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            args[i] = nullptr;
+            slots[i] = 0;
+        }
         for (UINT i = 0; i < positional; ++i) {
             slots[i] = params->cArgs - 1 - i;
             args[i] = &params->rgvarg[slots[i]];
         }
+        size_t given = positional;
         const VARIANT* value = nullptr;
         UINT value_slot = 0;
         for (UINT k = 0; k < named; ++k) {
@@ -252,21 +314,19 @@ HRESULT DispatchTableBase::invoke(void* self, DISPID member, REFIID riid, WORD f
                 continue;
             }
             if (entry->params.empty()) return DISP_E_NONAMEDARGS;
-            if (id < 0 || size_t(id) >= entry->params.size() || (size_t(id) < args.size() && args[id])) {
+            if (id < 0 || size_t(id) >= entry->params.size() || args[id]) {
                 if (arg_err) *arg_err = k;
                 return DISP_E_PARAMNOTFOUND;
             }
-            if (size_t(id) >= args.size()) {
-                args.resize(id + 1, nullptr);
-                slots.resize(id + 1, 0);
-            }
             args[id] = &params->rgvarg[k];
             slots[id] = k;
+            given = std::max(given, size_t(id) + 1);
         }
         if (is_put && !value) return DISP_E_PARAMNOTFOUND;
         VARIANT* out = is_put ? nullptr : result;
         if (out) VariantInit(out);
-        DispatchCall call(member, flags, std::move(args), std::move(slots), value, value_slot, out);
+        DispatchCall call(member, flags, std::span<const VARIANT* const>(args, given),
+                          std::span<const UINT>(slots, given), value, value_slot, out);
         return (*handler)(self, call);
     } catch (const ArgError& e) {
         if (arg_err) *arg_err = e.slot;

@@ -178,6 +178,28 @@ TEST_F(Document, CosObjectsOfEveryKindRoundTripThroughASave) {
     EXPECT_EQ(got, "42 1.5 True /Sect [1, 2, 3] q 1 0 0 1 0 0 cm Q /FlateDecode\n");
 }
 
+// Reals are written with five (fixed) or six (double) decimals at most and
+// no trailing zeros; whole numbers keep their zeros.
+TEST_F(Document, RealsAreWrittenShortest) {
+    std::string in = make_pdf("in.pdf", 1), out = path("reals.pdf");
+    PDDoc doc = open(in);
+    ASSERT_EQ(in_frame([&] {
+                  CosDoc cd = PDDocGetCosDoc(doc);
+                  CosObj arr = CosNewArray(cd, false, 10);
+                  for (Fixed f : {Fixed(0x18000), Fixed(0x20000), Fixed(-0x4000), Fixed(1), Fixed(0), Fixed(100 << 16)})
+                      CosArrayInsert(arr, FOLIO_AFTER_LAST, CosNewFixed(cd, false, f));
+                  for (double d : {12345.678912345, 1e-7, 100.0, -2.5})
+                      CosArrayInsert(arr, FOLIO_AFTER_LAST, CosNewDouble(cd, false, d));
+                  CosDictPut(CosDocGetRoot(cd), AtomFromString("Reals"), arr);
+              }),
+              0);
+    save(doc, out);
+    PDDocClose(doc);
+    std::string got = py("import pikepdf; print(' '.join(pikepdf.open('" + out +
+                         "').Root.Reals.unparse().decode().strip('[] ').split()))");
+    EXPECT_EQ(got, "1.5 2 -0.25 0.00002 0 100 12345.678912 0 100 -2.5\n");
+}
+
 TEST_F(Document, PagesBoxesAndInsertionSaveOverTheSource) {
     std::string file = make_pdf("pages.pdf", 3, "1.4");
     PDDoc doc = open(file);

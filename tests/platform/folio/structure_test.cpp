@@ -15,9 +15,33 @@ const char* kTreeCheck = R"(
 import sys, pikepdf
 pdf = pikepdf.open(sys.argv[1])
 root = pdf.Root.StructTreeRoot
-nums = root.ParentTree.Nums
-tree = {int(nums[i]): nums[i + 1] for i in range(0, len(nums), 2)}
 problems = []
+# The parent tree as a number tree: keys ascending within and across nodes,
+# each node's /Limits its first and last key, every leaf at one depth, no
+# node over 64 entries or kids.
+tree, depths = {}, set()
+def walk(node, depth, is_root):
+    if '/Kids' in node:
+        kids = list(node.Kids)
+        if len(kids) > 64: problems.append('node of %d kids' % len(kids))
+        keys = [walk(k, depth + 1, False) for k in kids]
+        for k in kids:
+            if not k.is_indirect: problems.append('kid not indirect')
+        lo, hi = keys[0][0], keys[-1][1]
+        if any(keys[i][1] >= keys[i + 1][0] for i in range(len(keys) - 1)): problems.append('kids out of order')
+    else:
+        nums = node.Nums
+        ks = [int(nums[i]) for i in range(0, len(nums), 2)]
+        if len(ks) > 64: problems.append('leaf of %d entries' % len(ks))
+        if ks != sorted(set(ks)): problems.append('leaf keys out of order')
+        for i in range(0, len(nums), 2): tree[int(nums[i])] = nums[i + 1]
+        depths.add(depth)
+        lo, hi = (ks[0], ks[-1]) if ks else (0, -1)
+    if not is_root and [int(x) for x in node.Limits] != [lo, hi]: problems.append('wrong limits')
+    return lo, hi
+walk(root.ParentTree, 0, True)
+if len(depths) > 1: problems.append('leaves at depths %s' % sorted(depths))
+if tree and int(root.ParentTreeNextKey) <= max(tree): problems.append('next key in use')
 def kid_mcids(elem, page):
     out = []
     kids = elem.get('/K')
@@ -222,6 +246,76 @@ TEST_F(Structure, TreeWithMarkedContentObjectsAndAttributesStaysValid) {
     PDDocClose(doc);
     EXPECT_EQ(check_tree(out2), "pages 2 problems []\n");
     expect_poppler_clean(out2, {"       /Placement /Inline\n  Sect"});
+}
+
+// A tree over many pages is saved as a number tree of several levels; read
+// back from the file it still answers every MCID, keeps its entries when
+// added to and saves valid again.
+TEST_F(Structure, ParentTreeOfManyPagesIsBalancedAndReadsBack) {
+    constexpr int kPages = 150;
+    std::string in = make_pdf("many.pdf", kPages), out = path("many_tagged.pdf"), out2 = path("many_again.pdf");
+    auto tag_page = [](PDDoc doc, PDSElement parent, int i, PDSElement* made) {
+        PDPage page = PDDocAcquirePage(doc, i);
+        PDEContent c = PDPageAcquirePDEContent(page, nullptr);
+        PDEElement text = PDEContentGetElem(c, 0);
+        PDEContainer mc = PDEContainerCreate(AtomFromString("P"), nullptr, true);
+        PDEContentAddElem(PDEContainerGetContent(mc), FOLIO_AFTER_LAST, PDEElementCopy(text, 0));
+        PDEContentAddElem(c, FOLIO_AFTER_LAST, mc);
+        PDEContentRemoveElem(c, 0);
+        PDSElement e;
+        PDSElementCreate(doc, &e);
+        PDSElementSetType(e, AtomFromString("P"));
+        PDSElementInsertKid(parent, FOLIO_AFTER_LAST, e);
+        PDSElementInsertMCKid(e, PDPageGetCosObj(page), mc, FOLIO_AFTER_LAST);
+        if (made) *made = e;
+        PDERelease(mc);
+        PDPageSetPDEContent(page, nullptr);
+        PDPageReleasePDEContent(page, nullptr);
+        PDPageRelease(page);
+    };
+    PDDoc doc = open(in);
+    ASSERT_EQ(in_frame([&] {
+                  PDSTreeRoot root;
+                  PDDocCreateStructTreeRoot(doc, &root);
+                  PDSElement document;
+                  PDSElementCreate(doc, &document);
+                  PDSElementSetType(document, AtomFromString("Document"));
+                  PDSTreeRootInsertKid(root, FOLIO_AFTER_LAST, document);
+                  // Every other page: the keys of untagged pages stay unused.
+                  for (int i = 0; i < kPages; i += 2) tag_page(doc, document, i, nullptr);
+              }),
+              0);
+    save(doc, out);
+    PDDocClose(doc);
+    EXPECT_EQ(check_tree(out), "pages 75 problems []\n");
+    std::string depth;
+    ASSERT_EQ(run(std::string(PYTHON3) + " -c \"import pikepdf,sys; t=pikepdf.open(sys.argv[1]).Root.StructTreeRoot.ParentTree; "
+                                          "print('/Kids' in t, '/Nums' in t)\" '" + out + "'",
+                  &depth),
+              0);
+    EXPECT_EQ(depth, "True False\n");
+
+    doc = open(out);
+    ASSERT_EQ(in_frame([&] {
+                  PDSTreeRoot root;
+                  ASSERT_TRUE(PDDocGetStructTreeRoot(doc, &root));
+                  PDSElement document, first, added;
+                  PDSTreeRootGetKid(root, 0, &document);
+                  PDSElementGetKid(document, 0, &first, nullptr, nullptr);
+                  PDPage page = PDDocAcquirePage(doc, 0);
+                  PDEContent c = PDPageAcquirePDEContent(page, nullptr);
+                  PDSElement parent;
+                  ASSERT_TRUE(PDSMCGetParent(PDEContentGetElem(c, 0), PDPageGetCosObj(page), &parent));
+                  EXPECT_TRUE(CosObjEqual(parent, first));
+                  PDPageReleasePDEContent(page, nullptr);
+                  PDPageRelease(page);
+                  for (int i = 1; i < kPages; i += 2) tag_page(doc, document, i, &added);
+                  EXPECT_EQ(PDSElementGetNumKids(document), kPages);
+              }),
+              0);
+    save(doc, out2);
+    PDDocClose(doc);
+    EXPECT_EQ(check_tree(out2), "pages 150 problems []\n");
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The product's automation server driven as the module drives it: objects
 // by ProgID, children by method, everything else by dispatch id.
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "product/office_addin.h"
@@ -337,6 +342,54 @@ TEST_F(StatusDialog, CtrlCCancelsAndTheHostModuleReportsIt) {
     show(64);
     EXPECT_FALSE(bool(get(dialog_, 1)));
     method(dialog_, 6);
+    FreeLibrary(addin);
+}
+
+// What the dialog writes on standard error while fd 2 is the given one.
+std::string stderr_through(int fd, const std::function<void()>& run, int read_fd) {
+    std::fflush(stderr);
+    int saved = dup(2);
+    dup2(fd, 2);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    fcntl(read_fd, F_SETFL, fcntl(read_fd, F_GETFL) | O_NONBLOCK);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(read_fd, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    return out;
+}
+
+// Shown hidden, as a conversion shows it by default, the dialog draws its bar
+// with the slide being done on a terminal, and nothing elsewhere.
+TEST_F(StatusDialog, DrawsItsBarOnATerminalOnly) {
+    HMODULE addin = LoadLibraryW(windows(product_dir() / "Scribex/Office/x64/ScbxOfficeAddin.dll").c_str());
+    ASSERT_NE(addin, nullptr);
+    auto update = reinterpret_cast<UpdateProgressProc>(GetProcAddress(addin, "UpdateProgress"));
+    ASSERT_NE(update, nullptr);
+    auto conversion = [&] {
+        show(64);
+        dialog_.AddRef();
+        update(1, 0.0f, u"Preparing slide 3...", dialog_.GetInterfacePtr(), true);
+        dialog_.AddRef();
+        update(1, 25.0f, u"", dialog_.GetInterfacePtr(), true);
+        method(dialog_, 6);
+    };
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::string terminal = stderr_through(slave, conversion, master);
+    EXPECT_NE(terminal.find("[########"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" 25% Preparing slide 3..."), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.back(), '\n') << "hiding ends the bar's line";
+    close(master);
+    close(slave);
+
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    EXPECT_EQ(stderr_through(pipe_fds[1], conversion, pipe_fds[0]), "");
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
     FreeLibrary(addin);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -114,6 +115,24 @@ TEST_F(DispatchTableTest, NamesResolveWithoutCase) {
     EXPECT_EQ(ids[2], DISPID_UNKNOWN);
 }
 
+// Names are looked up again whenever the text at an address changes: a
+// caller's buffer reused for another name, or another spelling of a name.
+TEST_F(DispatchTableTest, AReusedNameBufferFindsItsCurrentName) {
+    char16_t buffer[8] = u"Name";
+    for (int round = 0; round < 2; ++round) {
+        std::copy_n(u"Name", 5, buffer);
+        EXPECT_EQ(id_of(gauge, buffer), 1);
+        std::copy_n(u"Add", 4, buffer);
+        EXPECT_EQ(id_of(gauge, buffer), 3);
+        std::copy_n(u"ADD", 4, buffer);
+        EXPECT_EQ(id_of(gauge, buffer), 3);
+        std::copy_n(u"Ad", 3, buffer);
+        EXPECT_EQ(id_of(gauge, buffer), DISPID_UNKNOWN);
+        std::copy_n(u"Adds", 5, buffer);
+        EXPECT_EQ(id_of(gauge, buffer), DISPID_UNKNOWN);
+    }
+}
+
 TEST_F(DispatchTableTest, GetAndPutProperty) {
     EXPECT_EQ(_bstr_t(invoke(gauge, 1, DISPATCH_PROPERTYGET, {}).result), _bstr_t(u"gauge"));
     EXPECT_EQ(invoke(gauge, 1, DISPATCH_PROPERTYPUT, {}, {{DISPID_PROPERTYPUT, u"renamed"}}).hr, S_OK);
@@ -151,6 +170,8 @@ TEST_F(DispatchTableTest, MethodArgumentsOptionalNamedAndBad) {
         {"required left to a name", {}, {{1, 2L}}, DISP_E_PARAMNOTOPTIONAL, 0, UINT(-1)},
         {"type mismatch in first", {u"two", 1L}, {}, DISP_E_TYPEMISMATCH, 0, 1},
         {"unknown named", {1L}, {{7, 1L}}, DISP_E_PARAMNOTFOUND, 0, 0},
+        {"named twice", {1L}, {{1, 2L}, {1, 3L}}, DISP_E_PARAMNOTFOUND, 0, 1},
+        {"named over a positional", {1L, 2L}, {{1, 3L}}, DISP_E_PARAMNOTFOUND, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

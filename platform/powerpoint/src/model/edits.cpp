@@ -37,7 +37,7 @@ void note_change(Presentation& p, SlideBase* sheet, std::string label, std::func
   p.saved = false;
   ++p.generation;
   if (sheet) sheet->changed = true;
-  if (p.undo_log.size() >= kUndoLevels) p.undo_log.erase(p.undo_log.begin());
+  if (p.undo_log.size() >= kUndoLevels) p.undo_log.pop_front();
   p.undo_log.push_back({std::move(label), std::move(undo_fn)});
 }
 

@@ -222,7 +222,11 @@ IDispatchPtr open_presentation(const std::u16string& windows_path, bool read_onl
         fail(E_FAIL, u"Presentations.Open : PowerPoint can't open this type of file (" + windows_path + u"). " + why);
     }
     deck->read_only = deck->read_only || read_only;
+    // Another process printing a presentation of this name has its job
+    // entry under the same title: wait until it has closed it.
+    auto hold = print::hold_job_title(win::to_utf16(path));
     auto doc = std::make_shared<DocContext>(std::move(deck));
+    doc->hold_title(std::move(hold));
     auto* p = new PresentationObject(doc);
     app_object().adopt(p);
     return p->share();

@@ -14,6 +14,7 @@
 #include "powerpoint/model/text_style.h"
 #include "automation.h"
 #include "powerpoint/model/presentation.h"
+#include "powerpoint/print/job_title_lock.h"
 
 namespace powerpoint::om {
 
@@ -67,7 +68,12 @@ public:
         return *model_;
     }
     bool closed() const { return closed_; }
-    void close() { closed_ = true; }
+    void close() {
+        closed_ = true;
+        title_hold_.reset();
+    }
+    // The presentation's print job title, held while it is open.
+    void hold_title(std::shared_ptr<print::JobTitleHold> hold) { title_hold_ = std::move(hold); }
 
     WindowState& window() { return window_; }
     // Where the current undo entry starts in the model's undo log.
@@ -135,6 +141,12 @@ public:
     // character by character.
     const model::ResolvedRun& resolved_run(const void* paragraph, const void* props,
                                            const std::function<model::ResolvedRun()>& make) {
+        // An entry serves one generation of the deck: older ones go, so the
+        // cache holds what the current state asked for, not the whole deck.
+        if (runs_generation_ != model_->generation) {
+            runs_.clear();
+            runs_generation_ = model_->generation;
+        }
         RunEntry& entry = runs_[{paragraph, props}];
         if (!entry.valid || entry.generation != model_->generation) {
             entry.run = make();
@@ -145,8 +157,13 @@ public:
     }
 
     // The laid-out text of a shape or cell, kept until the deck changes: a
-    // conversion asks for the bounds of every paragraph, line and run.
+    // conversion asks for the bounds of every paragraph, line and run. The
+    // reference holds until the next call after a change.
     const layout::TextLayout& text_layout(const void* node, long sub, const std::function<layout::TextLayout()>& make) {
+        if (layouts_generation_ != model_->generation) {
+            layouts_.clear();
+            layouts_generation_ = model_->generation;
+        }
         LayoutEntry& entry = layouts_[{node, sub}];
         if (!entry.valid || entry.generation != model_->generation) {
             entry.layout = make();
@@ -160,6 +177,7 @@ private:
     std::unique_ptr<model::Presentation> model_;
     bool closed_ = false;
     size_t undo_mark_ = 0;
+    std::shared_ptr<print::JobTitleHold> title_hold_;
     WindowState window_;
     PrintState print_;
     PresentationObject* object_ = nullptr;
@@ -177,12 +195,14 @@ private:
         model::ResolvedRun run;
     };
     std::map<std::pair<const void*, const void*>, RunEntry> runs_;
+    std::uint64_t runs_generation_ = 0;
     struct LayoutEntry {
         bool valid = false;
         std::uint64_t generation = 0;
         layout::TextLayout layout;
     };
     std::map<std::pair<const void*, long>, LayoutEntry> layouts_;
+    std::uint64_t layouts_generation_ = 0;
 };
 
 using DocRef = std::shared_ptr<DocContext>;

@@ -61,6 +61,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -94,7 +95,8 @@ class DispatchCall {
 public:
     static constexpr size_t kValue = size_t(-1);
 
-    DispatchCall(DISPID member, WORD flags, std::vector<const VARIANT*> args, std::vector<UINT> arg_slots,
+    // The spans are the caller's and outlive the call.
+    DispatchCall(DISPID member, WORD flags, std::span<const VARIANT* const> args, std::span<const UINT> arg_slots,
                  const VARIANT* value, UINT value_slot, VARIANT* result);
 
     DISPID member() const noexcept { return member_; }
@@ -138,8 +140,8 @@ public:
 private:
     DISPID member_;
     WORD flags_;
-    std::vector<const VARIANT*> args_;
-    std::vector<UINT> slots_;
+    std::span<const VARIANT* const> args_;
+    std::span<const UINT> slots_;
     const VARIANT* value_;
     UINT value_slot_;
     VARIANT* result_;
@@ -424,6 +426,10 @@ protected:
 
 private:
     std::vector<Entry> entries_;
+    // Ids 0..kDenseIds-1 (most of them) index a flat list (entry + 1, 0 for
+    // none); the others go through the map.
+    static constexpr DISPID kDenseIds = 1024;
+    std::vector<uint32_t> dense_ids_;
     std::unordered_map<DISPID, size_t> by_id_;
     // Keys are case-folded names; lookups take a folded view without
     // making a string (every by-name call asks).
@@ -432,6 +438,13 @@ private:
         size_t operator()(std::u16string_view name) const noexcept { return std::hash<std::u16string_view>{}(name); }
     };
     std::unordered_map<std::u16string, size_t, NameHash, std::equal_to<>> by_name_;
+    // Callers ask by the same few name strings (literals, mostly) over and
+    // over: the entry last found for a string's address, tried first. Only
+    // a hint: an entry is taken only when its name is the asked text.
+    static constexpr size_t kNameCacheSlots = 64;
+    mutable std::atomic<const Entry*> name_cache_[kNameCacheSlots] = {};
+    const Entry* cached(const char16_t* name) const noexcept;
+    void remember(const char16_t* name, const Entry* entry) const noexcept;
 };
 
 template <class Self>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,12 +63,13 @@ class Presentation {
   std::uint32_t next_slide_id() const;
   std::vector<SlideLayout*> all_layouts() const;
 
-  // The edit log behind Undo: each entry takes back one change.
+  // The edit log behind Undo: each entry takes back one change. The oldest
+  // goes at the front as the newest comes, every edit of a conversion.
   struct UndoEntry {
     std::string label;
     std::function<void()> undo;
   };
-  std::vector<UndoEntry> undo_log;
+  std::deque<UndoEntry> undo_log;
   std::vector<std::unique_ptr<Shape>> removed_shapes;
   std::vector<std::unique_ptr<Slide>> removed_slides;
 };

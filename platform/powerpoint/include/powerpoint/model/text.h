@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,9 +88,39 @@ struct ParagraphProps {
 
 // a:lstStyle, or the p:titleStyle/p:bodyStyle/p:otherStyle of a master, or
 // the presentation's p:defaultTextStyle: a:defPPr plus nine levels.
+//
+// Most list styles name none or few of their ten entries, and every text
+// body has one: an entry is kept on the heap, so an empty one costs a pointer.
+template <class T>
+class HeapOptional {
+ public:
+  HeapOptional() = default;
+  HeapOptional(const HeapOptional& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+  HeapOptional(HeapOptional&&) noexcept = default;
+  HeapOptional& operator=(const HeapOptional& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+    return *this;
+  }
+  HeapOptional& operator=(HeapOptional&&) noexcept = default;
+  HeapOptional& operator=(T value) {
+    p_ = std::make_unique<T>(std::move(value));
+    return *this;
+  }
+  explicit operator bool() const { return p_ != nullptr; }
+  bool has_value() const { return p_ != nullptr; }
+  T& operator*() { return *p_; }
+  const T& operator*() const { return *p_; }
+  T* operator->() { return p_.get(); }
+  const T* operator->() const { return p_.get(); }
+  void reset() { p_.reset(); }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
 struct ListStyle {
-  std::optional<ParagraphProps> default_paragraph;
-  std::array<std::optional<ParagraphProps>, 9> levels;
+  HeapOptional<ParagraphProps> default_paragraph;
+  std::array<HeapOptional<ParagraphProps>, 9> levels;
   bool empty() const;
 };
 
