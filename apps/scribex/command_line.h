@@ -21,9 +21,9 @@ struct Options {
     std::string help_topic;  // help on this subcommand ("" for the overview)
     bool help = false;
 
-    std::string deck;          // convert and the commands working on a deck
-    std::string output;        // -o
-    std::string settings_file; // --settings
+    std::string deck;              // convert and the commands working on a deck
+    std::string output;            // -o
+    std::string settings_file;     // --settings
     std::vector<std::string> set;  // --set name=value, in order
     std::optional<int> route;      // --route print|emf
     std::string slides;            // --slides 1-3,5 or current or selection
@@ -35,7 +35,7 @@ struct Options {
     bool ask_passwords = false;
     std::string open_password_file, permissions_password_file;
 
-    bool list_settings = false;  // settings --list
+    bool list_settings = false;     // settings --list
     std::string media, skin, size;  // insert-media, video-settings
     std::string model;              // insert-3d: the U3D file
     int edit_action = 0;            // edit-image --action

@@ -9,8 +9,8 @@
 
 #include "conversion_request.h"
 #include "l3d_control/l3d_control.h"
-#include "powerpoint/om/host.h"
 #include "passwords.h"
+#include "powerpoint/om/host.h"
 #include "product/session_env.h"
 #include "settings_store.h"
 #include "win/files.h"
@@ -50,9 +50,11 @@ std::string absolute(const std::string& path) {
 void check_deck(const char* command, const std::string& deck) {
     std::error_code ec;
     if (!std::filesystem::exists(deck, ec))
-        throw UsageError(std::string("scribex ") + command + ": " + deck + " does not exist; give the path of a .pptx file");
+        throw UsageError(std::string("scribex ") + command + ": " + deck +
+                         " does not exist; give the path of a .pptx file");
     if (std::filesystem::is_directory(deck, ec))
-        throw UsageError(std::string("scribex ") + command + ": " + deck + " is a folder; give the path of a .pptx file");
+        throw UsageError(std::string("scribex ") + command + ": " + deck +
+                         " is a folder; give the path of a .pptx file");
     if (std::ifstream probe(deck, std::ios::binary); !probe)
         throw UsageError(std::string("scribex ") + command + ": cannot read " + deck + "; check its permissions");
 }
@@ -76,11 +78,16 @@ product::SettingsStore prepare_settings(const Options& o) {
     for (const std::string& s : o.set) overrides += s + "\n";
     if (!o.output.empty()) overrides += "finalPdfName=" + win::to_utf8(win::to_windows_path(absolute(o.output))) + "\n";
     if (o.route) overrides += "conversionRoute=" + std::to_string(*o.route) + "\n";
-    if (o.slides == "current") overrides += "slideRangeMode=1\n";
-    else if (o.slides == "selection") overrides += "slideRangeMode=2\n";
-    else if (!o.slides.empty()) overrides += "slideRangeMode=3\nslideRanges=" + o.slides + "\n";
-    if (overrides.empty()) unsetenv(product::env::kSetOverrides);
-    else setenv(product::env::kSetOverrides, overrides.c_str(), 1);
+    if (o.slides == "current")
+        overrides += "slideRangeMode=1\n";
+    else if (o.slides == "selection")
+        overrides += "slideRangeMode=2\n";
+    else if (!o.slides.empty())
+        overrides += "slideRangeMode=3\nslideRanges=" + o.slides + "\n";
+    if (overrides.empty())
+        unsetenv(product::env::kSetOverrides);
+    else
+        setenv(product::env::kSetOverrides, overrides.c_str(), 1);
     try {
         return product::SettingsStore::load();
     } catch (const product::SettingsError& e) {
@@ -123,13 +130,20 @@ void read_passwords(const Options& o, Passwords& p) {
 
 const char* export_of(Command c) {
     switch (c) {
-        case Command::convert: return "ScribexConvertUsingSettings";
-        case Command::settings: return "ScribexShowConversionSettingsDialog";
-        case Command::insert_media: return "ScribexAddMediaInOffice";
-        case Command::insert_3d: return "ScribexAdd3DOfficeInsert";
-        case Command::video_settings: return "ScribexShowVideoSettings";
-        case Command::edit_image: return "ScribexEditImageInBrisko";
-        default: return "";
+        case Command::convert:
+            return "ScribexConvertUsingSettings";
+        case Command::settings:
+            return "ScribexShowConversionSettingsDialog";
+        case Command::insert_media:
+            return "ScribexAddMediaInOffice";
+        case Command::insert_3d:
+            return "ScribexAdd3DOfficeInsert";
+        case Command::video_settings:
+            return "ScribexShowVideoSettings";
+        case Command::edit_image:
+            return "ScribexEditImageInBrisko";
+        default:
+            return "";
     }
 }
 
@@ -151,17 +165,28 @@ long count_shapes(PowerPoint::_Presentation* deck) {
 // What the module reports, as the message a shell user reads.
 const char* describe_status(int rc) {
     switch (rc) {
-        case -1: return "a registry or settings failure";
-        case -2: return "cancelled, or another request is running";
-        case -3: return "printing on the PDF printer failed";
-        case -10: return "the product's automation server is not registered";
-        case -12: return "there is no document";
-        case -13: return "there is no content to convert";
-        case -15: return "bad input";
-        case -16: return "the PDF library could not be loaded";
-        case -18: return "out of memory";
-        case -24: return "the PDF could not be copied to its final name";
-        default: return "the conversion failed";
+        case -1:
+            return "a registry or settings failure";
+        case -2:
+            return "cancelled, or another request is running";
+        case -3:
+            return "printing on the PDF printer failed";
+        case -10:
+            return "the product's automation server is not registered";
+        case -12:
+            return "there is no document";
+        case -13:
+            return "there is no content to convert";
+        case -15:
+            return "bad input";
+        case -16:
+            return "the PDF library could not be loaded";
+        case -18:
+            return "out of memory";
+        case -24:
+            return "the PDF could not be copied to its final name";
+        default:
+            return "the conversion failed";
     }
 }
 
@@ -207,8 +232,7 @@ int insert_media(const Options& o, PowerPoint::_Application* app, PowerPoint::_P
 std::string select_picture(PowerPoint::_Application* app, PowerPoint::_Presentation* deck, const Options& o) {
     if (o.edit_slide <= 0) return "nothing is selected; name the picture with --slide N --shape NAME";
     PowerPoint::SlidesPtr slides = deck->GetSlides();
-    if (o.edit_slide > slides->GetCount())
-        return "the deck has no slide " + std::to_string(o.edit_slide);
+    if (o.edit_slide > slides->GetCount()) return "the deck has no slide " + std::to_string(o.edit_slide);
     PowerPoint::_SlidePtr slide = slides->Item(_variant_t(long(o.edit_slide)));
     PowerPoint::ShapePtr shape;
     try {
@@ -237,8 +261,8 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
         PowerPoint::_ApplicationPtr app = powerpoint::om::application();
         PowerPoint::_PresentationPtr deck;
         if (!o.deck.empty())
-            deck = app->GetPresentations()->Open(_bstr_t(win::to_windows_path(absolute(o.deck)).c_str()), Office::msoFalse,
-                                                 Office::msoFalse, Office::msoTrue);
+            deck = app->GetPresentations()->Open(_bstr_t(win::to_windows_path(absolute(o.deck)).c_str()),
+                                                 Office::msoFalse, Office::msoFalse, Office::msoTrue);
         IUnknown* unknown = app.GetInterfacePtr();
         switch (o.command) {
             case Command::convert: {
@@ -307,8 +331,9 @@ int call_export(const Options& o, const product::SettingsStore& settings, Passwo
                 // dialog; the command does.
                 CLSID product{};
                 if (FAILED(CLSIDFromProgID(u"TorvaneScribexX.Word", &product))) {
-                    std::fprintf(stderr, "scribex video-settings: the product's automation server is not registered, "
-                                         "so no video settings were shown\n");
+                    std::fprintf(stderr,
+                                 "scribex video-settings: the product's automation server is not registered, "
+                                 "so no video settings were shown\n");
                     status = kExitFailed;
                     break;
                 }

@@ -39,7 +39,8 @@ std::u16string read_password_file(const std::string& path, const char* which) {
     std::string line;
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) throw UsageError("scribex convert: the " + std::string(which) + " password file " + path + " is empty");
+    if (line.empty())
+        throw UsageError("scribex convert: the " + std::string(which) + " password file " + path + " is empty");
     std::u16string password = win::to_utf16(line);
     wipe(line);
     return password;

@@ -99,7 +99,9 @@ int64_t walk(PDEContent c) {
         PDEElementGetBBox(e, &r);
         ++n;
         switch (PDEObjectGetType(e)) {
-            case kPDEContainer: n += walk(PDEContainerGetContent(e)); break;
+            case kPDEContainer:
+                n += walk(PDEContainerGetContent(e));
+                break;
             case kPDEText:
                 for (int32_t k = 0; k < PDETextGetNumRuns(e); ++k) {
                     FixedMatrix m;
@@ -107,7 +109,8 @@ int64_t walk(PDEContent c) {
                     n += PDETextRunGetNumChars(e, k);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return n;
@@ -192,8 +195,8 @@ int main(int argc, char** argv) {
     gLumoSupportHFT = static_cast<LumoSupportHFT>(GetHFT(AtomFromString("LumoSupport"), kFolioPublicHFTVersion));
     gPDModelHFT = static_cast<PDModelHFT>(GetHFT(AtomFromString("PDModel"), kFolioPublicHFTVersion));
     gPDFEditReadHFT = static_cast<PDFEditReadHFT>(GetHFT(AtomFromString("PDFEditRead"), kFolioPublicHFTVersion));
-    gPagePDEContentHFT =
-        static_cast<PagePDEContentHFT>(GetHFT(AtomFromString("PagePDEContent"), kFolioPublicHFTVersion));
+    gPagePDEContentHFT = static_cast<PagePDEContentHFT>(
+        GetHFT(AtomFromString("PagePDEContent"), kFolioPublicHFTVersion));
     if (!gLumoSupportHFT || !gPDModelHFT || !gPDFEditReadHFT || !gPagePDEContentHFT) return 2;
     input_pdf = make_input(200, "in.pdf");
     text_pdf = make_input(100, "text.pdf");

@@ -58,8 +58,8 @@ void BM_DrawPageArea(benchmark::State& state) {
     const int pages = int(state.range(0));
     PushErrorFrame(nullptr, &throw_folio_exception);
     try {
-        LSPathName in = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"),
-                                                inputs[pages].c_str(), nullptr);
+        LSPathName in = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"), inputs[pages].c_str(),
+                                                nullptr);
         PDDoc doc = PDDocOpen(in, LSGetDefaultFileSys(), nullptr, false);
         PDPage page = PDDocAcquirePage(doc, 0);
         const float s = 224.0f / 72.0f;

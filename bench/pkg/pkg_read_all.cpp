@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        pkg::PackagePtr package =
-            pkg::zip::GetZipPackageFactory().OpenPackagePath(win::to_windows_path(argv[1]), std::ios_base::in);
+        pkg::PackagePtr package = pkg::zip::GetZipPackageFactory().OpenPackagePath(win::to_windows_path(argv[1]),
+                                                                                   std::ios_base::in);
         std::vector<char> block(1 << 16);
         unsigned long long total = 0;
         pkg::IteratorPtr it;

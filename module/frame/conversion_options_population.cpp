@@ -1,8 +1,8 @@
 #include "frame/conversion_options_population.h"
 
+#include "support/conversion_route.h"
 #include "support/dispatch_by_name.h"
 #include "support/product_server.h"
-#include "support/conversion_route.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;

@@ -3,8 +3,8 @@
 // when a read fails; the fields read before the failure keep their values.
 #pragma once
 
-#include "support/conversion_options.h"
 #include "frame/conversion_options_context.h"
+#include "support/conversion_options.h"
 
 // The no-prompt setting and the PDF/UA identification, before the feature
 // checks.

@@ -1,10 +1,10 @@
 #include "frame/conversion_options_reconciliation.h"
 
-#include "support/message_boxes.h"
+#include "support/conversion_route.h"
 #include "support/localized_format.h"
+#include "support/message_boxes.h"
 #include "support/product_strings.h"
 #include "support/scribex_ret_vals.h"
-#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -23,9 +23,7 @@ bool pdf_x(int standard) { return standard == 7 || standard == 8; }
 // A kept flag is stored as exactly 1.
 int32_t keep_if(int32_t flag, bool condition) { return flag != 0 && condition ? 1 : 0; }
 
-bool silent(const ConversionOptionsContext& context) {
-    return context.boxes.silentRequest && context.boxes.noPrompt;
-}
+bool silent(const ConversionOptionsContext& context) { return context.boxes.silentRequest && context.boxes.noPrompt; }
 
 // The tagging warning: the texts that name a standard carry three string
 // placeholders, the name with "a", with "b", and with "a" again.

@@ -5,8 +5,8 @@
 // encrypted.
 #pragma once
 
-#include "support/conversion_options.h"
 #include "frame/conversion_options_context.h"
+#include "support/conversion_options.h"
 
 // What PowerPoint's print options say of the output.
 struct PrintOutputSettings {

@@ -1,8 +1,8 @@
 #include "frame/conversion_options_validation.h"
 
 #include "support/message_boxes.h"
-#include "support/scribex_ret_vals.h"
 #include "support/registry_helpers.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 

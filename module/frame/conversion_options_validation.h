@@ -2,8 +2,8 @@
 // message and marks the error as shown, so the export shows no second one.
 #pragma once
 
-#include "support/conversion_options.h"
 #include "frame/conversion_options_context.h"
+#include "support/conversion_options.h"
 
 // 0, or -1 when the presentation has no slide to convert or FIPS mode
 // forbids the security settings.

@@ -3,22 +3,22 @@
 #include <cstdio>
 #include <string>
 
-#include "support/analytics_reporter.h"
-#include "frame/print_route.h"
 #include "frame/dialog_log.h"
+#include "frame/document_state.h"
+#include "frame/print_route.h"
+#include "frame/sharing_services.h"
+#include "product/conversion_request.h"
+#include "support/analytics_reporter.h"
+#include "support/conversion_route.h"
 #include "support/dispatch_by_id.h"
 #include "support/dispatch_by_name.h"
-#include "frame/document_state.h"
 #include "support/feature_state.h"
 #include "support/module_log.h"
 #include "support/output_name.h"
 #include "support/progress_dialog.h"
+#include "support/registry_helpers.h"
 #include "support/scope_guards.h"
 #include "support/scribex.h"
-#include "frame/sharing_services.h"
-#include "product/conversion_request.h"
-#include "support/conversion_route.h"
-#include "support/registry_helpers.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -64,7 +64,7 @@ void set_record_entry(ConversionRequestRecord* record, const char16_t* entry_poi
 bool IsMIPLabellingEnabled() {
     DWORD value = 0;
     if (ReadRegistryDword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown",
-                   u"bMIPLabelling", value))
+                          u"bMIPLabelling", value))
         return value != 0;
     return ReadRegistryDword(HKEY_CURRENT_USER, kAipKey, u"bMIPLabellingUser", value) && value != 0;
 }
@@ -80,8 +80,8 @@ void AppendFontLog(const char* text) {
     DWORD n = GetTempPathW(MAX_PATH, folder);
     if (n == 0 || n > MAX_PATH) return;
     std::u16string path = std::u16string(folder) + u"ScribexFontLogs.txt";
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     SetFilePointer(h, 0, nullptr, FILE_END);
     std::string line = std::to_string(GetTickCount()) + " : " + (text ? text : "") + "\n";
@@ -117,7 +117,8 @@ int CScribex::DoConversion() {
                     }
                 }
             } catch (...) {
-                LogInfoLine("VBA::ScribexConvertUsingSettings:ScbxPowerPoint: Failed during UA compliance dialog alert");
+                LogInfoLine(
+                    "VBA::ScribexConvertUsingSettings:ScbxPowerPoint: Failed during UA compliance dialog alert");
             }
 
             // Sensitivity label.
@@ -126,16 +127,16 @@ int CScribex::DoConversion() {
                     if (presentation) presentation->Release();
                     presentation = application->GetActivePresentation().Detach();
                     _variant_t label, info, id, permission, policy;
-                    bool labelled =
-                        SUCCEEDED(GetPropertyByName(presentation, u"SensitivityLabel", &label, {})) &&
-                        label.vt == VT_DISPATCH &&
-                        SUCCEEDED(InvokeMethodByName(label.pdispVal, u"GetLabel", &info, {})) &&
-                        info.vt == VT_DISPATCH && SUCCEEDED(GetPropertyByName(info.pdispVal, u"LabelId", &id, {})) &&
-                        SUCCEEDED(GetPropertyByName(presentation, u"Permission", &permission, {})) &&
-                        permission.vt == VT_DISPATCH &&
-                        SUCCEEDED(GetPropertyByName(permission.pdispVal, u"PolicyName", &policy, {})) &&
-                        id.vt == VT_BSTR && SysStringLen(id.bstrVal) && policy.vt == VT_BSTR &&
-                        SysStringLen(policy.bstrVal);
+                    bool labelled = SUCCEEDED(GetPropertyByName(presentation, u"SensitivityLabel", &label, {})) &&
+                                    label.vt == VT_DISPATCH &&
+                                    SUCCEEDED(InvokeMethodByName(label.pdispVal, u"GetLabel", &info, {})) &&
+                                    info.vt == VT_DISPATCH &&
+                                    SUCCEEDED(GetPropertyByName(info.pdispVal, u"LabelId", &id, {})) &&
+                                    SUCCEEDED(GetPropertyByName(presentation, u"Permission", &permission, {})) &&
+                                    permission.vt == VT_DISPATCH &&
+                                    SUCCEEDED(GetPropertyByName(permission.pdispVal, u"PolicyName", &policy, {})) &&
+                                    id.vt == VT_BSTR && SysStringLen(id.bstrVal) && policy.vt == VT_BSTR &&
+                                    SysStringLen(policy.bstrVal);
                     if (labelled) {
                         MessageBoxOwner owner = MessageOwner();
                         owner.silentRequest = false;
@@ -144,8 +145,7 @@ int CScribex::DoConversion() {
                             ShowMessageBoxById(3647, 3361, MB_OK | MB_ICONEXCLAMATION, IDOK, owner);
                             return kScbxCancelled;
                         }
-                        if (ShowMessageBoxById(3500, 3361, MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK, owner) ==
-                            IDCANCEL) {
+                        if (ShowMessageBoxById(3500, 3361, MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK, owner) == IDCANCEL) {
                             LogInfoLine(
                                 "VBA::ScribexConvertUsingSettings:ScbxPowerPoint to PDF conversion workflow for MIP "
                                 "file was cancelled by user...");
@@ -153,8 +153,9 @@ int CScribex::DoConversion() {
                         }
                     }
                 } catch (...) {
-                    LogInfoLine("VBA::ScribexConvertUsingSettings:ScbxPowerPoint:Getting the MIP label information "
-                                "Failed.");
+                    LogInfoLine(
+                        "VBA::ScribexConvertUsingSettings:ScbxPowerPoint:Getting the MIP label information "
+                        "Failed.");
                 }
             }
 
@@ -169,7 +170,7 @@ int CScribex::DoConversion() {
                                                                      requestRecord->label);
                     } catch (...) {
                     }
-                    set_record_entry(requestRecord, plain                    ? u"Create_Scribex_Menu"
+                    set_record_entry(requestRecord, plain                   ? u"Create_Scribex_Menu"
                                                     : options.reviewRequest ? u"Create_Review_Conversion_Status"
                                                     : options.signRequest   ? u"Create_Sign_Conversion_Status"
                                                                             : u"Create_Share_Conversion_Status");
@@ -187,8 +188,8 @@ int CScribex::DoConversion() {
                 return rc;
             }
             if ((rc = VerifyStartConversion()) < 0) {
-                log_step_failure("Scribex::DoConversion: Verify Start Conversion workflow has failed with return value ",
-                                 rc);
+                log_step_failure(
+                    "Scribex::DoConversion: Verify Start Conversion workflow has failed with return value ", rc);
                 return rc;
             }
             if ((rc = GetFinalPdfName()) < 0) {
@@ -234,8 +235,8 @@ int CScribex::DoConversion() {
                         index.vt = VT_INT;
                         index.intVal = int(i);
                         _bstr_t name = fonts->Item(index)->GetName();
-                        if (analyticsReporter) prepared_reporter(*this)->SendAnalyticsEvent(u"OfficeFontData",
-                                                                                            u"PowerPoint", name);
+                        if (analyticsReporter)
+                            prepared_reporter(*this)->SendAnalyticsEvent(u"OfficeFontData", u"PowerPoint", name);
                         AppendFontLog(win::to_utf8(text_of(name)).c_str());
                     }
                 } catch (...) {
@@ -302,8 +303,7 @@ int CScribex::DoConversion() {
                 if (reopen) ReopenPresentation();
                 if (!read_only && presentation) {
                     try {
-                        application->GetActiveWindow()->PutViewType(
-                            static_cast<PowerPoint::PpViewType>(savedViewType));
+                        application->GetActiveWindow()->PutViewType(static_cast<PowerPoint::PpViewType>(savedViewType));
                     } catch (...) {
                     }
                 }
@@ -341,8 +341,7 @@ int CScribex::DoConversion() {
     }
     DeleteGuards(guards);
     if (result >= 0 || threw) {
-        if (dialog_collected)
-            WriteDialogLog(dialog_text, CStringW(static_cast<const WCHAR*>(options.finalPdfName)));
+        if (dialog_collected) WriteDialogLog(dialog_text, CStringW(static_cast<const WCHAR*>(options.finalPdfName)));
         LogInfoLine("Scribex::DoConversion: Power Point to PDF conversion workflow has Completed with return value " +
                     std::to_string(result) + " .");
     }

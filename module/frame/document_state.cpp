@@ -18,8 +18,7 @@ IDispatch* status_dialog(const CScribex& scribex);
 HRESULT ExecuteUndo(PowerPoint::_Application* application) {
     if (!application) return E_POINTER;
     _variant_t bars;
-    if (FAILED(GetPropertyByName(application, u"CommandBars", &bars, {})) || bars.vt != VT_DISPATCH ||
-        !bars.pdispVal)
+    if (FAILED(GetPropertyByName(application, u"CommandBars", &bars, {})) || bars.vt != VT_DISPATCH || !bars.pdispVal)
         return E_FAIL;
     _variant_t ignored;
     return InvokeMethodByName(bars.pdispVal, u"ExecuteMso", &ignored, {_variant_t(u"Undo")});

@@ -3,19 +3,19 @@
 #include <memory>
 #include <string>
 
-#include "support/dispatch_by_id.h"
-#include "support/export_boundary.h"
-#include "support/dispatch_by_name.h"
-#include "support/module_log.h"
-#include "support/prog_id.h"
-#include "support/scope_guards.h"
-#include "support/scribex.h"
-#include "support/shape_placement.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
 #include "media/media_inserter.h"
 #include "pdf/folio_loader.h"
 #include "product/conversion_request.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/export_boundary.h"
+#include "support/module_log.h"
+#include "support/prog_id.h"
+#include "support/scope_guards.h"
+#include "support/scribex.h"
+#include "support/shape_placement.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -23,10 +23,10 @@ namespace {
 
 HINSTANCE gModule = nullptr;
 
-constexpr DISPID kShowSettingsDialog = 6;     // product object
+constexpr DISPID kShowSettingsDialog = 6;  // product object
 constexpr DISPID kShowVideoSettingsDialog = 39;
-constexpr DISPID kSetVersionName = 1;         // application info
-constexpr DISPID kControlChooseFile = 1;      // the 3D control
+constexpr DISPID kSetVersionName = 1;     // application info
+constexpr DISPID kControlChooseFile = 1;  // the 3D control
 constexpr std::chrono::seconds kShareEndLimit{30};
 
 const char kStartLine[] =
@@ -37,8 +37,8 @@ const char kBadInputLine[] =
 
 PowerPoint::_Application* query_application(IUnknown* unknown) {
     PowerPoint::_Application* app = nullptr;
-    if (!unknown || FAILED(unknown->QueryInterface(uuid_of<PowerPoint::_Application>(),
-                                                   reinterpret_cast<void**>(&app))))
+    if (!unknown ||
+        FAILED(unknown->QueryInterface(uuid_of<PowerPoint::_Application>(), reinterpret_cast<void**>(&app))))
         return nullptr;
     return app;
 }
@@ -72,9 +72,10 @@ int convert(PowerPoint::_Application* app, IUnknown* settings) {
         ResetShareLog();
     }
     ShowFinalMessage(scribex, rc);
-    LogInfoLine("Starter::ScribexConvertUsingSettings: ScbxPowerPoint to PDF conversion workflow has Completed "
-                "with return value " +
-                std::to_string(rc) + " .");
+    LogInfoLine(
+        "Starter::ScribexConvertUsingSettings: ScbxPowerPoint to PDF conversion workflow has Completed "
+        "with return value " +
+        std::to_string(rc) + " .");
     DeleteModuleLog();
     return rc;
 }
@@ -174,8 +175,8 @@ extern "C" void ScribexAdd3DOfficeInsert(IUnknown* application) {
             if (!slide || FAILED(GetPropertyByName(slide, u"Shapes", &found, {})) || found.vt != VT_DISPATCH ||
                 !found.pdispVal)
                 return;
-            if (FAILED(found.pdispVal->QueryInterface(uuid_of<PowerPoint::Shapes>(),
-                                                      reinterpret_cast<void**>(&shapes))))
+            if (FAILED(
+                    found.pdispVal->QueryInterface(uuid_of<PowerPoint::Shapes>(), reinterpret_cast<void**>(&shapes))))
                 return;
         }
         _bstr_t prog_id;
@@ -250,7 +251,8 @@ extern "C" void ScribexEditImageInBrisko(IUnknown* application, int actionId) {
     TrapErrors([&] {
         PowerPoint::_Application* raw = nullptr;
         if (application) {
-            HRESULT hr = application->QueryInterface(uuid_of<PowerPoint::_Application>(), reinterpret_cast<void**>(&raw));
+            HRESULT hr = application->QueryInterface(uuid_of<PowerPoint::_Application>(),
+                                                     reinterpret_cast<void**>(&raw));
             if (FAILED(hr) && hr != E_NOINTERFACE) return;
         }
         PowerPoint::_ApplicationPtr app(raw, false);

@@ -2,8 +2,8 @@
 // and the loader's entry routine.
 #pragma once
 
-#include <windows.h>
 #include <unknwn.h>
+#include <windows.h>
 
 extern "C" {
 
@@ -17,7 +17,6 @@ void ScribexShowVideoSettings(IUnknown* application);
 void ScribexAppShutdown();
 void ScribexEditImageInBrisko(IUnknown* application, int actionId);
 bool ScribexIsEditImageInBriskoRunning();
-
 }
 
 // The handle DllMain was given; null before the process attach.

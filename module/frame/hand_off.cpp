@@ -4,15 +4,15 @@
 
 #include <vector>
 
+#include "frame/conversion_workflow.h"
+#include "frame/sharing_services.h"
 #include "support/message_boxes.h"
 #include "support/product_server.h"
+#include "support/product_strings.h"
 #include "support/progress_dialog.h"
 #include "support/registry_helpers.h"
 #include "support/scope_guards.h"
 #include "support/scribex.h"
-#include "frame/sharing_services.h"
-#include "frame/conversion_workflow.h"
-#include "support/product_strings.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -24,10 +24,7 @@ constexpr const char16_t* kTrustManagerKey = u"SOFTWARE\\Torvane\\Torvane Lumora
 // still goes with the conversion object.
 void hide_and_detach_progress(CScribex& s) {
     if (!s.progressDialog) return;
-    {
-        CObjGuardImpl0<CProgressDialog*, HRESULT (CProgressDialog::*)()> hide(s.progressDialog,
-                                                                              &CProgressDialog::Hide);
-    }
+    { CObjGuardImpl0<CProgressDialog*, HRESULT (CProgressDialog::*)()> hide(s.progressDialog, &CProgressDialog::Hide); }
     s.detachedProgressDialog = s.progressDialog;
     s.progressDialog = nullptr;
 }

@@ -1,14 +1,14 @@
 // The conversion object's option steps and request start-up, handing the
 // options record and the request to their own operations with a context
 // made from this object's fields at the moment of the call.
-#include "support/analytics_reporter.h"
 #include "frame/conversion_options_population.h"
 #include "frame/conversion_options_reconciliation.h"
 #include "frame/conversion_options_validation.h"
 #include "frame/request_settings.h"
-#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
+#include "support/analytics_reporter.h"
+#include "support/scribex.h"
 
 namespace {
 

@@ -4,15 +4,7 @@
 #include <string>
 
 #include "frame/conversion_workflow.h"
-#include "support/dispatch_by_id.h"
-#include "support/feature_state.h"
-#include "support/message_boxes.h"
-#include "support/module_log.h"
 #include "frame/print_route.h"
-#include "support/product_server.h"
-#include "support/progress_dialog.h"
-#include "support/registry_helpers.h"
-#include "support/scribex.h"
 #include "frame/starter.h"
 #include "pdf/folio_loader.h"
 #include "pdf/folio_tables.h"
@@ -23,6 +15,14 @@
 #include "presentation/slide.h"
 #include "presentation/tagged_pdf_corrections.h"
 #include "support/conversion_route.h"
+#include "support/dispatch_by_id.h"
+#include "support/feature_state.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
+#include "support/product_server.h"
+#include "support/progress_dialog.h"
+#include "support/registry_helpers.h"
+#include "support/scribex.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -102,7 +102,8 @@ void read_image_settings(CScribex& s, ImageSettings& settings) {
     arg.pvarVal = &inner;
     VARIANT result;
     VariantInit(&result);
-    HRESULT hr = InvokeById(s.settingsObject, product_server::kSettingsImageSettings, DISPATCH_METHOD, &result, 1, &arg);
+    HRESULT hr = InvokeById(s.settingsObject, product_server::kSettingsImageSettings, DISPATCH_METHOD, &result, 1,
+                            &arg);
     VariantClear(&result);
     if (hr != S_OK) return;
     uint32_t* fields[10] = {&settings.colorResolution, &settings.colorCompression, &settings.colorQuality,
@@ -145,8 +146,9 @@ bool LoadScbxEngine(CScribex&) {
     if (!gEngineModule) {
         _bstr_t path = ScbxEnginePath();
         if (path.length() == 0) {
-            LogInfoLine("LoadScbxEngine: the converter's install folder is not registered; the engine cannot be "
-                        "loaded.");
+            LogInfoLine(
+                "LoadScbxEngine: the converter's install folder is not registered; the engine cannot be "
+                "loaded.");
             return false;
         }
         gEngineModule = LoadLibraryW(path);
@@ -184,32 +186,32 @@ HRESULT CScbxEngineListener::OnPage(PDDoc document, PDPage page, PDEContent cont
     // Nothing may unwind into the engine: a failure tags this page partly,
     // and the next page is still processed.
     try {
-    FolioErrorFrame([&] {
-        if (!s.presentationDoc) return;
-        s.pdDoc = document;
-        s.cosDoc = PDDocGetCosDoc(document);
-        CSlide* slide = s.presentationDoc->SlideAt(gPageCounter);
-        if (!slide) return;
-        slide->TagPageContent(page, content);
-        if (options_->createTaggedPdf) {
-            if (CosObjGetType(s.structTreeRoot) == kCosNull) {
-                if (!PDDocGetStructTreeRoot(document, &s.structTreeRoot))
-                    PDDocCreateStructTreeRoot(document, &s.structTreeRoot);
-            }
-            if (gPageCounter < PDSTreeRootGetNumKids(s.structTreeRoot)) {
-                PDSElement kid;
-                PDSTreeRootGetKid(s.structTreeRoot, gPageCounter, &kid);
-                if (PDSElementGetType(kid) == AtomFromString("Slide")) {
-                    if (IsSplitTextPathElemsEnabled()) SplitTextPathElems(s.pageContent, kid);
-                    slide->CompleteEngineStructure(kid);
+        FolioErrorFrame([&] {
+            if (!s.presentationDoc) return;
+            s.pdDoc = document;
+            s.cosDoc = PDDocGetCosDoc(document);
+            CSlide* slide = s.presentationDoc->SlideAt(gPageCounter);
+            if (!slide) return;
+            slide->TagPageContent(page, content);
+            if (options_->createTaggedPdf) {
+                if (CosObjGetType(s.structTreeRoot) == kCosNull) {
+                    if (!PDDocGetStructTreeRoot(document, &s.structTreeRoot))
+                        PDDocCreateStructTreeRoot(document, &s.structTreeRoot);
+                }
+                if (gPageCounter < PDSTreeRootGetNumKids(s.structTreeRoot)) {
+                    PDSElement kid;
+                    PDSTreeRootGetKid(s.structTreeRoot, gPageCounter, &kid);
+                    if (PDSElementGetType(kid) == AtomFromString("Slide")) {
+                        if (IsSplitTextPathElemsEnabled()) SplitTextPathElems(s.pageContent, kid);
+                        slide->CompleteEngineStructure(kid);
+                    }
                 }
             }
-        }
-        if (options_->convertTransitions) slide->WritePageTransition();
-        if (options_->convertComments) slide->WriteCommentAnnot();
-        slide->FixFonts();
-        slide->RestoreUngroupedTables();
-    });
+            if (options_->convertTransitions) slide->WritePageTransition();
+            if (options_->convertComments) slide->WriteCommentAnnot();
+            slide->FixFonts();
+            slide->RestoreUngroupedTables();
+        });
     } catch (const _com_error& e) {
         LogInfoLine("CScbxEngineListener::OnPage: page " + std::to_string(gPageCounter) +
                     " was left partly tagged (COM error " + std::to_string(long(e.Error())) + ").");
@@ -315,9 +317,8 @@ int CScribex::CreateStructureContainer() {
 
 int CScribex::CreatePDFByEMF() {
     LogInfoLine("Scribex::CreatePDFByEMF: Create PDF from EMF workflow has started.");
-    auto convert =
-        reinterpret_cast<ScbxEngineConvertDocFn>(gEngineModule ? GetProcAddress(gEngineModule, "ScbxEngineConvertDoc")
-                                                               : nullptr);
+    auto convert = reinterpret_cast<ScbxEngineConvertDocFn>(
+        gEngineModule ? GetProcAddress(gEngineModule, "ScbxEngineConvertDoc") : nullptr);
     if (!convert) return kScbxErrorGeneric;
 
     EngineRequest request;
@@ -381,8 +382,8 @@ int CScribex::CreatePDFByEMF() {
             rc = kScbxCancelled;
         }
     }
-    LogInfoLine("Scribex::CreatePDFByEMF: Create PDF from EMF workflow has Completed with return value " +
-                rc_text(rc) + " .");
+    LogInfoLine("Scribex::CreatePDFByEMF: Create PDF from EMF workflow has Completed with return value " + rc_text(rc) +
+                " .");
     return rc;
 }
 
@@ -399,8 +400,7 @@ int CScribex::ProcessPDFFile() {
         if (pdDoc) {
             FolioErrorFrame([&] { cosDoc = PDDocGetCosDoc(pdDoc); });
             if (!emf && ownedPresentationDoc) rc = ownedPresentationDoc->ProcessPages();
-            if (options.strictStructure && spaceFont)
-                FolioErrorFrame([&] { PDEFontEmbedNow(spaceFont, cosDoc); });
+            if (options.strictStructure && spaceFont) FolioErrorFrame([&] { PDEFontEmbedNow(spaceFont, cosDoc); });
             // A PDF that claims PDF/X or PDF/A-1 must not keep transparency:
             // a flattening that failed (or stopped) fails the conversion and
             // nothing is saved.
@@ -434,7 +434,7 @@ int CScribex::ProcessPDFFile() {
         FolioErrorFrame([&] { pageCount = PDDocGetNumPages(pdDoc); });
         close_document(*this);
     }
-    LogInfoLine("Scribex::ProcessPDFFile: Processing of Converted PDF has Completed with return value " +
-                rc_text(rc) + " .");
+    LogInfoLine("Scribex::ProcessPDFFile: Processing of Converted PDF has Completed with return value " + rc_text(rc) +
+                " .");
     return rc;
 }

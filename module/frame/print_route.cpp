@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "support/bstr_text.h"
 #include "support/dispatch_by_name.h"
+#include "support/localized_format.h"
 #include "support/module_log.h"
 #include "support/output_name.h"
 #include "support/product_server.h"
-#include "support/progress_dialog.h"
-#include "support/scribex.h"
-#include "support/localized_format.h"
 #include "support/product_strings.h"
-#include "support/bstr_text.h"
+#include "support/progress_dialog.h"
 #include "support/registry_helpers.h"
+#include "support/scribex.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -167,7 +167,8 @@ int print_failed(CScribex& s, int message) {
 
 HRESULT print_out(PowerPoint::_Presentation* presentation, const _variant_t& from, const _variant_t& to) {
     _variant_t ignored;
-    return InvokeMethodByName(presentation, u"PrintOut", &ignored, {from, to, _variant_t(), _variant_t(), _variant_t()});
+    return InvokeMethodByName(presentation, u"PrintOut", &ignored,
+                              {from, to, _variant_t(), _variant_t(), _variant_t()});
 }
 
 int do_print_out(CScribex& s) {
@@ -423,8 +424,10 @@ int RestorePpt12PrintSettings(CScribex& s, const Ppt12PrintSettings& saved) {
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kPpt12OptionsKey, 0, KEY_SET_VALUE, &key.key) != ERROR_SUCCESS)
         return kScbxNoError;
     auto put_back = [&](const char16_t* name, uint32_t flag, uint32_t value) {
-        if (saved.flags & flag) write_dword(key.key, name, value);
-        else RegDeleteValueW(key.key, name);
+        if (saved.flags & flag)
+            write_dword(key.key, name, value);
+        else
+            RegDeleteValueW(key.key, name);
     };
     put_back(u"PrintTileMem", kPpt12HadTileMem, saved.printTileMem);
     put_back(u"PrintDisableRasterEffects", kPpt12HadDisableRaster, saved.disableRasterEffects);

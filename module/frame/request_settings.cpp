@@ -1,8 +1,8 @@
 #include "frame/request_settings.h"
 
-#include "support/product_server.h"
 #include "frame/request_transfer.h"
 #include "frame/request_value.h"
+#include "support/product_server.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;

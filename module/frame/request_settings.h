@@ -10,8 +10,8 @@
 
 #include <comdef.h>
 
-#include "support/conversion_options.h"
 #include "product/conversion_request.h"
+#include "support/conversion_options.h"
 
 // The fields of the conversion object a request sets.
 struct RequestSettingsTarget {

@@ -1,7 +1,7 @@
 #include "frame/request_transfer.h"
 
-#include "support/product_server.h"
 #include "frame/request_value.h"
+#include "support/product_server.h"
 
 namespace {
 
@@ -102,8 +102,8 @@ int TransferConversionSettings(IDispatch* settings, IConversionRequest* request)
     IUnknownPtr security_settings(request_value(request, &Request::get_SecuritySettings), false);
     if (security_settings) {
         IRequestSecurity* security = nullptr;
-        if (SUCCEEDED(security_settings->QueryInterface(uuid_of<IRequestSecurity>(),
-                                                        reinterpret_cast<void**>(&security))) &&
+        if (SUCCEEDED(
+                security_settings->QueryInterface(uuid_of<IRequestSecurity>(), reinterpret_cast<void**>(&security))) &&
             security) {
             IRequestSecurityPtr security_ref(security, false);
             TransferSecuritySettings(settings, security);
@@ -124,8 +124,10 @@ void TransferSecuritySettings(IDispatch* settings, IRequestSecurity* security) {
         if (FAILED(hr)) _com_issue_errorex(hr, security, uuid_of<IRequestSecurity>());
     }
     const long mode = request_value(security, &Security::get_SecurityMode);
-    if (mode == 0) PutSettingInt(settings, 36, 5);
-    else if (mode == 1) PutSettingInt(settings, 36, 16);
+    if (mode == 0)
+        PutSettingInt(settings, 36, 5);
+    else if (mode == 1)
+        PutSettingInt(settings, 36, 16);
 
     PutSetting(settings, 37, flag_variant(request_value(security, &Security::get_RequireOpenPassword)));
     PutSetting(settings, 39, _variant_t(request_text(security, &Security::get_OpenPassword)));

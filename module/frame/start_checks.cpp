@@ -7,14 +7,14 @@
 #include <shlwapi.h>
 #include <winspool.h>
 
-#include "support/dispatch_by_id.h"
-#include "support/dispatch_by_name.h"
-#include "support/module_log.h"
-#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
-#include "support/file_extension.h"
 #include "support/bstr_text.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/file_extension.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -33,8 +33,8 @@ struct PaperSize {
 };
 
 constexpr PaperSize kPapers[] = {
-    {1, 612.0f, 792.0f},      {3, 792.0f, 1224.0f},     {4, 1224.0f, 792.0f},       {5, 612.0f, 1008.0f},
-    {7, 522.0f, 756.0f},      {8, 841.89f, 1190.55f},   {9, 595.28f, 841.89f},      {66, 1190.55f, 1683.78f},
+    {1, 612.0f, 792.0f}, {3, 792.0f, 1224.0f},   {4, 1224.0f, 792.0f},  {5, 612.0f, 1008.0f},
+    {7, 522.0f, 756.0f}, {8, 841.89f, 1190.55f}, {9, 595.28f, 841.89f}, {66, 1190.55f, 1683.78f},
 };
 
 void log_failure(const char* line, int rc) { LogInfoLine(std::string(line) + std::to_string(rc)); }
@@ -90,9 +90,10 @@ HRESULT GetPdfPrinterPaperSize(float* width, float* height, LPCWSTR printer, LPC
                 hr = LookUpPaperSize(mode->dmPaperSize, width, height);
                 found = SUCCEEDED(hr);
                 if (!found) {
-                    int codes = DeviceCapabilitiesW(printer_name.c_str(), port_name.c_str(), DC_PAPERS, nullptr, nullptr);
-                    int sizes =
-                        DeviceCapabilitiesW(printer_name.c_str(), port_name.c_str(), DC_PAPERSIZE, nullptr, nullptr);
+                    int codes = DeviceCapabilitiesW(printer_name.c_str(), port_name.c_str(), DC_PAPERS, nullptr,
+                                                    nullptr);
+                    int sizes = DeviceCapabilitiesW(printer_name.c_str(), port_name.c_str(), DC_PAPERSIZE, nullptr,
+                                                    nullptr);
                     if (codes > 0 && codes == sizes) {
                         std::vector<WORD> list(static_cast<size_t>(codes));
                         std::vector<POINT> dims(static_cast<size_t>(codes));
@@ -207,8 +208,7 @@ int CScribex::VerifyPresentationSaved() {
                     save = false;
                 } else if (IsShareAllowed() && IsShareRun()) {
                     LogShareResult(u"PowerpointSaveDialogSkipped", 0);
-                } else if (ShowMessageBoxById(3135, 3003, MB_YESNO | MB_ICONQUESTION, IDYES, MessageOwner()) !=
-                           IDYES) {
+                } else if (ShowMessageBoxById(3135, 3003, MB_YESNO | MB_ICONQUESTION, IDYES, MessageOwner()) != IDYES) {
                     save = false;
                 }
             }
@@ -228,8 +228,8 @@ int CScribex::VerifyPresentationSaved() {
                     _variant_t name(initial.c_str());
                     PutPropertyByName(dialog.pdispVal, u"InitialFileName", &name, {});
                     _variant_t shown;
-                    if (SUCCEEDED(InvokeMethodByName(dialog.pdispVal, u"Show", &shown, {})) &&
-                        shown.vt != VT_EMPTY && long(_variant_t(shown)) != 0) {
+                    if (SUCCEEDED(InvokeMethodByName(dialog.pdispVal, u"Show", &shown, {})) && shown.vt != VT_EMPTY &&
+                        long(_variant_t(shown)) != 0) {
                         _variant_t ignored;
                         InvokeMethodByName(dialog.pdispVal, u"Execute", &ignored, {});
                     }
@@ -256,8 +256,8 @@ int CScribex::VerifyPresentationSaved() {
 }
 
 int CScribex::VerifyValidJobOptions() {
-    _variant_t valid =
-        InvokeByIdOrThrow(jobOptionsObject, kJobOptionsCheck, DISPATCH_METHOD, {_variant_t(options.jobOptionsName)});
+    _variant_t valid = InvokeByIdOrThrow(jobOptionsObject, kJobOptionsCheck, DISPATCH_METHOD,
+                                         {_variant_t(options.jobOptionsName)});
     if (is_true(valid)) return 0;
     ShowMessageBoxById(3133, 3003, MB_ICONEXCLAMATION, IDOK, MessageOwner());
     errorShown = 1;

@@ -2,12 +2,12 @@
 
 #include <new>
 
+#include "product/product_interfaces.h"
 #include "support/dispatch_by_id.h"
 #include "support/dispatch_by_name.h"
 #include "support/module_log.h"
 #include "support/progress_dialog.h"
 #include "support/scribex.h"
-#include "product/product_interfaces.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ CRITICAL_SECTION gBusyLock;
 bool gBusyLockReady = false;
 int gBusy = 0;
 
-constexpr DISPID kSetVersionName = 1;   // application info
-constexpr DISPID kJobOptions = 3;       // product object
+constexpr DISPID kSetVersionName = 1;  // application info
+constexpr DISPID kJobOptions = 3;      // product object
 constexpr DISPID kConversionSettings = 4;
 constexpr DISPID kStrings = 9;
 constexpr DISPID kStartUp = 12;

@@ -4,20 +4,20 @@
 #include <shlobj.h>
 #include <wingdi.h>
 
-#include "support/analytics_reporter.h"
-#include "support/dispatch_by_id.h"
-#include "support/dispatch_by_name.h"
-#include "support/registry_helpers.h"
-#include "support/shape_placement.h"
-#include "support/file_extension.h"
 #include "media/poster_bitmap_file.h"
 #include "media/transcoder_options_info.h"
 #include "media/url_coding.h"
 #include "pdf/folio_loader.h"
 #include "product/product_interfaces.h"
-#include "support/product_strings.h"
-#include "win/text.h"
+#include "support/analytics_reporter.h"
 #include "support/bstr_text.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
+#include "support/file_extension.h"
+#include "support/product_strings.h"
+#include "support/registry_helpers.h"
+#include "support/shape_placement.h"
+#include "win/text.h"
 
 namespace {
 
@@ -481,13 +481,13 @@ HRESULT CMediaInserter::InsertPlayerControl() {
         _variant_t none;  // an omitted argument
         _variant_t no(false);
         _variant_t added;
-        HRESULT hr = InvokeMethodByName(targetShapes_, u"AddOLEObject", &added,
-                                        {none, none, none, none, _variant_t(kPlayerProgId), none, no, none, none,
-                                         none, no});
+        HRESULT hr = InvokeMethodByName(
+            targetShapes_, u"AddOLEObject", &added,
+            {none, none, none, none, _variant_t(kPlayerProgId), none, no, none, none, none, no});
         if (SUCCEEDED(hr) && added.vt == VT_DISPATCH && added.pdispVal) {
             PowerPoint::Shape* shape = nullptr;
-            if (SUCCEEDED(added.pdispVal->QueryInterface(uuid_of<PowerPoint::Shape>(),
-                                                         reinterpret_cast<void**>(&shape))))
+            if (SUCCEEDED(
+                    added.pdispVal->QueryInterface(uuid_of<PowerPoint::Shape>(), reinterpret_cast<void**>(&shape))))
                 insertedShape_.Attach(shape);
             if (insertedShape_) playerControl_ = insertedShape_->GetOLEFormat()->GetObject();
         }

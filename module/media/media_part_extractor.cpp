@@ -10,9 +10,9 @@
 #include <windows.h>
 
 #include "pkg/zip/zip_package_factory.h"
+#include "support/bstr_text.h"
 #include "win/unicode.h"
 #include "win/xml_dom.h"
-#include "support/bstr_text.h"
 
 namespace {
 
@@ -181,8 +181,7 @@ _bstr_t CPptxMediaExtractor::GetAttribute(IXMLDOMNode* node, const _bstr_t& name
     return _bstr_t(value.bstrVal, true);
 }
 
-_bstr_t CPptxMediaExtractor::FindRelationshipTarget(const pkg::DirectoryPtr& directory,
-                                                    const std::u16string& relsName,
+_bstr_t CPptxMediaExtractor::FindRelationshipTarget(const pkg::DirectoryPtr& directory, const std::u16string& relsName,
                                                     const std::u16string& relationshipId) {
     // The id goes into a quoted literal of the query: only name characters.
     if (!IsSafeRelationshipId(relationshipId)) return _bstr_t();
@@ -199,8 +198,7 @@ _bstr_t CPptxMediaExtractor::FindRelationshipTarget(const pkg::DirectoryPtr& dir
 }
 
 _bstr_t CPptxMediaExtractor::FindSlidePart(const _bstr_t& presentationXml, uint32_t slideId) {
-    std::u16string query =
-        u"/p:presentation/p:sldIdLst/p:sldId[@id='" + win::to_utf16(std::to_string(slideId)) + u"']";
+    std::u16string query = u"/p:presentation/p:sldIdLst/p:sldId[@id='" + win::to_utf16(std::to_string(slideId)) + u"']";
     NodeRef slide(SelectNode(presentationXml, _bstr_t(query.c_str())));
     std::u16string rid = TextOf(GetAttribute(slide.p, _bstr_t(u"r:id")));
     if (rid.empty()) return _bstr_t();

@@ -86,8 +86,8 @@ int ResolveControlFileMedia(MediaInfo& media, const MediaResolutionContext& cont
             const size_t amp = url.find(u'&');
             const u16string afterEquals = url.substr(equals + 1);
             if (amp != npos) {
-                media.resolvedMediaPath =
-                    Decoded(amp > equals ? url.substr(equals + 1, amp - equals - 1) : u16string());
+                media.resolvedMediaPath = Decoded(amp > equals ? url.substr(equals + 1, amp - equals - 1)
+                                                               : u16string());
                 const size_t second = afterEquals.find(u'=');
                 if (second != npos) media.skinPath = Decoded(afterEquals.substr(second + 1));
             } else {

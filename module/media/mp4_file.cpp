@@ -136,10 +136,14 @@ bool MP4File::Walk(BaseIO& io, int64_t fileSize, int64_t end, int depth) {
             return false;
         }
         switch (HandleBox(io, box, depth, error)) {
-            case Outcome::kFail: return false;
-            case Outcome::kMoovDone: return true;
-            case Outcome::kEndCall: return stopped();
-            case Outcome::kNext: break;
+            case Outcome::kFail:
+                return false;
+            case Outcome::kMoovDone:
+                return true;
+            case Outcome::kEndCall:
+                return stopped();
+            case Outcome::kNext:
+                break;
         }
         io.Seek(box.end, 1);
         if (error) return stopped();
@@ -176,10 +180,14 @@ MP4File::Outcome MP4File::HandleBox(BaseIO& io, const Box& box, int depth, bool&
         case FourCC("meta"):
             if (box.end - box.payload < 4) return Outcome::kNext;
             return container(box.payload + 4);
-        case FourCC("mvhd"): return ParseMvhd(io, error);
-        case FourCC("tkhd"): return ParseTkhd(io, error);
-        case FourCC("mdhd"): return ParseMdhd(io, error);
-        case FourCC("stsd"): return ParseStsd(io, box, depth, error);
+        case FourCC("mvhd"):
+            return ParseMvhd(io, error);
+        case FourCC("tkhd"):
+            return ParseTkhd(io, error);
+        case FourCC("mdhd"):
+            return ParseMdhd(io, error);
+        case FourCC("stsd"):
+            return ParseStsd(io, box, depth, error);
         case FourCC("stts"):
         case FourCC("ctts"):
         case FourCC("stsc"):
@@ -187,7 +195,8 @@ MP4File::Outcome MP4File::HandleBox(BaseIO& io, const Box& box, int depth, bool&
         case FourCC("stco"):
         case FourCC("co64"):
             return ParseTable(io, box, error);
-        case FourCC("stsz"): return ParseStsz(io, box, error);
+        case FourCC("stsz"):
+            return ParseStsz(io, box, error);
         case FourCC("avcC"):
             if (!currentEntry) return Outcome::kNext;
             return ParseAvcC(io, box, error);
@@ -198,15 +207,19 @@ MP4File::Outcome MP4File::HandleBox(BaseIO& io, const Box& box, int depth, bool&
             }
             if (!currentEntry) return Outcome::kNext;
             return ParseEsds(io, error);
-        case FourCC("ilst"): return ParseIlst(io, box, error);
+        case FourCC("ilst"):
+            return ParseIlst(io, box, error);
         case FourCC("dscp"):
         case FourCC("auth"):
         case FourCC("cprt"):
         case FourCC("titl"):
             return ParseAssetString(io, box, error);
-        case FourCC("chpl"): return ParseChpl(io, box, error);
-        case FourCC("pdin"): return ParsePdin(io, box, error);
-        default: return Outcome::kNext;
+        case FourCC("chpl"):
+            return ParseChpl(io, box, error);
+        case FourCC("pdin"):
+            return ParsePdin(io, box, error);
+        default:
+            return Outcome::kNext;
     }
 }
 
@@ -453,12 +466,27 @@ MP4File::Outcome MP4File::ParseTable(BaseIO& io, const Box& box, bool& error) {
     int64_t recordBytes = 8;
     bool present = false;
     switch (box.type) {
-        case FourCC("stts"): present = !track->stts.empty(); break;
-        case FourCC("ctts"): present = !track->ctts.empty(); break;
-        case FourCC("stsc"): present = !track->stsc.empty(); recordBytes = 12; break;
-        case FourCC("stss"): present = !track->stss.empty(); recordBytes = 4; break;
-        case FourCC("stco"): present = !track->chunkOffsets.empty(); recordBytes = 4; break;
-        default: present = !track->chunkOffsets.empty(); break;  // co64
+        case FourCC("stts"):
+            present = !track->stts.empty();
+            break;
+        case FourCC("ctts"):
+            present = !track->ctts.empty();
+            break;
+        case FourCC("stsc"):
+            present = !track->stsc.empty();
+            recordBytes = 12;
+            break;
+        case FourCC("stss"):
+            present = !track->stss.empty();
+            recordBytes = 4;
+            break;
+        case FourCC("stco"):
+            present = !track->chunkOffsets.empty();
+            recordBytes = 4;
+            break;
+        default:
+            present = !track->chunkOffsets.empty();
+            break;  // co64
     }
     // The count must hold within its limit and within the box itself, so
     // that a table is never read from its neighbours or allocated beyond

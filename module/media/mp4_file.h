@@ -92,7 +92,7 @@ struct MP4TrackRecord {
     // How many of mdhd, stsd, stts, stsc, stsz and the chunk-offset box were read.
     uint32_t tableCount = 0;
     std::vector<MP4SampleEntry> sampleEntries;
-    std::vector<MP4StscRecord> stsc;  // closed by a record whose first chunk is 0xFFFFFFFF
+    std::vector<MP4StscRecord> stsc;   // closed by a record whose first chunk is 0xFFFFFFFF
     std::vector<int64_t> sampleSizes;  // one value when the size is constant
     std::vector<int64_t> chunkOffsets;
     std::vector<MP4SttsRecord> stts;

@@ -43,16 +43,14 @@ void WalkTrack(MP4TrackRecord& track, int64_t& totalSamples, int64_t& budget) {
     for (size_t chunk = 0; chunk < track.chunkOffsets.size(); ++chunk) {
         // Entries with equal first chunks give way to the last of them; an
         // entry applies from its first chunk on.
-        while (stscIndex + 1 < track.stsc.size() && track.stsc[stscIndex + 1].firstChunk <= int64_t(chunk))
-            ++stscIndex;
+        while (stscIndex + 1 < track.stsc.size() && track.stsc[stscIndex + 1].firstChunk <= int64_t(chunk)) ++stscIndex;
         const MP4StscRecord& run = track.stsc[stscIndex];
         const int64_t perChunk = run.firstChunk <= int64_t(chunk) ? run.samplesPerChunk : 0;
         totalSamples += perChunk;
         if (!walkSamples) continue;
         // Sync numbers ascend; one the walk has passed is left as it is.
         while (syncIndex < track.stss.size() && track.stss[syncIndex].sampleNumber < sample + 1) ++syncIndex;
-        if (syncIndex >= track.stss.size() || track.stss[syncIndex].sampleNumber > sample + perChunk ||
-            budget <= 0) {
+        if (syncIndex >= track.stss.size() || track.stss[syncIndex].sampleNumber > sample + perChunk || budget <= 0) {
             advance(perChunk);
             sample += perChunk;
             continue;

@@ -5,7 +5,8 @@
 namespace {
 
 WORD RoundColourBits(int bits) {
-    for (int allowed : {1, 4, 8, 16, 24}) if (bits <= allowed) return WORD(allowed);
+    for (int allowed : {1, 4, 8, 16, 24})
+        if (bits <= allowed) return WORD(allowed);
     return 32;
 }
 

@@ -136,8 +136,8 @@ PDEImage CRichMediaBuilder::CreatePosterImage() {
     // when the stream is closed.
     LSStm stm = LSStmNewFromMemory(rgb.data(), rgb.size());
     CosObj xobject{};
-    FolioError error =
-        FolioErrorFrame([&] { xobject = CosNewStream(cosDoc, true, stm, 0, false, dict, CosNewNull(), length); });
+    FolioError error = FolioErrorFrame(
+        [&] { xobject = CosNewStream(cosDoc, true, stm, 0, false, dict, CosNewNull(), length); });
     LSStmClose(stm);
     if (error) RaiseFolioError(error);
 

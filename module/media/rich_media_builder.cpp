@@ -7,9 +7,9 @@
 
 #include "media/media_mime_table.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "pdf/pdf_text.h"
 #include "support/bstr_text.h"
-#include "pdf/pdf_atom.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "pdf/folio_tables.h"
 #include "support/dispatch_by_id.h"
 #include "support/dispatch_by_name.h"
 #include "support/scribex.h"
-#include "pdf/folio_tables.h"
 
 namespace {
 
@@ -16,9 +16,7 @@ void Check(HRESULT hr) {
     if (FAILED(hr)) _com_issue_error(hr);
 }
 
-_variant_t Property(IDispatch* control, DISPID id) {
-    return InvokeByIdOrThrow(control, id, DISPATCH_PROPERTYGET, {});
-}
+_variant_t Property(IDispatch* control, DISPID id) { return InvokeByIdOrThrow(control, id, DISPATCH_PROPERTYGET, {}); }
 
 // The data or script object behind a property; none when the property
 // cannot be read or answers no data object.

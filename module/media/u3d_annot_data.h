@@ -37,7 +37,7 @@ struct U3DAnnotData {
     int64_t pictureHandle = 0;
     PDAnnot annotation{};
     CosDoc document = nullptr;
-    uint8_t* scriptBytes = nullptr;  // malloc
+    uint8_t* scriptBytes = nullptr;     // malloc
     float shapeRect[4] = {0, 0, 0, 0};  // left, top, right, bottom in slide points
     FixedRect annotRect{};
     CosObj defaultView{};

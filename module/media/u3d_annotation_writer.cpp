@@ -3,10 +3,10 @@
 // activation, the default view and the poster appearance.
 #include <comdef.h>
 
-#include "support/scribex.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_atom.h"
+#include "support/scribex.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ CosObj NewCompressedStream(CosDoc doc, const uint8_t* bytes, uint64_t count, Cos
     static const uint8_t kNothing = 0;
     LSStm stm = LSStmNewFromMemory(bytes ? bytes : &kNothing, size_t(bytes ? count : 0));
     CosObj stream{};
-    const FolioError error =
-        FolioErrorFrame([&] { stream = CosNewStream(doc, true, stm, 0, true, attributes, CosNewNull(), -1); });
+    const FolioError error = FolioErrorFrame(
+        [&] { stream = CosNewStream(doc, true, stm, 0, true, attributes, CosNewNull(), -1); });
     LSStmClose(stm);
     if (error) RaiseFolioError(error);
     CosDictPut(CosStreamDict(stream), A("Length"), CosNewInteger(doc, false, int32_t(CosStreamLength(stream))));
@@ -85,7 +85,8 @@ void U3DAnnotData::WriteAnnotation(FixedRect* contentBox, I3DControlPtr control)
 
     CosObj scriptAttributes = CosNewDict(document, false, 2);
     CosDictPut(scriptAttributes, A("Filter"), CosNewName(document, false, A("FlateDecode")));
-    CosDictPut(streamDict, A("OnInstantiate"), NewCompressedStream(document, scriptBytes, scriptSize, scriptAttributes));
+    CosDictPut(streamDict, A("OnInstantiate"),
+               NewCompressedStream(document, scriptBytes, scriptSize, scriptAttributes));
 
     CosDictPut(annot, A("3DD"), stream3d);
     if (!CosObjEqual(defaultView, CosNewNull())) CosDictPut(annot, A("3DV"), defaultView);

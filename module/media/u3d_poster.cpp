@@ -12,12 +12,12 @@
 
 #include <vector>
 
-#include "support/dispatch_by_id.h"
-#include "support/dispatch_by_name.h"
 #include "media/bitmap_rgb_stream.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_atom.h"
+#include "support/dispatch_by_id.h"
+#include "support/dispatch_by_name.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ FixedRect ElementBox(PDEElement element) {
 
 void ConcatMatrix2x3(const float* a, float* out, const float* b) {
     const float r[6] = {
-        a[0] * b[0] + a[1] * b[2],        a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
-        a[2] * b[1] + a[3] * b[3],        a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5],
+        a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
+        a[2] * b[1] + a[3] * b[3], a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5],
     };
     for (int i = 0; i < 6; ++i) out[i] = r[i];
 }
@@ -102,9 +102,8 @@ PDEImage U3DAnnotData::CreatePosterImage(IDispatch* control) {
     std::vector<uint8_t> rgb;
     int32_t width = 1, height = 1, length = 3;
     float displayWidth = 1.0f, displayHeight = 1.0f;
-    const bool bitmap =
-        pictureHandle != 0 &&
-        BitmapToRgbStream(reinterpret_cast<HBITMAP>(uintptr_t(pictureHandle)), rgb, &width, &height, &length) == 1;
+    const bool bitmap = pictureHandle != 0 && BitmapToRgbStream(reinterpret_cast<HBITMAP>(uintptr_t(pictureHandle)),
+                                                                rgb, &width, &height, &length) == 1;
     if (!bitmap) {
         rgb.assign(3, 0xFF);
         width = height = 1;
@@ -121,8 +120,8 @@ PDEImage U3DAnnotData::CreatePosterImage(IDispatch* control) {
     CosDictPut(dict, A("Height"), CosNewInteger(document, false, height));
     LSStm stm = LSStmNewFromMemory(rgb.data(), rgb.size());
     CosObj xobject{};
-    const FolioError error =
-        FolioErrorFrame([&] { xobject = CosNewStream(document, true, stm, 0, false, dict, CosNewNull(), length); });
+    const FolioError error = FolioErrorFrame(
+        [&] { xobject = CosNewStream(document, true, stm, 0, false, dict, CosNewNull(), length); });
     LSStmClose(stm);
     if (error) RaiseFolioError(error);
 
@@ -149,7 +148,8 @@ bool U3DAnnotData::SetPosterAppearance(PDAnnot annot, PDEImage image, int16_t ro
         PDEContentToCosObj(content, kPDEContentToForm, document, &stream, &resources);
         CosObj dict = CosStreamDict(stream);
         CosDictPut(dict, A("BBox"), FixedArray(document, {r.left, r.bottom, r.right, r.top}));
-        CosDictPut(dict, A("Matrix"), FixedArray(document, {FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, -r.left, -r.bottom}));
+        CosDictPut(dict, A("Matrix"),
+                   FixedArray(document, {FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, -r.left, -r.bottom}));
 
         const FixedMatrix identity{FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, 0, 0};
         form = PDEFormCreateFromCosObj(stream, resources, &identity);

@@ -15,10 +15,10 @@
 
 #include <string>
 
-#include "support/dispatch_by_id.h"
 #include "media/u3d_annot_data.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_atom.h"
+#include "support/dispatch_by_id.h"
 
 namespace {
 
@@ -283,8 +283,7 @@ CosObj U3DAnnotData::BuildCrossSection(IDispatch* object, CosDoc doc) {
     double angle[3] = {};
     Check(section->GetOrientation(&freeAxis[0], &angle[0], &freeAxis[1], &angle[1], &freeAxis[2], &angle[2]), iid);
     CosObj orientation = CosNewArray(doc, false, 3);
-    for (int32_t i = 0; i < 3; ++i)
-        CosArrayPut(orientation, i, freeAxis[i] ? CosNewNull() : Fixed16(doc, angle[i]));
+    for (int32_t i = 0; i < 3; ++i) CosArrayPut(orientation, i, freeAxis[i] ? CosNewNull() : Fixed16(doc, angle[i]));
     CosDictPut(dict, A("O"), orientation);
     return dict;
 }

@@ -99,7 +99,8 @@ void AppearanceContentBuilder::WriteExtGStates(CosObj resources) const {
     for (size_t i = 0; i < extGStates_.size(); ++i) {
         const ExtGStateRecord& r = extGStates_[i];
         std::string name = "R" + std::to_string(i);
-        CosDictPut(states, AtomFromString(name.c_str()), MakeExtGState(doc, r.fillOpacity, r.strokeOpacity, r.blendMode));
+        CosDictPut(states, AtomFromString(name.c_str()),
+                   MakeExtGState(doc, r.fillOpacity, r.strokeOpacity, r.blendMode));
     }
 }
 
@@ -129,8 +130,8 @@ void AppearanceContentBuilder::MakeFormFromContent(CosObj* out, CosDoc doc) {
         GetContentBBox(&box);
         PutDictRect(doc, dict, AtomFromString("BBox"), &box);
         // Always written, so the box's lower left corner lands on the origin.
-        const FixedMatrix toOrigin{FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, Fixed(-int64_t(box.left)),
-                                   Fixed(-int64_t(box.bottom))};
+        const FixedMatrix toOrigin{
+            FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, Fixed(-int64_t(box.left)), Fixed(-int64_t(box.bottom))};
         PutDictMatrix(doc, dict, AtomFromString("Matrix"), &toOrigin);
         CosObj resources = CosNewDict(doc, false, 1);
         CosDictPut(dict, AtomFromString("Resources"), resources);

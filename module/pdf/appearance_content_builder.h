@@ -35,7 +35,7 @@ struct AppearanceGraphicsState {
 struct AppearanceResource {
     FolioAtom category;  // e.g. XObject
     FolioAtom key;
-    FolioAtom name;      // kNoAtom: stored under key
+    FolioAtom name;  // kNoAtom: stored under key
     CosObj object;
 };
 

@@ -17,16 +17,16 @@ double ToDouble(Fixed f) { return double(f) / 65536.0; }
 
 Fixed NumberToFixed(CosObj number) {
     switch (CosObjGetType(number)) {
-    case kCosInteger: {
-        int32_t v = CosIntegerValue(number);
-        if (v >= 32768) return FOLIO_FIXED_MAX;
-        if (v <= -32768) return FOLIO_FIXED_MIN;
-        return Fixed(uint32_t(v) << 16);
-    }
-    case kCosFixed:
-        return CosFixedValue(number);
-    default:
-        RaiseFolioError(kErrNotANumber);
+        case kCosInteger: {
+            int32_t v = CosIntegerValue(number);
+            if (v >= 32768) return FOLIO_FIXED_MAX;
+            if (v <= -32768) return FOLIO_FIXED_MIN;
+            return Fixed(uint32_t(v) << 16);
+        }
+        case kCosFixed:
+            return CosFixedValue(number);
+        default:
+            RaiseFolioError(kErrNotANumber);
     }
 }
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "pdf/pdf_atom.h"
 #include "pdf/pdf_log.h"
 #include "pdf/pdf_text.h"
 #include "win/unicode.h"
-#include "pdf/pdf_atom.h"
 
 namespace {
 
@@ -73,8 +73,7 @@ void AddEmbeddedFile(PDDoc doc, _bstr_t path, _bstr_t name, const char* subtype,
         return;
     }
 
-    CosObj root = gFTPDFCreationPrivateHFT ? PDDocGetOrCreateEmbeddedFiles(doc, true)
-                                                                     : CosNewNull();
+    CosObj root = gFTPDFCreationPrivateHFT ? PDDocGetOrCreateEmbeddedFiles(doc, true) : CosNewNull();
     if (IsNull(root)) return;
     // A root holds either Names or Kids (ISO 32000 7.9.6); the leaf below takes the names.
     if (CosObjGetType(CosDictGet(root, A("Names"))) == kCosArray && CosArrayLength(CosDictGet(root, A("Names"))) == 0)

@@ -45,10 +45,14 @@ void PutInt(CosObj d, const char* key, int32_t v) { CosDictPut(d, A(key), CosNew
 // The enumerated colour spaces of JPEG 2000 (ISO 15444-1 I.5.3.3).
 int32_t JpxMethod(int32_t components) {
     switch (components) {
-        case 1: return 17;
-        case 3: return 16;
-        case 4: return 12;
-        default: return 0;
+        case 1:
+            return 17;
+        case 3:
+            return 16;
+        case 4:
+            return 12;
+        default:
+            return 0;
     }
 }
 
@@ -64,10 +68,18 @@ int32_t RenderingIntentCode(FlattenContext*, FolioAtom intent) {
 void PageRectToDeviceRect(FlattenContext* ctx, const float p[4], float s, float out[4]) {
     const float left = p[0], top = p[1], right = p[2], bottom = p[3];
     switch (PDPageGetRotate(ctx->scratchPage)) {
-        case 90: out[0] = s * bottom, out[1] = s * right, out[2] = s * top, out[3] = s * left; break;
-        case 180: out[0] = -s * right, out[1] = s * top, out[2] = -s * left, out[3] = s * bottom; break;
-        case 270: out[0] = -s * top, out[1] = -s * left, out[2] = -s * bottom, out[3] = -s * right; break;
-        default: out[0] = s * left, out[1] = -s * bottom, out[2] = s * right, out[3] = -s * top; break;
+        case 90:
+            out[0] = s * bottom, out[1] = s * right, out[2] = s * top, out[3] = s * left;
+            break;
+        case 180:
+            out[0] = -s * right, out[1] = s * top, out[2] = -s * left, out[3] = s * bottom;
+            break;
+        case 270:
+            out[0] = -s * top, out[1] = -s * left, out[2] = -s * bottom, out[3] = -s * right;
+            break;
+        default:
+            out[0] = s * left, out[1] = -s * bottom, out[2] = s * right, out[3] = -s * top;
+            break;
     }
 }
 
@@ -76,10 +88,17 @@ void RotateImageMatrix(FlattenContext* ctx, FixedMatrix* m, const float p[4]) {
                 bottom = FloatToFixed(p[3]);
     const Fixed w = right - left, h = top - bottom;
     switch (PDPageGetRotate(ctx->scratchPage)) {
-        case 90: *m = {0, h, -w, 0, right, bottom}; break;
-        case 180: *m = {-w, 0, 0, -h, right, top}; break;
-        case 270: *m = {0, -h, w, 0, left, top}; break;
-        default: break;
+        case 90:
+            *m = {0, h, -w, 0, right, bottom};
+            break;
+        case 180:
+            *m = {-w, 0, 0, -h, right, top};
+            break;
+        case 270:
+            *m = {0, -h, w, 0, left, top};
+            break;
+        default:
+            break;
     }
 }
 
@@ -163,7 +182,8 @@ PDEFilterArray* BuildImageFilter(FlattenContext* ctx, const PDEImageAttrs& attrs
     filter.encodeParms = CosNewNull();
     filter.decodeParms = CosNewNull();
     switch (f.code) {
-        case kJpx: case kJpx + 1: {
+        case kJpx:
+        case kJpx + 1: {
             CosObj d = Dict(doc, false, 12);
             CosDictPut(d, A("ColorTransform"), CosNewBoolean(doc, false, true));
             PutInt(d, "Height", attrs.height);
@@ -184,8 +204,11 @@ PDEFilterArray* BuildImageFilter(FlattenContext* ctx, const PDEImageAttrs& attrs
             filter.name = A("JPXDecode");
             break;
         }
-        case kFlate: filter.name = A("FlateDecode"); break;
-        case kCcittG4: case kCcittG3: {
+        case kFlate:
+            filter.name = A("FlateDecode");
+            break;
+        case kCcittG4:
+        case kCcittG3: {
             CosObj d = Dict(doc, false, 3);
             PutInt(d, "K", f.code == kCcittG4 ? -1 : 0);
             PutInt(d, "Columns", attrs.width);
@@ -194,13 +217,16 @@ PDEFilterArray* BuildImageFilter(FlattenContext* ctx, const PDEImageAttrs& attrs
             filter.name = A("CCITTFaxDecode");
             break;
         }
-        case kRunLength: filter.name = A("RunLengthDecode"); break;
+        case kRunLength:
+            filter.name = A("RunLengthDecode");
+            break;
         default: {  // 1, 2 and any other code: JPEG
             CosObj d = Dict(doc, true, 4);
             PutInt(d, "Columns", attrs.width);
             PutInt(d, "Rows", attrs.height);
             PutInt(d, "Colors", ctx->blendComponents);
-            CosDictPut(d, A("QFactor"), CosNewFixed(doc, false, FloatToFixed(kDctQFactor[f.quality <= 4 ? f.quality : 2])));
+            CosDictPut(d, A("QFactor"),
+                       CosNewFixed(doc, false, FloatToFixed(kDctQFactor[f.quality <= 4 ? f.quality : 2])));
             filter.encodeParms = d;
             filter.decodeParms = d;
             filter.name = A("DCTDecode");
@@ -234,16 +260,16 @@ PDEImage RasterizeElement(FlattenContext* ctx, PDEElement element) {
     int32_t intent = RenderingIntentCode(ctx, state.renderingIntent);
     PDPageDrawParams params{};
     params.size = sizeof params;
-    params.colorSpace = A(ctx->blendComponents == 1 ? "DeviceGray" : ctx->blendComponents == 4 ? "DeviceCMYK"
-                                                                                              : "DeviceRGB");
+    params.colorSpace = A(ctx->blendComponents == 1   ? "DeviceGray"
+                          : ctx->blendComponents == 4 ? "DeviceCMYK"
+                                                      : "DeviceRGB");
     params.profile = ctx->blendProfile;
     params.renderingIntent = &intent;
     params.bitsPerComponent = 8;
     params.option1 = 1;
     params.option2 = 7;
     params.optionDefault = int32_t(PDPageDrawGetOptionDefault());
-    const float da = FixedToFloat(def.a), db = FixedToFloat(def.b), dc = FixedToFloat(def.c),
-                dd = FixedToFloat(def.d);
+    const float da = FixedToFloat(def.a), db = FixedToFloat(def.b), dc = FixedToFloat(def.c), dd = FixedToFloat(def.d);
     const float matrix[6] = {s * da, s * db, s * dc, s * dd, 0, 0};
     std::memcpy(params.matrix, matrix, sizeof matrix);
     std::memcpy(params.deviceRect, device, sizeof device);
@@ -270,8 +296,12 @@ PDEImage RasterizeElement(FlattenContext* ctx, PDEElement element) {
     MakeIndexedImage(ctx, &indexed, &pixels, &size, attrs);
     const bool isIndexed = CosObjGetType(indexed) != kCosNull;
 
-    FixedMatrix m = {FloatToFixed(area[2] - area[0]), 0, 0, FloatToFixed(area[1] - area[3]),
-                     FloatToFixed(area[0]), FloatToFixed(area[3])};
+    FixedMatrix m = {FloatToFixed(area[2] - area[0]),
+                     0,
+                     0,
+                     FloatToFixed(area[1] - area[3]),
+                     FloatToFixed(area[0]),
+                     FloatToFixed(area[3])};
     RotateImageMatrix(ctx, &m, area);
     if (!ctx->toPage.identity()) {  // placed in the form's space
         const Affine inForm = Affine{FixedToDouble(m.a), FixedToDouble(m.b), FixedToDouble(m.c),
@@ -285,8 +315,8 @@ PDEImage RasterizeElement(FlattenContext* ctx, PDEElement element) {
     PDEFilterArray* filters = BuildImageFilter(ctx, attrs, isIndexed);
     PDEImage image = nullptr;
     FolioError error = FolioErrorFrame([&] {
-        image = PDEImageCreate(&attrs, sizeof attrs, &m, space, filters, PDDocGetCosDoc(ctx->document),
-                               pixels.data(), size);
+        image = PDEImageCreate(&attrs, sizeof attrs, &m, space, filters, PDDocGetCosDoc(ctx->document), pixels.data(),
+                               size);
     });
     if (filters) LSFree(filters);
     if (error || !image || PDEObjectGetType(image) != kPDEImage) {

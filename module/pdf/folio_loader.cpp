@@ -7,8 +7,8 @@
 #include "pdf/folio_startup.h"
 #include "pdf/folio_support.h"
 #include "pdf/folio_tables.h"
-#include "windows.h"
 #include "support/registry_helpers.h"
+#include "windows.h"
 
 FolioSupportLibraries gFolioSupport;
 
@@ -114,8 +114,7 @@ bool LoadSupportLibraries(const char16_t* folder) {
                  Resolve(s.tukUtils, "TUKUtilsTerminate", s.TUKUtilsTerminate) &&
                  Resolve(s.quill, "QuillInitialize", s.QuillInitialize) &&
                  Resolve(s.quill, "QuillTerminate", s.QuillTerminate) && Resolve(s.fontwell, "FWInit", s.FWInit) &&
-                 Resolve(s.fontwell, "FWCleanup", s.FWCleanup) &&
-                 Resolve(s.mosaic, "MosaicLibInit", s.MosaicLibInit) &&
+                 Resolve(s.fontwell, "FWCleanup", s.FWCleanup) && Resolve(s.mosaic, "MosaicLibInit", s.MosaicLibInit) &&
                  Resolve(s.mosaic, "MosaicLibShutDown", s.MosaicLibShutDown) &&
                  Resolve(s.ochre, "Ochre_Initialize", s.Ochre_Initialize) &&
                  Resolve(s.ochre, "Ochre_Terminate", s.Ochre_Terminate);
@@ -201,8 +200,8 @@ void FreeFolioInitData(FolioInitData* data) {
     }
     data->resourceFolders = nullptr;
     data->fontListCaches = nullptr;
-    for (char16_t** s : {&data->systemFontListCache, &data->commonFontListCache, &data->cmapFolder,
-                         &data->unicodeFolder}) {
+    for (char16_t** s :
+         {&data->systemFontListCache, &data->commonFontListCache, &data->cmapFolder, &data->unicodeFolder}) {
         std::free(*s);
         *s = nullptr;
     }

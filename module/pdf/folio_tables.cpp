@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iterator>
 
-
 FOLIO_DEFINE_HFT_GLOBALS()
 
 namespace {
@@ -42,10 +41,8 @@ const TableImport* imports(size_t& count) {
         {"FolioPriv", slot(gFolioPrivHFT), &gFolioPrivVersion, 0xB0000, 0x50000},
         // Version 0x80000 itself is not accepted: the lowest usable is 0x80001.
         {"CoreTool", slot(gCoreToolHFT), &gCoreToolVersion, 0xD0000, 0x80001},
-        {"PDDynamicViewPrivate", slot(gPDDynamicViewPrivateHFT), &gPDDynamicViewPrivateVersion, 0x800D0000,
-         0x800D0000},
-        {"FTPDFCreationPrivate", slot(gFTPDFCreationPrivateHFT), &gFTPDFCreationPrivateVersion, 0x800D0000,
-         0x800D0000},
+        {"PDDynamicViewPrivate", slot(gPDDynamicViewPrivateHFT), &gPDDynamicViewPrivateVersion, 0x800D0000, 0x800D0000},
+        {"FTPDFCreationPrivate", slot(gFTPDFCreationPrivateHFT), &gFTPDFCreationPrivateVersion, 0x800D0000, 0x800D0000},
     };
     count = std::size(list);
     return list;

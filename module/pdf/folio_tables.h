@@ -8,7 +8,6 @@
 
 #include "folio/folio.h"
 
-
 // Fetches the named tables through gCoreHFT; false when a required one is
 // missing (the tables fetched before it stay set, later ones are not asked).
 bool ImportFolioHFTs();

@@ -17,8 +17,7 @@ bool AuthorizeOpen(PDDoc doc) { return CheckOpenPermission(doc); }
 }  // namespace
 
 LSPathName CreateUnicodePathName(const char16_t* path) {
-    return LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("WinUnicodePath"), path ? path : u"",
-                                   nullptr);
+    return LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("WinUnicodePath"), path ? path : u"", nullptr);
 }
 
 int OpenPdfDocument(_bstr_t path, PDDoc* out, PdfDocumentState* owner) {
@@ -65,8 +64,8 @@ int SavePdfDocument(PDDoc doc, PdfDocumentState* owner, const PdfSaveOptions* op
     // readers look for behind a 1.8 header.
     if (owner->richMediaWritten && params.major == 1 && params.minor < 8) params.minor = 8;
 
-    FolioError versionError =
-        FolioErrorFrame([&] { CosDocSetMinorVersion(PDDocGetCosDoc(doc), int16_t(params.minor)); });
+    FolioError versionError = FolioErrorFrame(
+        [&] { CosDocSetMinorVersion(PDDocGetCosDoc(doc), int16_t(params.minor)); });
 
     LSPathName target = nullptr;
     auto save = [&] { return FolioErrorFrame([&] { PDDocSave(doc, &params); }); };

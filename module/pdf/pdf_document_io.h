@@ -14,10 +14,10 @@
 struct PdfDocumentState {
     int16_t pdfVersionMajor = 0;
     int16_t pdfVersionMinor = 0;
-    uint32_t engineSaveFlags = 0;   // EMF route: the flags the engine reports
+    uint32_t engineSaveFlags = 0;  // EMF route: the flags the engine reports
     uint32_t engineSaveFlags2 = 0;
     int richMediaWritten = 0;
-    _bstr_t outputName;             // the printed PDF; the save target for PowerPoint 12 and later
+    _bstr_t outputName;  // the printed PDF; the save target for PowerPoint 12 and later
     int pptMajorVersion = 0;
     int errorShown = 0;
 };
@@ -26,7 +26,7 @@ struct PdfDocumentState {
 struct PdfSaveOptions {
     int conversionRoute = kRoutePrint;
     bool extraSaveFlag = false;
-    int saveMode = 0;         // 0..2
+    int saveMode = 0;  // 0..2
 };
 
 // The product's message box by string id: (text id, caption id, flags,
@@ -43,8 +43,7 @@ int OpenPdfDocument(_bstr_t path, PDDoc* out, PdfDocumentState* owner);
 bool CheckOpenPermission(PDDoc doc);
 
 // 0 saved; -1 failed (the user was told); -2 the user declined the retry.
-int SavePdfDocument(PDDoc doc, PdfDocumentState* owner, const PdfSaveOptions* options,
-                    const PdfMessageBox& messageBox);
+int SavePdfDocument(PDDoc doc, PdfDocumentState* owner, const PdfSaveOptions* options, const PdfMessageBox& messageBox);
 
 // With write, pdfuaid:part "1" (ISO 14289-1 identification); no frame of its own.
 void AddPdfUaIdentification(PDDoc doc, bool write);

@@ -40,8 +40,8 @@ int FormatPdfDate(const LSDateTime* date, char* buffer, size_t size) {
         std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
     }
     // snprintf truncates into small buffers and always terminates.
-    return std::snprintf(buffer, size, "D:%04d%02d%02d%02d%02d%02d%s", date->year, date->month, date->day,
-                         date->hour, date->minute, date->second, zone);
+    return std::snprintf(buffer, size, "D:%04d%02d%02d%02d%02d%02d%s", date->year, date->month, date->day, date->hour,
+                         date->minute, date->second, zone);
 }
 
 std::string PdfDateToXmpDate(std::string_view text) {

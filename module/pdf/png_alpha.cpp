@@ -40,15 +40,14 @@ struct Region {
 };
 
 Region TransparencyRegion(int32_t width, int32_t height, const PngRenderContext* context) {
-    if (!context || context->renderFlag == 0)
-        return {3 * (height / 8), height / 4, 3 * (width / 8), width / 4};
+    if (!context || context->renderFlag == 0) return {3 * (height / 8), height / 4, 3 * (width / 8), width / 4};
     switch (context->pptMajorVersion) {
-    case 10:
-        return {0, height - 1, 0, width - 1};
-    case 12:
-        return {1, height - 2, 1, width - 2};
-    default:
-        return {0, height, 0, width};
+        case 10:
+            return {0, height - 1, 0, width - 1};
+        case 12:
+            return {1, height - 2, 1, width - 2};
+        default:
+            return {0, height, 0, width};
     }
 }
 

@@ -264,23 +264,23 @@ int CopySourceElements(int first, int last, PDEContent source, PDEContent destin
 int GetBorderStyleName(int dashStyle, FolioAtom* out) {
     const char* name = nullptr;
     switch (dashStyle) {
-    case 1:
-        name = "Solid";
-        break;
-    case 2:
-    case 3:
-    case 6:
-        name = "Dotted";
-        break;
-    case -2:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-        name = "Dashed";
-        break;
-    default:
-        return -13;
+        case 1:
+            name = "Solid";
+            break;
+        case 2:
+        case 3:
+        case 6:
+            name = "Dotted";
+            break;
+        case -2:
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+            name = "Dashed";
+            break;
+        default:
+            return -13;
     }
     *out = AtomFromString(name);
     return 0;

@@ -117,7 +117,7 @@ TextRunState ReadTextRunState(PDEText text, uint32_t flags, int32_t index) {
 }
 
 void AddTextWithState(PDEText text, uint32_t flags, int32_t at, const uint8_t* bytes, int32_t length, PDEFont font,
-                TextRunState& state) {
+                      TextRunState& state) {
     PDETextAdd(text, flags, at, bytes, length, font, &state.gs, sizeof state.gs, &state.ts, sizeof state.ts,
                &state.textMatrix, &state.strokeMatrix);
 }

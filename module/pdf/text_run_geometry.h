@@ -22,7 +22,7 @@ struct TextRunState {
 TextRunState ReadTextRunState(PDEText text, uint32_t flags, int32_t index);
 // Adds bytes drawn in font with the state as a run at `at` of text.
 void AddTextWithState(PDEText text, uint32_t flags, int32_t at, const uint8_t* bytes, int32_t length, PDEFont font,
-                TextRunState& state);
+                      TextRunState& state);
 // A one-space run after the last, in font, with run's state and its text
 // matrix moved by offset: the word space put between runs.
 void AppendSpaceAfterTextRun(PDEText text, int32_t run, PDEFont font, const FixedPoint* offset);

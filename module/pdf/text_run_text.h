@@ -15,12 +15,12 @@ int GetTextRunUnicode(std::u16string* out, PDEText text, uint32_t flags, int32_t
 // One bit per script group the text's UTF-16 units fall in (0 for Latin,
 // Greek, Cyrillic, Armenian, Georgian, Ogham and general punctuation).
 enum TextScriptBits : uint32_t {
-    kScriptYi = 0x10,        // and CJK radicals, Bopomofo
+    kScriptYi = 0x10,  // and CJK radicals, Bopomofo
     kScriptKana = 0x20,
     kScriptHangul = 0x40,
     kScriptCjk = 0x80,
-    kScriptIndic = 0x100,    // and Southeast Asian, Khmer
-    kScriptRtl = 0x200,      // Hebrew, Arabic, Syriac, Thaana
+    kScriptIndic = 0x100,  // and Southeast Asian, Khmer
+    kScriptRtl = 0x200,    // Hebrew, Arabic, Syriac, Thaana
     kScriptMongolian = 0x400,
     kScriptSymbols = 0x800,
     kScriptEthiopic = 0x1000,  // and Cherokee

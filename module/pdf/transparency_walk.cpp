@@ -249,8 +249,8 @@ bool IsTransparent(FlattenContext* ctx, PDEObject object, int32_t kind, bool* al
         return !error && r == 1;
     }
     const int32_t elementKind = kind;
-    if (elementKind == kPDEText || elementKind == kPDEPath || elementKind == kPDEImage ||
-        elementKind == kPDEShading || elementKind == kPDEPlace) {
+    if (elementKind == kPDEText || elementKind == kPDEPath || elementKind == kPDEImage || elementKind == kPDEShading ||
+        elementKind == kPDEPlace) {
         PDEGraphicState state{};
         if (PDEElementGetGState(object, &state, sizeof state) && state.extGState &&
             IsTransparent(ctx, state.extGState, kPDEExtGState, allClear))
@@ -266,8 +266,7 @@ bool IsTransparent(FlattenContext* ctx, PDEObject object, int32_t kind, bool* al
                 color = &state.strokeColor;
                 pattern = state.strokePattern;
             }
-            if (!color || !color->space || PDEColorSpaceGetName(color->space) != A("Pattern") || !pattern)
-                return false;
+            if (!color || !color->space || PDEColorSpaceGetName(color->space) != A("Pattern") || !pattern) return false;
             return IsTransparent(ctx, pattern, kPDEPattern, allClear);
         }
         if (elementKind == kPDEImage) {

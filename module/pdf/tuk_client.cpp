@@ -72,12 +72,9 @@ const MethodProc kMemoryMethods[] = {
     {"GetBlockSize", "TUKMemGetBlockSizeProc"},
 };
 const MethodProc kSharedBuffMethods[] = {
-    {"NewBuffer", "TUKSharedBuffNewBufferV3Proc"},
-    {"DeleteUnowned", "TUKSharedBuffDelUnownedProc"},
-    {"AddRef", "TUKSharedBuffAddRefProc"},
-    {"Release", "TUKSharedBuffReleaseProc"},
-    {"GetBuffer", "TUKSharedBuffGetBufferProc"},
-    {"GetSize", "TUKSharedBuffGetSizeProc"},
+    {"NewBuffer", "TUKSharedBuffNewBufferV3Proc"}, {"DeleteUnowned", "TUKSharedBuffDelUnownedProc"},
+    {"AddRef", "TUKSharedBuffAddRefProc"},         {"Release", "TUKSharedBuffReleaseProc"},
+    {"GetBuffer", "TUKSharedBuffGetBufferProc"},   {"GetSize", "TUKSharedBuffGetSizeProc"},
 };
 
 const MethodProc kCacheMethods[] = {
@@ -292,8 +289,10 @@ LazyTerminate::LazyTerminate(int32_t order) : order_(order), next_(gLazyHead) {
 }
 
 LazyTerminate::~LazyTerminate() {
-    if (prev_) prev_->next_ = next_;
-    else if (gLazyHead == this) gLazyHead = next_;
+    if (prev_)
+        prev_->next_ = next_;
+    else if (gLazyHead == this)
+        gLazyHead = next_;
     if (next_) next_->prev_ = prev_;
     --gLazyCount;
 }
@@ -358,20 +357,29 @@ TUK_T_NMT::TDelVTabList<TUKSizedDataStoreTraits> gSizedDataStoreTables;
 
 TUK_T_NMT::StreamListTerminate& StreamList(TUK_T_NMT::StreamKind kind) {
     switch (kind) {
-        case TUK_T_NMT::StreamKind::simple: return gSimpleStreams;
-        case TUK_T_NMT::StreamKind::rewindable: return gRewindableStreams;
-        default: return gPositionableStreams;
+        case TUK_T_NMT::StreamKind::simple:
+            return gSimpleStreams;
+        case TUK_T_NMT::StreamKind::rewindable:
+            return gRewindableStreams;
+        default:
+            return gPositionableStreams;
     }
 }
 
 template <class Traits>
 TUK_T_NMT::TDelVTabList<Traits>& TableList();
 template <>
-TUK_T_NMT::TDelVTabList<TUKDataBlockStreamTraits>& TableList() { return gDataBlockStreamTables; }
+TUK_T_NMT::TDelVTabList<TUKDataBlockStreamTraits>& TableList() {
+    return gDataBlockStreamTables;
+}
 template <>
-TUK_T_NMT::TDelVTabList<TUKDataStoreTraits>& TableList() { return gDataStoreTables; }
+TUK_T_NMT::TDelVTabList<TUKDataStoreTraits>& TableList() {
+    return gDataStoreTables;
+}
 template <>
-TUK_T_NMT::TDelVTabList<TUKSizedDataStoreTraits>& TableList() { return gSizedDataStoreTables; }
+TUK_T_NMT::TDelVTabList<TUKSizedDataStoreTraits>& TableList() {
+    return gSizedDataStoreTables;
+}
 
 // A string atom of the broker, released on every way out.
 struct Atom {
@@ -416,8 +424,8 @@ bool InitTUKClient(TUKGetProcFn getProc) {
     gBroker.registerProc = reinterpret_cast<TUKRegisterProcAddressProc>(fetch("TUKRegisterProcAddress"));
     gBroker.reportError = reinterpret_cast<TUKReportErrorProc>(fetch("TUKReportError"));
     gBroker.unregisterInterface = reinterpret_cast<TUKUnregisterInterfaceProc>(fetch("TUKUnregisterInterface"));
-    gBroker.getUnregisterCountAddr =
-        reinterpret_cast<TUKGetUnregisterCountAddrProc>(fetch("TUKGetUnregisterCountAddr"));
+    gBroker.getUnregisterCountAddr = reinterpret_cast<TUKGetUnregisterCountAddrProc>(
+        fetch("TUKGetUnregisterCountAddr"));
     gBroker.isMultiThreaded = reinterpret_cast<TUKIsMultiThreadedProc>(fetch("TUKIsMultiThreaded"));
     auto fail = [&] {
         ReleaseCoreErrors();

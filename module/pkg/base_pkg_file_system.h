@@ -24,8 +24,7 @@ class BasePkgFSFile : public IPkgFSFile {
 public:
     // Takes ownership of an open handle. A temporary file keeps its path
     // apart from its (empty) name so that closing can remove it.
-    BasePkgFSFile(IPkgFileSystem* fs, FSFileNamePtr name, OpenMode mode, void* handle,
-                  std::u16string temp_path = {});
+    BasePkgFSFile(IPkgFileSystem* fs, FSFileNamePtr name, OpenMode mode, void* handle, std::u16string temp_path = {});
     ~BasePkgFSFile() override;
 
     OpenMode GetMode() const override { return mode_; }

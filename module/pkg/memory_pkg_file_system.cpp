@@ -54,9 +54,12 @@ public:
         RequireOpen();
         if (unseekable_) ThrowErrno(ESPIPE);
         int64_t base = 0;
-        if (origin == kSeekCurrent) base = pos_;
-        else if (origin == kSeekEnd) base = static_cast<int64_t>(bytes_->size());
-        else if (origin != kSeekStart) ThrowErrno(EINVAL);
+        if (origin == kSeekCurrent)
+            base = pos_;
+        else if (origin == kSeekEnd)
+            base = static_cast<int64_t>(bytes_->size());
+        else if (origin != kSeekStart)
+            ThrowErrno(EINVAL);
         if ((offset > 0 && base > MemoryPkgFileSystem::kMaxFileSize) || offset > MemoryPkgFileSystem::kMaxFileSize)
             ThrowErrno(EINVAL);
         const int64_t target = base + offset;
@@ -99,8 +102,10 @@ FSFilePtr& MemoryPkgFileSystem::OpenFile(FSFilePtr& out, const FSFileNamePtr& na
     if (text[0] == 'r') {
         if (it == files_.end()) ThrowErrno(ENOENT);
     } else {
-        if (it == files_.end()) it = files_.emplace(path, std::make_shared<Bytes>()).first;
-        else if (space_left_ >= 0) space_left_ += static_cast<int64_t>(it->second->size());
+        if (it == files_.end())
+            it = files_.emplace(path, std::make_shared<Bytes>()).first;
+        else if (space_left_ >= 0)
+            space_left_ += static_cast<int64_t>(it->second->size());
         it->second->clear();
     }
     const bool unseekable = writes_unseekable_ && !(mode & std::ios_base::in);

@@ -38,41 +38,52 @@ std::u16string NormalizePath(const std::u16string& path, bool keep_leading_slash
     for (size_t i = 0; i < n && !fragment; ++i) {
         const char16_t c = path[i];
         switch (state) {
-        case Scan::kSegmentStart:
-            if (c == kPathSeparator) break;
-            start = i;
-            if (c == kDot) state = Scan::kOneDot;
-            else if (c == kFragmentMark) keep_rest_from(i);
-            else state = Scan::kInSegment;
-            break;
-        case Scan::kOneDot:
-            if (c == kDot) state = Scan::kTwoDots;
-            else if (c == kPathSeparator) state = Scan::kSegmentStart;
-            else if (c == kFragmentMark) keep_rest_from(i);
-            else state = Scan::kInSegment;  // a name such as .rels
-            break;
-        case Scan::kTwoDots:
-            if (c == kPathSeparator || c == kFragmentMark) {
-                drop_last();
-                if (c == kFragmentMark) keep_rest_from(i);
-                else state = Scan::kSegmentStart;
-            } else {
-                state = Scan::kInSegment;
-            }
-            break;
-        case Scan::kInSegment:
-            if (c == kPathSeparator) {
-                segments.push_back({start, i - start + 1});
-                state = Scan::kSegmentStart;
-            } else if (c == kFragmentMark) {
-                keep_rest_from(start);
-            }
-            break;
+            case Scan::kSegmentStart:
+                if (c == kPathSeparator) break;
+                start = i;
+                if (c == kDot)
+                    state = Scan::kOneDot;
+                else if (c == kFragmentMark)
+                    keep_rest_from(i);
+                else
+                    state = Scan::kInSegment;
+                break;
+            case Scan::kOneDot:
+                if (c == kDot)
+                    state = Scan::kTwoDots;
+                else if (c == kPathSeparator)
+                    state = Scan::kSegmentStart;
+                else if (c == kFragmentMark)
+                    keep_rest_from(i);
+                else
+                    state = Scan::kInSegment;  // a name such as .rels
+                break;
+            case Scan::kTwoDots:
+                if (c == kPathSeparator || c == kFragmentMark) {
+                    drop_last();
+                    if (c == kFragmentMark)
+                        keep_rest_from(i);
+                    else
+                        state = Scan::kSegmentStart;
+                } else {
+                    state = Scan::kInSegment;
+                }
+                break;
+            case Scan::kInSegment:
+                if (c == kPathSeparator) {
+                    segments.push_back({start, i - start + 1});
+                    state = Scan::kSegmentStart;
+                } else if (c == kFragmentMark) {
+                    keep_rest_from(start);
+                }
+                break;
         }
     }
     if (!fragment) {
-        if (state == Scan::kTwoDots) drop_last();
-        else if (state == Scan::kInSegment) segments.push_back({start, n - start});
+        if (state == Scan::kTwoDots)
+            drop_last();
+        else if (state == Scan::kInSegment)
+            segments.push_back({start, n - start});
     }
 
     std::u16string key;

@@ -22,16 +22,16 @@
 #include <cstdio>
 #include <random>
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation/table_shape.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
-#include "pdf/pdf_atom.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -105,72 +105,110 @@ IDispatchPtr ReadObject(IDispatch* object, const char16_t* name) {
 // transition looks most like it.
 int32_t EntryEffectFor(long type, long direction, bool exit) {
     switch (type) {
-        case 1: return 0x0F04;
+        case 1:
+            return 0x0F04;
         case 2:
             switch (direction) {
-                case 1: return 0x0D02;
-                case 2: return 0x0D03;
-                case 3: return 0x0D04;
-                case 4: return 0x0D01;
-                case 6: return 0x0D05;
-                case 7: return 0x0D06;
-                case 8: return 0x0D08;
-                case 9: return 0x0D07;
-                default: return kDefaultEffectCode;
+                case 1:
+                    return 0x0D02;
+                case 2:
+                    return 0x0D03;
+                case 3:
+                    return 0x0D04;
+                case 4:
+                    return 0x0D01;
+                case 6:
+                    return 0x0D05;
+                case 7:
+                    return 0x0D06;
+                case 8:
+                    return 0x0D08;
+                case 9:
+                    return 0x0D07;
+                default:
+                    return kDefaultEffectCode;
             }
-        case 3: return direction == 17 ? 0x0302 : 0x0301;
-        case 4: return direction == 19 ? 0x0C02 : direction == 20 ? 0x0C01 : kDefaultEffectCode;
-        case 5: return direction == 16 ? 0x0401 : direction == 17 ? 0x0402 : kDefaultEffectCode;
+        case 3:
+            return direction == 17 ? 0x0302 : 0x0301;
+        case 4:
+            return direction == 19 ? 0x0C02 : direction == 20 ? 0x0C01 : kDefaultEffectCode;
+        case 5:
+            return direction == 16 ? 0x0401 : direction == 17 ? 0x0402 : kDefaultEffectCode;
         case 6:
-        case 8: return direction == 20 ? 0x0C01 : 0x0C02;
+        case 8:
+            return direction == 20 ? 0x0C01 : 0x0C02;
         case 7:
         case 29:
         case 30:
         case 32:
         case 49:
-        case 67: return 0x0D01;
+        case 67:
+            return 0x0D01;
         case 12:
             switch (direction) {
-                case 1: return 0x0D02;
-                case 2: return 0x0D03;
-                case 3: return 0x0D04;
-                case 4: return 0x0D01;
-                default: return kDefaultEffectCode;
+                case 1:
+                    return 0x0D02;
+                case 2:
+                    return 0x0D03;
+                case 3:
+                    return 0x0D04;
+                case 4:
+                    return 0x0D01;
+                default:
+                    return kDefaultEffectCode;
             }
-        case 14: return direction == 16 ? 0x0402 : direction == 17 ? 0x0401 : kDefaultEffectCode;
+        case 14:
+            return direction == 16 ? 0x0402 : direction == 17 ? 0x0401 : kDefaultEffectCode;
         case 16:
             if (direction == 23 || direction == 24) return 0x0402;
             if (direction == 25 || direction == 26) return 0x0401;
             return kDefaultEffectCode;
-        case 20: return 0x0E02;
-        case 21: return 0x0C01;
+        case 20:
+            return 0x0E02;
+        case 21:
+            return 0x0C01;
         case 22:
             switch (direction) {
-                case 1: return 0x0504;
-                case 2: return 0x0501;
-                case 3: return 0x0502;
-                case 4: return 0x0503;
-                default: return kDefaultEffectCode;
+                case 1:
+                    return 0x0504;
+                case 2:
+                    return 0x0501;
+                case 3:
+                    return 0x0502;
+                case 4:
+                    return 0x0503;
+                default:
+                    return kDefaultEffectCode;
             }
         case 23:
             if (direction == 19 || direction == 29 || direction == 31) return 0x0C02;
             if (direction == 20 || direction == 32 || direction == 33) return 0x0C01;
             return 0x0301;
         case 26:
-        case 42: return 0x0D02;
+        case 42:
+            return 0x0D02;
         case 28:
-        case 39: return 0x0D04;
-        case 34: return exit ? 0x0D02 : 0x0D04;
-        case 37: return 0x0B01;
-        case 44: return 0x0601;
-        case 45: return 0x0C02;
-        case 50: return 0x0E03;
+        case 39:
+            return 0x0D04;
+        case 34:
+            return exit ? 0x0D02 : 0x0D04;
+        case 37:
+            return 0x0B01;
+        case 44:
+            return 0x0601;
+        case 45:
+            return 0x0C02;
+        case 50:
+            return 0x0E03;
         case 62:
-        case 75: return 0x0701;
+        case 75:
+            return 0x0701;
         case 86:
         case 92:
-        case 114: return 0x0301;
-        default: return kDefaultEffectCode;
+        case 114:
+            return 0x0301;
+        default:
+            return kDefaultEffectCode;
     }
 }
 
@@ -186,39 +224,96 @@ struct TransitionStyle {
 
 TransitionStyle TransitionFor(int32_t code) {
     switch (code) {
-        case 0x0101: case 0x0701: case 0x0F01: case 0x0F02: case 0x0F03:
+        case 0x0101:
+        case 0x0701:
+        case 0x0F01:
+        case 0x0F02:
+        case 0x0F03:
             return {"Fade"};
-        case 0x0201: case 0x0601:
+        case 0x0201:
+        case 0x0601:
             return {"Dissolve"};
-        case 0x0301: case 0x0402: case 0x0901:
+        case 0x0301:
+        case 0x0402:
+        case 0x0901:
             return {"Blinds", "H"};
-        case 0x0302: case 0x0401: case 0x0902:
+        case 0x0302:
+        case 0x0401:
+        case 0x0902:
             return {"Blinds", "V"};
-        case 0x0C01: case 0x0D14: case 0x0D16: case 0x0F05: case 0x0F06: case 0x0F11: case 0x0F12: case 0x0F13:
-        case 0x0F14: case 0x0F15:
+        case 0x0C01:
+        case 0x0D14:
+        case 0x0D16:
+        case 0x0F05:
+        case 0x0F06:
+        case 0x0F11:
+        case 0x0F12:
+        case 0x0F13:
+        case 0x0F14:
+        case 0x0F15:
             return {"Box", nullptr, "O"};
-        case 0x0C02: case 0x0D15:
+        case 0x0C02:
+        case 0x0D15:
             return {"Box", nullptr, "I"};
-        case 0x0E01: return {"Split", "H", "O"};
-        case 0x0E02: case 0x0F10: return {"Split", "H", "I"};
-        case 0x0E03: return {"Split", "V", "O"};
-        case 0x0E04: return {"Split", "V", "I"};
-        case 0x0D01: case 0x0D09: case 0x0D0D:
+        case 0x0E01:
+            return {"Split", "H", "O"};
+        case 0x0E02:
+        case 0x0F10:
+            return {"Split", "H", "I"};
+        case 0x0E03:
+            return {"Split", "V", "O"};
+        case 0x0E04:
+            return {"Split", "V", "I"};
+        case 0x0D01:
+        case 0x0D09:
+        case 0x0D0D:
             return {"Fly", nullptr, nullptr, 0};
-        case 0x0D02: case 0x0D05: case 0x0D06: case 0x0D0C: case 0x0D0E:
+        case 0x0D02:
+        case 0x0D05:
+        case 0x0D06:
+        case 0x0D0C:
+        case 0x0D0E:
             return {"Fly", nullptr, nullptr, 270};
-        case 0x0D03: case 0x0D0B: case 0x0D0F:
+        case 0x0D03:
+        case 0x0D0B:
+        case 0x0D0F:
             return {"Fly", nullptr, nullptr, 180};
-        case 0x0D04: case 0x0D07: case 0x0D08: case 0x0D0A: case 0x0D10:
+        case 0x0D04:
+        case 0x0D07:
+        case 0x0D08:
+        case 0x0D0A:
+        case 0x0D10:
             return {"Fly", nullptr, nullptr, 90};
-        case 0x0D11: case 0x0D12: return {"Fly", nullptr, nullptr, -1, true, 0};
-        case 0x0D13: return {"Fly", nullptr, nullptr, -1, true, 2};
-        case 0x0503: case 0x0506: case 0x0508: case 0x0803: case 0x0806: case 0x0808: case 0x0A06: case 0x0A08:
-        case 0x0B03: case 0x0D18:
+        case 0x0D11:
+        case 0x0D12:
+            return {"Fly", nullptr, nullptr, -1, true, 0};
+        case 0x0D13:
+            return {"Fly", nullptr, nullptr, -1, true, 2};
+        case 0x0503:
+        case 0x0506:
+        case 0x0508:
+        case 0x0803:
+        case 0x0806:
+        case 0x0808:
+        case 0x0A06:
+        case 0x0A08:
+        case 0x0B03:
+        case 0x0D18:
             return {"Wipe", nullptr, nullptr, 0};
-        case 0x0502: case 0x0802: case 0x0A01: case 0x0A02: case 0x0B02: case 0x0D1B:
+        case 0x0502:
+        case 0x0802:
+        case 0x0A01:
+        case 0x0A02:
+        case 0x0B02:
+        case 0x0D1B:
             return {"Wipe", nullptr, nullptr, 90};
-        case 0x0102: case 0x0504: case 0x0804: case 0x0A03: case 0x0A04: case 0x0B04: case 0x0D19:
+        case 0x0102:
+        case 0x0504:
+        case 0x0804:
+        case 0x0A03:
+        case 0x0A04:
+        case 0x0B04:
+        case 0x0D19:
             return {"Wipe", nullptr, nullptr, 270};
         default:
             return {"Wipe", nullptr, nullptr, 180};
@@ -418,7 +513,8 @@ int ReadEffectType(PowerPoint::Effect* effect, int32_t* code) {
     if (!effect || !ReadLong(effect, u"EffectType", &type)) return kScbxErrorNoContent;
     long exit = 0, direction = 0;
     ReadLong(effect, u"Exit", &exit);
-    if (IDispatchPtr parameters = ReadObject(effect, u"EffectParameters")) ReadLong(parameters, u"Direction", &direction);
+    if (IDispatchPtr parameters = ReadObject(effect, u"EffectParameters"))
+        ReadLong(parameters, u"Direction", &direction);
     *code = EntryEffectFor(type, direction, exit != 0);
     return 0;
 }
@@ -533,7 +629,8 @@ int AddSlideAnimationOCGs(CShape* shape, AnimationInfo* info) {
 
 int BuildPresSteps(CShape* shape, AnimationInfo* info) {
     if (!shape || !(shape->m_actionFlags & kShapeAnimation)) return kScbxErrorNoContent;
-    if (!info || !info->hasGroup || !shape->m_container || !gScribex || !gScribex->currentPage) return kScbxErrorBadInput;
+    if (!info || !info->hasGroup || !shape->m_container || !gScribex || !gScribex->currentPage)
+        return kScbxErrorBadInput;
     CosDoc cos = CurrentCosDoc();
     if (!cos) return kScbxErrorBadInput;
     CShapeContainer* container = shape->m_container;

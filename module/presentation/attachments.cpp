@@ -14,18 +14,18 @@
 #include <windows.h>
 
 #include "folio/folio.h"
-#include "support/module_log.h"
-#include "support/output_name.h"
-#include "support/product_server.h"
-#include "support/scribex.h"
-#include "support/file_extension.h"
 #include "pdf/embedded_files.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_document_io.h"
-#include "support/product_strings.h"
-#include "win/unicode.h"
-#include "support/scribex_ret_vals.h"
 #include "support/bstr_text.h"
+#include "support/file_extension.h"
+#include "support/module_log.h"
+#include "support/output_name.h"
+#include "support/product_server.h"
+#include "support/product_strings.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
+#include "win/unicode.h"
 
 using namespace SCRIBEXAPILib;
 

@@ -14,16 +14,16 @@
 #include <string_view>
 
 #include "folio/folio.h"
-#include "support/dispatch_by_name.h"
-#include "support/module_log.h"
-#include "support/progress_dialog.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/slide.h"
-#include "support/localized_format.h"
-#include "support/product_strings.h"
-#include "support/scribex_ret_vals.h"
 #include "support/bstr_text.h"
+#include "support/dispatch_by_name.h"
+#include "support/localized_format.h"
+#include "support/module_log.h"
+#include "support/product_strings.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -119,8 +119,10 @@ _bstr_t CPresentationDoc::GetDocumentPropertyText(_bstr_t* name, int index, IDis
     _variant_t value;
     if (FAILED(GetPropertyByName(property, u"Value", &value))) return _bstr_t(u"");
     switch (value.vt) {
-        case VT_BSTR: return _bstr_t(value.bstrVal);
-        case VT_BOOL: return _bstr_t(value.boolVal ? u"Yes" : u"No");
+        case VT_BSTR:
+            return _bstr_t(value.bstrVal);
+        case VT_BOOL:
+            return _bstr_t(value.boolVal ? u"Yes" : u"No");
         default: {
             _variant_t text;
             if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR))) return _bstr_t(u"");
@@ -179,8 +181,8 @@ int CPresentationDoc::WriteDocumentInfo() {
         _bstr_t text = GetDocumentPropertyText(&key, int(i), custom);
         if (!text.length() || !key.length()) continue;
         std::u16string k = TextOf(key);
-        bool standard =
-            std::find(std::begin(kStandardInfoKeys), std::end(kStandardInfoKeys), k) != std::end(kStandardInfoKeys);
+        bool standard = std::find(std::begin(kStandardInfoKeys), std::end(kStandardInfoKeys), k) !=
+                        std::end(kStandardInfoKeys);
         if (standard || std::find(written.begin(), written.end(), k) != written.end()) {
             LogInfoLine(u"CPresentationDoc::WriteDocumentInfo: the custom property " + k +
                         u" is not written over the document information entry of that name.");

@@ -5,10 +5,10 @@
 // another table or of a document already closed.
 #include "presentation/cell_shape.h"
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/shape_structure.h"
 #include "presentation/table_shape.h"
+#include "support/scribex.h"
 
 CCellShape::CCellShape() { m_classCode = kClassCell; }
 

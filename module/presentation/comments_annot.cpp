@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/appearance_content_builder.h"
 #include "pdf/cos_form_helpers.h"
 #include "pdf/folio_tables.h"
@@ -24,6 +23,7 @@
 #include "presentation/marker_lines.h"
 #include "presentation/slide.h"
 #include "support/product_strings.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -41,14 +41,30 @@ constexpr uint32_t kPdfAFlagsClear = 0x23;  // Invisible, Hidden, NoView
 const std::string& NoteIconContent() {
     static const std::string content = [] {
         const char* ops[] = {
-            "1 1 0 rg", "0 G", "0 i", "0.61 w", "4 M", "0 j", "0 J", "[]0 d",
-            "q", "1 0 0 1 16.959 1.3672 cm", "0 0 m", "0 -0.434 -0.352 -0.785 -0.784 -0.785 c",
-            "-14.911 -0.785 l", "-15.345 -0.785 -15.696 -0.434 -15.696 0 c", "-15.696 17.266 l",
-            "-15.696 17.699 -15.345 18.051 -14.911 18.051 c", "-0.784 18.051 l",
-            "-0.352 18.051 0 17.699 0 17.266 c", "h", "b", "Q",
+            "1 1 0 rg",
+            "0 G",
+            "0 i",
+            "0.61 w",
+            "4 M",
+            "0 j",
+            "0 J",
+            "[]0 d",
+            "q",
+            "1 0 0 1 16.959 1.3672 cm",
+            "0 0 m",
+            "0 -0.434 -0.352 -0.785 -0.784 -0.785 c",
+            "-14.911 -0.785 l",
+            "-15.345 -0.785 -15.696 -0.434 -15.696 0 c",
+            "-15.696 17.266 l",
+            "-15.696 17.699 -15.345 18.051 -14.911 18.051 c",
+            "-0.784 18.051 l",
+            "-0.352 18.051 0 17.699 0 17.266 c",
+            "h",
+            "b",
+            "Q",
         };
-        const char* lines[][2] = {{"4.4023", "13.9243"}, {"4.4019", "11.2207"}, {"4.4023", "8.5176"},
-                                  {"4.4023", "5.8135"}};
+        const char* lines[][2] = {
+            {"4.4023", "13.9243"}, {"4.4019", "11.2207"}, {"4.4023", "8.5176"}, {"4.4023", "5.8135"}};
         std::string text = " ";
         for (const char* op : ops) text += std::string(op) + " \n";
         for (const auto& at : lines) {

@@ -9,10 +9,10 @@
 #include <iterator>
 
 #include "folio/folio.h"
-#include "support/module_log.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "powerpoint/om/msppt.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;

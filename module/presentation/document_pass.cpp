@@ -20,16 +20,16 @@
 #include <vector>
 
 #include "folio/folio.h"
-#include "support/feature_state.h"
-#include "support/module_log.h"
-#include "support/progress_dialog.h"
-#include "support/scribex.h"
 #include "pdf/document_security.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_document_io.h"
 #include "presentation/tagged_pdf_corrections.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/feature_state.h"
+#include "support/module_log.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -71,8 +71,8 @@ int CPresentationDoc::PostProcessDocument() {
     // A cancel here skips only the properties: the pass goes on.
     WriteDocumentInfo();
     WritePdfaIdentification();
-    FolioError error =
-        FolioErrorFrame([&] { AddPdfUaIdentification(owner->pdDoc, options->pdfUaIdentification != 0); });
+    FolioError error = FolioErrorFrame(
+        [&] { AddPdfUaIdentification(owner->pdDoc, options->pdfUaIdentification != 0); });
     if (error) log_library_error("PostProcessDocument", error);
     if (options->attachSourceFile) {
         if (status_by_id(owner, kStatusAttachSource) == E_ABORT) return kScbxCancelled;

@@ -19,12 +19,12 @@
 
 #include <vector>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/animation.h"
 #include "presentation/shape_structure.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 

@@ -16,8 +16,6 @@
 #include <string>
 #include <string_view>
 
-#include "support/feature_state.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "presentation/marker_lines.h"
@@ -26,11 +24,13 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
+#include "support/conversion_route.h"
+#include "support/feature_state.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 #include "win/files.h"
 #include "win/text.h"
 #include "win/unicode.h"
-#include "support/scribex_ret_vals.h"
-#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -52,8 +52,7 @@ CosDoc ConversionCosDoc() {
 }
 
 bool HasDrivePrefix(std::u16string_view s) {
-    return s.size() >= 2 && s[1] == u':' &&
-           ((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'a' && s[0] <= u'z'));
+    return s.size() >= 2 && s[1] == u':' && ((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'a' && s[0] <= u'z'));
 }
 
 bool IsAllowedInUri(unsigned char c) {
@@ -75,7 +74,8 @@ std::string EncodeUri(std::u16string_view link) {
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c == '%' && i + 2 < utf8.size() && win::hex_digit_value(utf8[i + 1]) >= 0 && win::hex_digit_value(utf8[i + 2]) >= 0) {
+        if (c == '%' && i + 2 < utf8.size() && win::hex_digit_value(utf8[i + 1]) >= 0 &&
+            win::hex_digit_value(utf8[i + 2]) >= 0) {
             out += '%';
         } else if (c != '%' && IsAllowedInUri(c)) {
             out += char(c);
@@ -223,8 +223,7 @@ std::u16string FullLinkPath(std::u16string_view link) {
     return full;
 }
 
-bool StructElemKidIsLink(PDSElement element, int32_t index, FolioAtom structElem, FolioAtom link,
-                         PDSElement* out) {
+bool StructElemKidIsLink(PDSElement element, int32_t index, FolioAtom structElem, FolioAtom link, PDSElement* out) {
     CosObj kid{};
     CosObj page{};
     PDEContainer container = nullptr;
@@ -396,9 +395,8 @@ int WritePageAction(int32_t kindOrPage, int named, const FixedRect* rect, CosObj
                 FixedRect media{};
                 PDPageGetMediaBox(page, &media);
                 const FixedRect view{0, media.top, 0, 0};
-                PDViewDest dest = PDViewDestCreate(gScribex->pdDoc, page,
-                                                   GetFitTypeName(gScribexOptions->linkDestinationFit), &view,
-                                                   FOLIO_FIXED_MIN);
+                PDViewDest dest = PDViewDestCreate(
+                    gScribex->pdDoc, page, GetFitTypeName(gScribexOptions->linkDestinationFit), &view, FOLIO_FIXED_MIN);
                 action = PDActionNewFromDest(gScribex->pdDoc, dest);
             } catch (...) {
                 PDPageRelease(page);
@@ -460,7 +458,8 @@ int PromoteLinkElement(PDSElement* element) {
         const int32_t count = PDSElementGetNumKids(outer);
         PDSElement link{};
         bool found = false;
-        for (int32_t i = 0; i < count && !found; ++i) found = StructElemKidIsLink(outer, i, structElem, linkType, &link);
+        for (int32_t i = 0; i < count && !found; ++i)
+            found = StructElemKidIsLink(outer, i, structElem, linkType, &link);
         if (!found) return;
 
         // The annotation references move out to the element that becomes the
@@ -492,7 +491,8 @@ int ParseLinkSubAddress(const _bstr_t& subAddress, LinkSubAddress* out) {
         if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) negative = text[pos++] == u'-';
         const size_t start = pos;
         int64_t v = 0;
-        while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9' && v <= 0x7FFFFFFF) v = v * 10 + (text[pos++] - u'0');
+        while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9' && v <= 0x7FFFFFFF)
+            v = v * 10 + (text[pos++] - u'0');
         if (pos == start || v > 0x7FFFFFFF) return false;
         *value = int32_t(negative ? -v : v);
         return true;
@@ -500,7 +500,8 @@ int ParseLinkSubAddress(const _bstr_t& subAddress, LinkSubAddress* out) {
     bool ok = readInt(&parsed.slideId) && pos < text.size() && text[pos++] == u',' && readInt(&parsed.slideIndex);
     if (ok && pos < text.size() && text[pos] == u',') {
         ++pos;
-        while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t' || text[pos] == u'\r' || text[pos] == u'\n'))
+        while (pos < text.size() &&
+               (text[pos] == u' ' || text[pos] == u'\t' || text[pos] == u'\r' || text[pos] == u'\n'))
             ++pos;
         size_t end = pos;
         while (end < text.size() && text[end] != u' ' && text[end] != u'\t' && text[end] != u'\r' && text[end] != u'\n')
@@ -525,7 +526,7 @@ int ParseLinkSubAddress(const _bstr_t& subAddress, LinkSubAddress* out) {
 
 bool IsUrlScheme(const _bstr_t& text) {
     // Schemes are case-insensitive (RFC 3986 3.1); so is a host name.
-    static constexpr std::u16string_view kPrefixes[] = {u"http:", u"https:", u"ftp:",  u"mailto:", u"gopher:",
+    static constexpr std::u16string_view kPrefixes[] = {u"http:", u"https:",  u"ftp:",  u"mailto:", u"gopher:",
                                                         u"news:", u"telnet:", u"wais:", u"www."};
     const std::u16string_view t = View(text);
     for (std::u16string_view prefix : kPrefixes)
@@ -556,8 +557,10 @@ void ResolveRelativeLink(_bstr_t* link) {
     std::u16string_view tail = View(*link);
     const bool baseEnds = !joined.empty() && joined.back() == separator;
     const bool tailStarts = !tail.empty() && tail.front() == separator;
-    if (baseEnds && tailStarts) tail.remove_prefix(1);
-    else if (!baseEnds && !tailStarts) joined += separator;
+    if (baseEnds && tailStarts)
+        tail.remove_prefix(1);
+    else if (!baseEnds && !tailStarts)
+        joined += separator;
     joined += tail;
     *link = _bstr_t(joined.c_str());
 }
@@ -581,7 +584,8 @@ void MakeLaunchFileSpec(PDFileSpec* out, const _bstr_t& path) {
         // (ISO 32000 7.11.2); absolute when they lie on different roots.
         PDFileSpec fileSpec{};
         if (pdf) fileSpec = PDFileSpecNewFromPath(gScribex->pdDoc, fs, target, pdf);
-        if (IsNull(fileSpec.cos) || !PDFileSpecIsValid(fileSpec)) fileSpec = PDFileSpecNewFromPath(gScribex->pdDoc, fs, target, nullptr);
+        if (IsNull(fileSpec.cos) || !PDFileSpecIsValid(fileSpec))
+            fileSpec = PDFileSpecNewFromPath(gScribex->pdDoc, fs, target, nullptr);
         *out = fileSpec;
     } catch (...) {
         if (pdf) LSFileSysReleasePath(fs, pdf);

@@ -15,8 +15,8 @@
 // The replacement is made safe for the user's picture: the new picture is
 // on the slide before the old one is deleted, and a picture whose opaque
 // PNG could not be written is left as it is.
-#include "presentation/opened_clipboard.h"
 #include "presentation/image_shape.h"
+#include "presentation/opened_clipboard.h"
 
 #include <oleauto.h>
 #include <windows.h>
@@ -30,10 +30,8 @@
 #include <new>
 #include <string>
 
-#include "support/conversion_options.h"
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/png_alpha.h"
 #include "pdf/struct_tree_helpers.h"
@@ -44,8 +42,10 @@
 #include "presentation/shape_effects.h"
 #include "presentation/shape_rendering.h"
 #include "presentation/shape_structure.h"
+#include "support/conversion_options.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
-#include "pdf/pdf_atom.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -104,8 +104,8 @@ int ReadWholeFile(const _bstr_t& path, std::vector<uint8_t>& out) {
         return kScbxErrorOutOfMemory;
     }
     DWORD read = 0;
-    if (!out.empty() && (!ReadFile(file, out.data(), static_cast<DWORD>(out.size()), &read, nullptr) ||
-                         read != out.size()))
+    if (!out.empty() &&
+        (!ReadFile(file, out.data(), static_cast<DWORD>(out.size()), &read, nullptr) || read != out.size()))
         return kScbxErrorOpenFailed;
     return 0;
 }
@@ -164,8 +164,8 @@ uint8_t Component255(Fixed value) {
 // The first and last pixel (inclusive) of a picture extent [from, to] of
 // `pixels` pixels that the printed extent [printedFrom, printedTo] shows.
 // Only a side that lies beyond the slide is cut.
-void PrintedSpan(float from, float to, float printedFrom, float printedTo, bool cutStart, bool cutEnd,
-                 int32_t pixels, int32_t* first, int32_t* last) {
+void PrintedSpan(float from, float to, float printedFrom, float printedTo, bool cutStart, bool cutEnd, int32_t pixels,
+                 int32_t* first, int32_t* last) {
     *first = 0;
     *last = pixels - 1;
     const double extent = double(to) - from;
@@ -591,7 +591,8 @@ void CImageShape::AssignRows(const PngExportInfo* info) {
 }
 
 int CImageShape::SetSoftMask(const uint8_t* alpha, int32_t size, int recordIndex) {
-    if (!alpha || !m_pngFile || !gScribex || recordIndex < 0 || size_t(recordIndex) >= m_images.size()) return kScbxErrorBadInput;
+    if (!alpha || !m_pngFile || !gScribex || recordIndex < 0 || size_t(recordIndex) >= m_images.size())
+        return kScbxErrorBadInput;
     ImageRecord* record = m_images[size_t(recordIndex)];
     const int32_t width = m_pngFile->width;
     const int32_t rows = record->lastRow - record->firstRow + 1;
@@ -655,7 +656,8 @@ void CImageShape::ConvertStencilToIndexed(PDEImage image, uint32_t* attrFlags, P
         CosDoc cos = gScribex->cosDoc ? gScribex->cosDoc : PDDocGetCosDoc(gScribex->pdDoc);
         const CosObj dict = CosStreamDict(PDEImageGetCosObj(image));
         CosDictRemove(dict, A("ImageMask"));
-        if (!CosDictKnown(dict, A("ColorSpace"))) CosDictPut(dict, A("ColorSpace"), CosNewName(cos, false, A("DeviceGray")));
+        if (!CosDictKnown(dict, A("ColorSpace")))
+            CosDictPut(dict, A("ColorSpace"), CosNewName(cos, false, A("DeviceGray")));
         if (attrFlags) *attrFlags |= 1;  // a sampled image now
 
         if (!precedingPath) return;
@@ -679,8 +681,8 @@ void CImageShape::ConvertStencilToIndexed(PDEImage image, uint32_t* attrFlags, P
         // A device family is named; any other base is copied into the document.
         const FolioAtom family = PDEColorSpaceGetName(pair.space);
         const bool device = family == A("DeviceGray") || family == A("DeviceRGB") || family == A("DeviceCMYK");
-        const CosObj base =
-            device ? CosNewName(cos, false, family) : CosObjCopy(PDEColorSpaceGetCosObj(pair.space), cos, true);
+        const CosObj base = device ? CosNewName(cos, false, family)
+                                   : CosObjCopy(PDEColorSpaceGetCosObj(pair.space), cos, true);
         if (CosObjGetType(base) == kCosNull) return;
         const CosObj indexed = CosNewArray(cos, false, 4);
         CosArrayPut(indexed, 0, CosNewName(cos, false, A("Indexed")));
@@ -692,8 +694,7 @@ void CImageShape::ConvertStencilToIndexed(PDEImage image, uint32_t* attrFlags, P
     });
 }
 
-bool ExportPictureToPng(CImageShape* shape, _bstr_t* alphaPath, _bstr_t* pngPath, int32_t* size,
-                        PngExportInfo* info) {
+bool ExportPictureToPng(CImageShape* shape, _bstr_t* alphaPath, _bstr_t* pngPath, int32_t* size, PngExportInfo* info) {
     if (size) *size = 0;
     if (!shape || !shape->m_pptShape || !alphaPath || !pngPath || !size || !info || !gScribex) return false;
 
@@ -724,8 +725,7 @@ bool ExportPictureToPng(CImageShape* shape, _bstr_t* alphaPath, _bstr_t* pngPath
 
     const _bstr_t opaque = NewTempFile(folder);
     const _bstr_t alpha = NewTempFile(folder);
-    if (opaque.length() == 0 || alpha.length() == 0 ||
-        WriteOpaquePngFile(locked.bytes(), locked.size(), opaque) != 0 ||
+    if (opaque.length() == 0 || alpha.length() == 0 || WriteOpaquePngFile(locked.bytes(), locked.size(), opaque) != 0 ||
         !WriteWholeFile(alpha, plane.get(), planeBytes)) {
         DeleteIfNamed(opaque);
         DeleteIfNamed(alpha);

@@ -64,5 +64,4 @@ public:
     SlideRect m_pictureRect{kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord};
 };
 
-bool ExportPictureToPng(CImageShape* shape, _bstr_t* alphaPath, _bstr_t* pngPath, int32_t* size,
-                        PngExportInfo* info);
+bool ExportPictureToPng(CImageShape* shape, _bstr_t* alphaPath, _bstr_t* pngPath, int32_t* size, PngExportInfo* info);

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/animation.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
+#include "support/scribex.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 // is split off into a Lbl, and a text box without any text becomes a Figure.
 #include <deque>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "pdf/text_run_geometry.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;

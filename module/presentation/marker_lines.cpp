@@ -18,12 +18,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "support/scribex.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_rendering.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -104,9 +104,7 @@ bool ReadTwoPointPath(PDEElement element, FixedPoint* s, FixedPoint* e) {
     return true;
 }
 
-bool BelongsToMaster(const CShape* shape) {
-    return shape->m_container && shape->m_container->kind != kContainerSlide;
-}
+bool BelongsToMaster(const CShape* shape) { return shape->m_container && shape->m_container->kind != kContainerSlide; }
 
 void RemoveElement(CScribex* owner, int32_t index) {
     PDEContentRemoveElem(owner->pageContent, index);

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/com_identity.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape.h"
 #include "presentation/shape_factory.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -41,8 +41,7 @@ IDispatchPtr DispatchProperty(IDispatch* object, const char16_t* name) {
     if (value.vt == VT_DISPATCH) return IDispatchPtr(value.pdispVal);
     if (value.vt == VT_UNKNOWN && value.punkVal) {
         IDispatchPtr result;
-        if (SUCCEEDED(value.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&result))))
-            return result;
+        if (SUCCEEDED(value.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&result)))) return result;
     }
     return nullptr;
 }

@@ -60,7 +60,7 @@ public:
     int AttributeShapes() override;
     int WriteOutput() override;
 
-    CMaster* parentMaster = nullptr;  // owned by the cache of kind 1
+    CMaster* parentMaster = nullptr;   // owned by the cache of kind 1
     MasterList* masterList = nullptr;  // one reference
     int32_t layoutShowsMasterShapes = 1;
 };

@@ -17,15 +17,15 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/marker_lines.h"
 #include "presentation/master.h"
-#include "support/product_strings.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/product_strings.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -114,7 +114,8 @@ int CMaster::EmitBackgroundArtifact(PDEElement element) {
     // The group's name comes from the product's strings outside any frame,
     // so a missing strings object reaches the caller as its E_POINTER.
     CosObj group{};
-    if (!run.backgroundArtifact && settings->useOptionalContent && CreateBackgroundOCG(&group) < 0) return kScbxErrorGeneric;
+    if (!run.backgroundArtifact && settings->useOptionalContent && CreateBackgroundOCG(&group) < 0)
+        return kScbxErrorGeneric;
 
     const FolioError error = FolioErrorFrame([&] {
         if (!run.backgroundArtifact) {

@@ -13,13 +13,13 @@
 #include <comdef.h>
 #include <windows.h>
 
+#include "presentation/document_context.h"
+#include "presentation/presentation_doc.h"
+#include "support/bstr_text.h"
 #include "support/dispatch_by_name.h"
 #include "support/module_log.h"
 #include "support/scribex.h"
-#include "presentation/document_context.h"
-#include "presentation/presentation_doc.h"
 #include "win/unicode.h"
-#include "support/bstr_text.h"
 
 namespace {
 

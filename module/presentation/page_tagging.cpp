@@ -18,10 +18,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "support/message_boxes.h"
-#include "support/module_log.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"
@@ -30,9 +28,11 @@
 #include "presentation/shape.h"
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
-#include "pdf/pdf_atom.h"
+#include "support/message_boxes.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -188,7 +188,9 @@ int CSlide::SetSlideBox() {
                     --owner->contentCount;
                 }
             }
-            if (!found) LogInfoLine("CSlide::SetSlideBox: no full-slide line on the first page; the slide is taken as centred.");
+            if (!found)
+                LogInfoLine(
+                    "CSlide::SetSlideBox: no full-slide line on the first page; the slide is taken as centred.");
         }
         // Without the line the printer centred the slide on its paper.
         if (!found)
@@ -258,7 +260,9 @@ int CSlide::RemoveWhiteBackground() {
             FixedRect box{};
             PDEElementGetBBox(examined, &box);
             const FixedRect& page_box = owner->slideBox;
-            auto near = [](Fixed a, Fixed b) { return (a > b ? int64_t(a) - b : int64_t(b) - a) < kWhiteBackgroundTolerance; };
+            auto near = [](Fixed a, Fixed b) {
+                return (a > b ? int64_t(a) - b : int64_t(b) - a) < kWhiteBackgroundTolerance;
+            };
             if (!near(box.left, page_box.left) || !near(box.top, page_box.top) || !near(box.right, page_box.right) ||
                 !near(box.bottom, page_box.bottom))
                 return;
@@ -288,8 +292,7 @@ int CSlide::WriteSlide() {
 
     PDSElement slideElement{};
     int result = 0;
-    if (settings->createTaggedPdf &&
-        FolioErrorFrame([&] {
+    if (settings->createTaggedPdf && FolioErrorFrame([&] {
             PDSElementCreate(owner->pdDoc, &slideElement);
             PDSElementSetType(slideElement, A("Slide"));
             if (settings->strictStructure) SetStructElemType(slideElement, owner->cosDoc);

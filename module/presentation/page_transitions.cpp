@@ -13,10 +13,10 @@
 #include <array>
 #include <initializer_list>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/animation.h"
 #include "presentation/slide.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -160,9 +160,10 @@ int CSlide::WritePageTransition() {
     }
     TransitionSpec entry;
     const bool mapped = FolioErrorFrame([&] {
-        if (MapEntryEffectToTransition(effect, &entry) == 0 && pdfA)
-            RestrictTransitionStyle(&entry);
-    }) == 0 && entry.style != FOLIO_NULL_ATOM;
+                            if (MapEntryEffectToTransition(effect, &entry) == 0 && pdfA)
+                                RestrictTransitionStyle(&entry);
+                        }) == 0 &&
+                        entry.style != FOLIO_NULL_ATOM;
     if (!mapped) return 0;
 
     PowerPoint::PpTransitionSpeed speed{};

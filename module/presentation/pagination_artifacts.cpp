@@ -8,10 +8,10 @@
 // the element is emptied (its caller takes it out of the tree).
 #include "presentation/pagination_artifacts.h"
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/shape.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;

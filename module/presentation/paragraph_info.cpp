@@ -10,12 +10,12 @@
 
 #include <cwctype>
 
-#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"
 #include "presentation/ppt_text_ops.h"
 #include "presentation/text_shape.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -30,10 +30,14 @@ enum SignOf { kInlineStart = 0, kInlineEnd, kPhysicalStart, kPhysicalEnd, kBlock
 
 float& Coord(SlideRect& r, int edge) {
     switch (edge) {
-        case kLeft: return r.left;
-        case kTop: return r.top;
-        case kRight: return r.right;
-        default: return r.bottom;
+        case kLeft:
+            return r.left;
+        case kTop:
+            return r.top;
+        case kRight:
+            return r.right;
+        default:
+            return r.bottom;
     }
 }
 
@@ -300,7 +304,8 @@ int ParagraphInfo::DistinguishBulletColour(int* changed) {
         return 0;
     // The same look would print the bullet indistinguishable from its text;
     // one step of red apart is invisible but lets the runs be told apart.
-    if (FAILED(bulletColor->put_RGB((bulletColour & 0xFF) > 127 ? bulletColour - 1 : bulletColour + 1))) return kScbxErrorGeneric;
+    if (FAILED(bulletColor->put_RGB((bulletColour & 0xFF) > 127 ? bulletColour - 1 : bulletColour + 1)))
+        return kScbxErrorGeneric;
     if (changed) *changed = 1;
     return 0;
 }

@@ -13,15 +13,15 @@
 // around all of the bullet's pieces.
 #include "presentation/paragraph_info.h"
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -48,10 +48,14 @@ PDSElement NewElement(PDDoc doc, const char* type) {
 
 float EdgeOf(const SlideRect& r, int32_t edge) {
     switch (edge) {
-        case 0: return r.left;
-        case 1: return r.top;
-        case 2: return r.right;
-        default: return r.bottom;
+        case 0:
+            return r.left;
+        case 1:
+            return r.top;
+        case 2:
+            return r.right;
+        default:
+            return r.bottom;
     }
 }
 
@@ -59,14 +63,19 @@ CosObj FixedNumber(CosDoc cos, float value) { return CosNewFixed(cos, false, Flo
 
 const char* TextAlignName(int32_t alignment, int32_t direction) {
     switch (alignment) {
-        case 1: return direction == 1 ? "Start" : "End";
-        case 2: return "Center";
-        case 3: return direction == 1 ? "End" : "Start";
+        case 1:
+            return direction == 1 ? "Start" : "End";
+        case 2:
+            return "Center";
+        case 3:
+            return direction == 1 ? "End" : "Start";
         case 4:
         case 5:
         case 6:
-        case 7: return "Justify";
-        default: return "Start";
+        case 7:
+            return "Justify";
+        default:
+            return "Start";
     }
 }
 
@@ -121,8 +130,9 @@ void ParagraphInfo::WriteContainer(int container, PDEContent content, int32_t in
     GetOrCreateElement(&paragraphElement);
     const bool isLink = HasFlags(record.flags, kRunLinkText);
     const bool isLabel = !isLink && HasFlags(record.flags, kRunBullet);
-    const FolioAtom tag = isLink ? AtomFromString("Link") : isLabel ? AtomFromString("Lbl")
-                                                                    : PDSElementGetType(paragraphElement);
+    const FolioAtom tag = isLink    ? AtomFromString("Link")
+                          : isLabel ? AtomFromString("Lbl")
+                                    : PDSElementGetType(paragraphElement);
 
     PDEContent inner = PDEContentCreate();
     PDEContainer mc = PDEContainerCreate(tag, nullptr, true);
@@ -131,8 +141,7 @@ void ParagraphInfo::WriteContainer(int container, PDEContent content, int32_t in
         PDEContent target = inner;
         if (animation) {
             PDEContent wrapped = nullptr;
-            if (CreateAnimationOCG(textShape, animation, inner, &wrapped) == 0 && wrapped)
-                target = wrapped;
+            if (CreateAnimationOCG(textShape, animation, inner, &wrapped) == 0 && wrapped) target = wrapped;
         }
         PDEContentAddElem(target, FOLIO_AFTER_LAST, record.element);
 
@@ -206,8 +215,9 @@ int ParagraphInfo::WriteLayoutAttributes(PDSElement target) {
     CosDoc cos = PDDocGetCosDoc(doc);
     PDSAttrObj attr{};
     PDSAttrObjCreate(doc, AtomFromString("Layout"), true, &attr);
-    const FolioAtom mode = style->writingMode != FOLIO_NULL_ATOM ? style->writingMode
-                                                                 : AtomFromString(style->direction == 2 ? "RlTb" : "LrTb");
+    const FolioAtom mode = style->writingMode != FOLIO_NULL_ATOM
+                               ? style->writingMode
+                               : AtomFromString(style->direction == 2 ? "RlTb" : "LrTb");
     CosDictPut(attr, AtomFromString("WritingMode"), CosNewName(cos, false, mode));
     PutName(attr, "TextAlign", TextAlignName(style->alignment, style->direction), cos);
     CosDictPut(attr, AtomFromString("StartIndent"), FixedNumber(cos, style->startIndent));

@@ -21,13 +21,13 @@
 #include <string>
 
 #include "folio/folio.h"
+#include "pdf/folio_tables.h"
+#include "pdf/pdf_text.h"
 #include "support/dispatch_by_id.h"
 #include "support/module_log.h"
 #include "support/scribex.h"
-#include "pdf/folio_tables.h"
-#include "pdf/pdf_text.h"
-#include "win/unicode.h"
 #include "support/scribex_ret_vals.h"
+#include "win/unicode.h"
 
 using namespace SCRIBEXAPILib;
 

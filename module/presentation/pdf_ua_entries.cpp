@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "folio/folio.h"
-#include "support/module_log.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "pdf/pdf_text.h"
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
-#include "win/unicode.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
-#include "pdf/pdf_atom.h"
+#include "win/unicode.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -183,8 +183,7 @@ void WriteMediaClipAlt(const Document& doc, CosObj annot) {
 
 // An annotation no element references yet gets its own, after the last
 // kid of the slide's element; the library gives it its /StructParent.
-void TagAnnotation(const Document& doc, PDSElement slideElement, CosObj page, CosObj annot, bool link,
-                   bool strict) {
+void TagAnnotation(const Document& doc, PDSElement slideElement, CosObj page, CosObj annot, bool link, bool strict) {
     if (CosDictKnown(annot, A("StructParent")) || Is(slideElement, kCosNull)) return;
     PDSElement element{};
     PDSElementCreate(doc.pdDoc, &element);

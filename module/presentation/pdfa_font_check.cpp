@@ -9,12 +9,12 @@
 //                                      [/DescendantFonts [<< /BaseFont ... >>]] >> >> >>
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/text_run_text.h"
 #include "presentation/slide.h"
-#include "win/unicode.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
+#include "win/unicode.h"
 
 using namespace SCRIBEXAPILib;
 

@@ -7,23 +7,23 @@
 #include <string>
 
 #include "folio/folio.h"
+#include "pdf/folio_tables.h"
+#include "presentation/marker_lines.h"
+#include "presentation/ole_attachments.h"
+#include "presentation/shape_container.h"
+#include "presentation/slide.h"
+#include "support/bstr_text.h"
+#include "support/conversion_route.h"
 #include "support/dispatch_by_name.h"
+#include "support/localized_format.h"
 #include "support/message_boxes.h"
 #include "support/module_log.h"
 #include "support/product_server.h"
+#include "support/product_strings.h"
 #include "support/progress_dialog.h"
 #include "support/scope_guards.h"
 #include "support/scribex.h"
-#include "pdf/folio_tables.h"
-#include "presentation/ole_attachments.h"
-#include "presentation/marker_lines.h"
-#include "presentation/shape_container.h"
-#include "presentation/slide.h"
-#include "support/localized_format.h"
-#include "support/product_strings.h"
 #include "support/scribex_ret_vals.h"
-#include "support/conversion_route.h"
-#include "support/bstr_text.h"
 
 using namespace SCRIBEXAPILib;
 

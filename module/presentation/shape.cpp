@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/hyperlinks.h"
 #include "presentation/shape_media.h"
 #include "presentation/shape_rendering.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;

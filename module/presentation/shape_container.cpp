@@ -2,8 +2,6 @@
 // the animation list and the page elements put out for their shapes.
 #include "presentation/shape_container.h"
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/animation.h"
@@ -11,8 +9,10 @@
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape.h"
 #include "presentation/shape_effects.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -20,11 +20,8 @@ CShapeContainer* gEffectContainers[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
-
 // The object a by-name read answered, or null when it answered none.
-IDispatch* DispatchOf(const _variant_t& value) {
-    return value.vt == VT_DISPATCH ? value.pdispVal : nullptr;
-}
+IDispatch* DispatchOf(const _variant_t& value) { return value.vt == VT_DISPATCH ? value.pdispVal : nullptr; }
 
 // A shape's "Id" read by name, as the effect records key their shapes.
 bool ReadShapeId(IDispatch* shape, int32_t* id) {
@@ -96,8 +93,8 @@ int CShapeContainer::AddShapes(PowerPoint::Shapes* shapes) {
     VariantInit(&leftOut);
     if (FAILED(InvokeMethodByName(shapes, u"Range", &rangeValue, 1, &leftOut)) || !DispatchOf(rangeValue)) return 1;
     PowerPoint::ShapeRangePtr range;
-    if (FAILED(rangeValue.pdispVal->QueryInterface(uuid_of<PowerPoint::ShapeRange>(),
-                                                   reinterpret_cast<void**>(&range))) ||
+    if (FAILED(
+            rangeValue.pdispVal->QueryInterface(uuid_of<PowerPoint::ShapeRange>(), reinterpret_cast<void**>(&range))) ||
         !range)
         return 1;
     long count = 0;
@@ -151,7 +148,8 @@ int CShapeContainer::PassOverSkippedShape(PowerPoint::Shape* shape) {
     }
     // Above the previous shape's end marker and below the next begin marker,
     // its print becomes leftover content of the page.
-    if (owner && owner->markerMode && shape && FAILED(shape->raw_ZOrder(Office::msoBringToFront))) return kScbxErrorGeneric;
+    if (owner && owner->markerMode && shape && FAILED(shape->raw_ZOrder(Office::msoBringToFront)))
+        return kScbxErrorGeneric;
     return 0;
 }
 
@@ -209,7 +207,8 @@ void CShapeContainer::ClearAnimationList() {
 
 int CShapeContainer::EmitElement(PDEElement element) {
     if (!owner || !owner->newContent || !element) return kScbxErrorBadInput;
-    if (FolioErrorFrame([&] { PDEContentAddElem(owner->newContent, FOLIO_AFTER_LAST, element); })) return kScbxErrorGeneric;
+    if (FolioErrorFrame([&] { PDEContentAddElem(owner->newContent, FOLIO_AFTER_LAST, element); }))
+        return kScbxErrorGeneric;
     return 0;
 }
 
@@ -359,8 +358,8 @@ int CShapeContainer::HasVisualEffects(PowerPoint::Shape* shape, int hasText, int
 
         _variant_t reflection, reflectionType;
         if (SUCCEEDED(GetPropertyByName(shape, u"Reflection", &reflection)) && DispatchOf(reflection) &&
-            SUCCEEDED(GetPropertyByName(reflection.pdispVal, u"Type", &reflectionType)) &&
-            reflectionType.vt == VT_I4 && reflectionType.lVal != 0)
+            SUCCEEDED(GetPropertyByName(reflection.pdispVal, u"Type", &reflectionType)) && reflectionType.vt == VT_I4 &&
+            reflectionType.lVal != 0)
             return 1;
         if (!fillVisible) {
             PowerPoint::ShadowFormatPtr shadow;

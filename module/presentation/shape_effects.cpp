@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "presentation/image_shape.h"
 #include "presentation/shape.h"
 #include "presentation/shape_processing.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -45,8 +45,19 @@ bool NumberByName(IDispatch* object, const char16_t* name, VARTYPE type, _varian
     _variant_t value;
     if (FAILED(GetPropertyByName(object, name, &value))) return false;
     switch (value.vt) {
-        case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UI8:
-        case VT_INT: case VT_UINT: case VT_R4: case VT_R8: case VT_BOOL:
+        case VT_I1:
+        case VT_I2:
+        case VT_I4:
+        case VT_I8:
+        case VT_UI1:
+        case VT_UI2:
+        case VT_UI4:
+        case VT_UI8:
+        case VT_INT:
+        case VT_UINT:
+        case VT_R4:
+        case VT_R8:
+        case VT_BOOL:
             break;
         default:
             return false;
@@ -367,8 +378,8 @@ bool IsPictureShape(PowerPoint::Shape* shape, int32_t shapeType) {
     return DuplicateIsPicture(shape);
 }
 
-bool ShapeHasTransparencyEffects(PowerPoint::Shape* shape, PowerPoint::LineFormat* line,
-                                 PowerPoint::FillFormat* fill, bool lineVisible, bool fillVisible) {
+bool ShapeHasTransparencyEffects(PowerPoint::Shape* shape, PowerPoint::LineFormat* line, PowerPoint::FillFormat* fill,
+                                 bool lineVisible, bool fillVisible) {
     require(shape);
     PowerPoint::LineFormatPtr ownLine;
     if (!line) {

@@ -59,7 +59,7 @@ bool IsShadowVisible(PowerPoint::ShadowFormat* shadow);
 bool FillHasTransparency(PowerPoint::FillFormat* fill);
 bool IsPictureShape(PowerPoint::Shape* shape, int32_t shapeType);
 bool DuplicateIsPicture(PowerPoint::Shape* shape);
-bool ShapeHasTransparencyEffects(PowerPoint::Shape* shape, PowerPoint::LineFormat* line,
-                                 PowerPoint::FillFormat* fill, bool lineVisible, bool fillVisible);
+bool ShapeHasTransparencyEffects(PowerPoint::Shape* shape, PowerPoint::LineFormat* line, PowerPoint::FillFormat* fill,
+                                 bool lineVisible, bool fillVisible);
 bool TextHasEffects(PowerPoint::Shape* shape, int* reflection);
 bool FontHasEffects(IDispatch* font, int* reflection);

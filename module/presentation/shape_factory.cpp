@@ -4,11 +4,9 @@
 // the way, embedded and linked OLE objects are queued as attachments.
 #include "presentation/shape_factory.h"
 
-#include <memory>
 #include <cmath>
+#include <memory>
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "presentation/cell_shape.h"
 #include "presentation/com_identity.h"
 #include "presentation/document_context.h"
@@ -23,6 +21,8 @@
 #include "presentation/table_shape.h"
 #include "presentation/text_shape.h"
 #include "presentation/u3d_shape.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -40,16 +40,25 @@ int PptVersion(const DocumentContext* context) {
 
 ShapeKind KindOfShapeType(int32_t type) {
     switch (type) {
-        case Office::msoAutoShape: case Office::msoCallout: case Office::msoTextEffect: case Office::msoTextBox:
+        case Office::msoAutoShape:
+        case Office::msoCallout:
+        case Office::msoTextEffect:
+        case Office::msoTextBox:
             return ShapeKind::Text;
-        case Office::msoLinkedPicture: case Office::msoPicture:
+        case Office::msoLinkedPicture:
+        case Office::msoPicture:
             return ShapeKind::Picture;
         case Office::msoGroup:
             return ShapeKind::Group;
         case Office::msoTable:
             return ShapeKind::Table;
-        case Office::msoChart: case Office::msoComment: case Office::msoFormControl: case Office::msoMedia:
-        case Office::msoCanvas: case Office::msoDiagram: case Office::msoSmartArt:
+        case Office::msoChart:
+        case Office::msoComment:
+        case Office::msoFormControl:
+        case Office::msoMedia:
+        case Office::msoCanvas:
+        case Office::msoDiagram:
+        case Office::msoSmartArt:
             return ShapeKind::Plain;
         default:
             return ShapeKind::Probe;
@@ -67,7 +76,8 @@ ShapeKind KindOfPlaceholderType(int32_t type) {
 // The object placeholder holds whatever was put into it.
 ShapeKind KindOfObjectPlaceholder(PowerPoint::Shape* shape, PowerPoint::PlaceholderFormat* format, int version) {
     ShapeKind kind = ShapeKind::None;
-    if (version >= 12 && IsContainedPlaceholder(shape, format, kContainsTable | kContainsPicture | kContainsSmartArt, &kind))
+    if (version >= 12 &&
+        IsContainedPlaceholder(shape, format, kContainsTable | kContainsPicture | kContainsSmartArt, &kind))
         return kind;
     if (DuplicateIsPicture(shape)) return ShapeKind::Picture;
     if (HasNonBlankText(shape, nullptr)) return ShapeKind::Text;

@@ -16,14 +16,14 @@ struct DocumentContext;
 
 enum class ShapeKind : int32_t {
     None = 0,
-    Probe = 1,        // picture fill, else a visible line or fill, else skipped
-    Text = 2,         // CTextShape / CCellShape
-    Picture = 3,      // CImageShape for a picture
-    Group = 4,        // CGroupShape
-    Table = 5,        // CTableShape
-    OleOrPicture = 6, // plain CShape with an OLEFormat or PictureFormat
-    Control3D = 7,    // CU3DShape
-    Plain = 8,        // plain CShape
+    Probe = 1,         // picture fill, else a visible line or fill, else skipped
+    Text = 2,          // CTextShape / CCellShape
+    Picture = 3,       // CImageShape for a picture
+    Group = 4,         // CGroupShape
+    Table = 5,         // CTableShape
+    OleOrPicture = 6,  // plain CShape with an OLEFormat or PictureFormat
+    Control3D = 7,     // CU3DShape
+    Plain = 8,         // plain CShape
 };
 
 // Keeps *shape when it already stands for the same PowerPoint object (same
@@ -44,6 +44,5 @@ bool IsContainedPlaceholder(PowerPoint::Shape* shape, PowerPoint::PlaceholderFor
                             ShapeKind* kind);
 bool IsPictureOnlyShape(CShapeContainer* container, PowerPoint::Shape* shape, CScribex* owner);
 bool Is3DControlObject(PowerPoint::Shape* shape);
-CImageShape* CreatePictureFillShape(DocumentContext* context, PowerPoint::Shape* shape,
-                                    PowerPoint::LineFormatPtr& line, PowerPoint::FillFormatPtr& fill,
-                                    bool lineVisible, bool fillVisible);
+CImageShape* CreatePictureFillShape(DocumentContext* context, PowerPoint::Shape* shape, PowerPoint::LineFormatPtr& line,
+                                    PowerPoint::FillFormatPtr& fill, bool lineVisible, bool fillVisible);

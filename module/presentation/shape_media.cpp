@@ -6,8 +6,6 @@
 #include <new>
 #include <string>
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "media/media_collection.h"
 #include "media/media_info.h"
 #include "media/media_mime_table.h"
@@ -21,8 +19,10 @@
 #include "presentation/marker_lines.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
-#include "support/scribex_ret_vals.h"
 #include "support/bstr_text.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 

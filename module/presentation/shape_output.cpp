@@ -4,22 +4,20 @@
 // its structure element's marked content when it is tagged, inside an
 // optional-content group when it is animated, or as they are; then its
 // annotations and links, then the children of an ungrouped shape.
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_media.h"
 #include "presentation/shape_rendering.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
 namespace {
 
-bool IsMasterContainer(const CShapeContainer* container) {
-    return container && container->kind != kContainerSlide;
-}
+bool IsMasterContainer(const CShapeContainer* container) { return container && container->kind != kContainerSlide; }
 
 }  // namespace
 

@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "support/dispatch_by_name.h"
-#include "support/module_log.h"
-#include "support/scribex.h"
 #include "pdf/png_alpha.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
@@ -16,8 +13,11 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_effects.h"
 #include "presentation/shape_factory.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -349,8 +349,8 @@ int CShape::CreateChildren(uint32_t flags) {
     for (long i = 1; i <= count; ++i) {
         CShape* child = nullptr;
         try {
-            PowerPoint::ShapePtr item =
-                m_ungrouped ? range->Item(_variant_t(i)) : m_pptShape->GetGroupItems()->Item(_variant_t(i));
+            PowerPoint::ShapePtr item = m_ungrouped ? range->Item(_variant_t(i))
+                                                    : m_pptShape->GetGroupItems()->Item(_variant_t(i));
             int rc = CreateShape(context, m_container, item, &child, this, 0);
             // A declined item of an ungrouped shape still prints; it must not
             // run into the content of the sibling before it.

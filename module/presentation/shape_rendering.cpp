@@ -13,8 +13,8 @@
 // Whatever a render attempt leaves on the slide before it fails (the
 // duplicate or its picture, the begin marker made for it) is deleted again,
 // so a failed shape prints exactly once, as PowerPoint prints it.
-#include "presentation/opened_clipboard.h"
 #include "presentation/shape_rendering.h"
+#include "presentation/opened_clipboard.h"
 
 #include <oleauto.h>
 #include <windows.h>
@@ -22,9 +22,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "support/conversion_options.h"
-#include "support/output_name.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "presentation/document_context.h"
@@ -33,6 +30,9 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_effects.h"
 #include "presentation/shape_factory.h"
+#include "support/conversion_options.h"
+#include "support/output_name.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -373,8 +373,8 @@ int RasterizeShapeToPng(CShape* shape, PowerPoint::ShapePtr& pptShape, int32_t k
             PowerPoint::Shapes* raw = nullptr;
             if (shape->m_container->GetShapes(&raw, false) >= 0 && raw) {
                 shapes.Attach(raw);
-                PowerPoint::ShapePtr picture =
-                    shapes->AddPicture(pngFile, Office::msoFalse, Office::msoTrue, left, top, width, height);
+                PowerPoint::ShapePtr picture = shapes->AddPicture(pngFile, Office::msoFalse, Office::msoTrue, left, top,
+                                                                  width, height);
                 if (FAILED(duplicate->raw_Delete())) {
                     picture->raw_Delete();
                 } else {

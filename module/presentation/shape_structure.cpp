@@ -18,8 +18,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/feature_state.h"
-#include "support/scribex.h"
 #include "media/media_info.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_text.h"
@@ -32,9 +30,11 @@
 #include "presentation/marker_lines.h"
 #include "presentation/pagination_artifacts.h"
 #include "presentation/shape.h"
-#include "presentation/shape_media.h"
 #include "presentation/shape_container.h"
+#include "presentation/shape_media.h"
 #include "presentation/slide.h"
+#include "support/feature_state.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -130,7 +130,6 @@ void InsertAnnotElement(const CShape* shape, PDSElement owner, CosObj annotation
     PDSElementInsertKid(owner, FOLIO_BEFORE_FIRST, annot);
     PDSElementInsertOBJRKid(annot, PDPageGetCosObj(gScribex->currentPage), annotation, FOLIO_AFTER_LAST);
 }
-
 
 bool MatchesKind(PDSElement element, int32_t classCode) {
     const Atoms a;
@@ -277,8 +276,7 @@ int CShape::CreateStructElem(PDSElement parent, PDSElement* out) {
     return result;
 }
 
-int CShape::InsertStructElem(PDSElement element, PDSElement parent, PDSElement link, int32_t index,
-                             PDSElement* out) {
+int CShape::InsertStructElem(PDSElement element, PDSElement parent, PDSElement link, int32_t index, PDSElement* out) {
     const FolioError error = FolioErrorFrame([&] {
         if (!IsNull(link)) {
             PDSElementInsertKid(parent, index, link);

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "presentation/animation.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"
@@ -14,10 +12,12 @@
 #include "presentation/shape.h"
 #include "presentation/shape_factory.h"
 #include "presentation/table_shape.h"
+#include "support/conversion_route.h"
+#include "support/dispatch_by_name.h"
 #include "support/localized_format.h"
 #include "support/product_strings.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
-#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -30,9 +30,7 @@ constexpr int32_t kShapeBudgetSlide = 50;
 constexpr int32_t kNoShapeBudget = 0x7FFFFFFF;
 constexpr size_t kBookmarkTitleLimit = 255;
 
-IDispatch* DispatchOf(const _variant_t& value) {
-    return value.vt == VT_DISPATCH ? value.pdispVal : nullptr;
-}
+IDispatch* DispatchOf(const _variant_t& value) { return value.vt == VT_DISPATCH ? value.pdispVal : nullptr; }
 
 // A by-name read as a 32-bit integer; false when it failed or is no number.
 bool ReadLongByName(IDispatch* object, LPCOLESTR name, long* out) {

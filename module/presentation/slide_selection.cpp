@@ -13,14 +13,14 @@
 #include <memory>
 #include <string>
 
+#include "presentation/slide.h"
+#include "support/conversion_route.h"
 #include "support/dispatch_by_id.h"
 #include "support/message_boxes.h"
 #include "support/module_log.h"
 #include "support/scope_guards.h"
 #include "support/scribex.h"
-#include "presentation/slide.h"
 #include "support/scribex_ret_vals.h"
-#include "support/conversion_route.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -148,11 +148,20 @@ int CPresentationDoc::SelectSlideIndices(SlideIndexList* out) {
     }
     SlideIndexList selected;
     switch (options->slideRangeMode) {
-        case 0: SelectAllSlides(&selected); break;
-        case 1: SelectCurrentSlide(&selected); break;
-        case 2: SelectSelectedSlides(&selected); break;
-        case 3: SelectSlideRanges(&selected); break;
-        default: break;
+        case 0:
+            SelectAllSlides(&selected);
+            break;
+        case 1:
+            SelectCurrentSlide(&selected);
+            break;
+        case 2:
+            SelectSelectedSlides(&selected);
+            break;
+        case 3:
+            SelectSlideRanges(&selected);
+            break;
+        default:
+            break;
     }
     if (selected.empty()) {
         if (!owner->errorShown) show_error(owner, kTextNothingSelected);

@@ -12,11 +12,11 @@
 // Borders are read per row and per column first, a row's bottom border
 // carried to the next row's top and a column's right border to the next
 // column's left; a cell reads its own only for what that left unread.
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/cell_shape.h"
 #include "presentation/table_shape.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -159,7 +159,8 @@ int HarvestCell(CTableShape* table, int row, int column) {
     record->sameColor = record->sameStyle = record->sameWeight = 1;
     if (table->attributesPrepared) {
         if (row > 0 && !record->borders[kTop].read)
-            if (TableCellRecord* above = Record(table, row - 1, column)) CopyBorder(record->borders[kTop], above->borders[kBottom]);
+            if (TableCellRecord* above = Record(table, row - 1, column))
+                CopyBorder(record->borders[kTop], above->borders[kBottom]);
         if (column > 0 && !record->borders[kLeft].read)
             if (TableCellRecord* before = Record(table, row, column - 1))
                 CopyBorder(record->borders[kLeft], before->borders[kRight]);
@@ -239,7 +240,8 @@ int CCellShape::AddLayoutAttributes(PDSElement element) {
                 CosDictPut(layout, AtomFromString("BorderThickness"), CosNewFloat(doc, false, b[kTop].weight));
             } else {
                 CosObj weights = CosNewArray(doc, false, 4);
-                for (int i = 0; i < 4; ++i) CosArrayPut(weights, i, CosNewFloat(doc, false, shown(b[i]) ? b[i].weight : 0));
+                for (int i = 0; i < 4; ++i)
+                    CosArrayPut(weights, i, CosNewFloat(doc, false, shown(b[i]) ? b[i].weight : 0));
                 CosDictPut(layout, AtomFromString("BorderThickness"), weights);
             }
             // One RGB array would do when the four agree (ISO 32000 14.8.5.4.3

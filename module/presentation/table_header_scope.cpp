@@ -8,10 +8,10 @@
 //
 // The top-left and top-right corners belong to the header row when there is
 // one, else to their column.
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/table_shape.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;

@@ -19,9 +19,6 @@
 #include <set>
 #include <string>
 
-#include "support/feature_state.h"
-#include "support/progress_dialog.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"
@@ -32,7 +29,10 @@
 #include "presentation/marker_lines.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_structure.h"
+#include "support/feature_state.h"
 #include "support/product_strings.h"
+#include "support/progress_dialog.h"
+#include "support/scribex.h"
 
 namespace {
 
@@ -100,8 +100,7 @@ SlideRect ToSlide(const FixedRect& box) {
 // From *start on, the first position whose cell is a real one with
 // paragraphs and set bounds that the rectangle overlaps by percent of the
 // smaller area; *start is left there.
-CCellShape* FindCellForRect(const std::vector<CCellShape*>& cells, size_t* start, const SlideRect& rect,
-                            int percent) {
+CCellShape* FindCellForRect(const std::vector<CCellShape*>& cells, size_t* start, const SlideRect& rect, int percent) {
     for (size_t i = *start; i < cells.size(); ++i) {
         CCellShape* position = cells[i];
         CCellShape* cell = Resolve(position);

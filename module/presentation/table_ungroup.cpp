@@ -13,12 +13,12 @@
 //      back and are regrouped into the table.
 #include <string>
 
-#include "support/dispatch_by_name.h"
-#include "support/module_log.h"
-#include "support/scribex.h"
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape_container.h"
 #include "presentation/table_shape.h"
+#include "support/dispatch_by_name.h"
+#include "support/module_log.h"
+#include "support/scribex.h"
 
 namespace {
 
@@ -103,7 +103,8 @@ void SendBackTo(PowerPoint::Shape* shape, long to) {
 // texts they had.
 void PutBack(PowerPoint::Table* grid, long columns, const std::vector<CTableShape::UngroupedCell>& cells) {
     for (const CTableShape::UngroupedCell& cell : cells) {
-        PowerPoint::ShapePtr shape = Need(Need(grid->Cell(cell.index / columns + 1, cell.index % columns + 1))->GetShape());
+        PowerPoint::ShapePtr shape = Need(
+            Need(grid->Cell(cell.index / columns + 1, cell.index % columns + 1))->GetShape());
         shape->PutAlternativeText(cell.altText);
         shape->PutName(cell.name);
     }

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "support/module_log.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
+#include "support/module_log.h"
 
 namespace {
 
@@ -187,22 +187,22 @@ public:
     bool Restore() {
         std::vector<PDEElement> held;  // taken out, kept alive until put back
         const FolioError error = FolioErrorFrame([&] {
-                   std::vector<PDEElement> now;
-                   const int32_t count = PDEContentGetNumElems(content_);
-                   for (int32_t i = 0; i < count; ++i) now.push_back(PDEContentGetElem(content_, i));
-                   size_t front = 0, back = 0;
-                   while (front < now.size() && front < elems_.size() && now[front] == elems_[front]) ++front;
-                   while (back < now.size() - front && back < elems_.size() - front &&
-                          now[now.size() - 1 - back] == elems_[elems_.size() - 1 - back])
-                       ++back;
-                   for (size_t i = now.size() - back; i-- > front;) {
-                       PDEAcquire(now[i]);
-                       held.push_back(now[i]);
-                       PDEContentRemoveElem(content_, int32_t(i));
-                   }
-                   for (size_t i = front; i < elems_.size() - back; ++i)
-                       PDEContentAddElem(content_, i == 0 ? FOLIO_BEFORE_FIRST : int32_t(i - 1), elems_[i]);
-               });
+            std::vector<PDEElement> now;
+            const int32_t count = PDEContentGetNumElems(content_);
+            for (int32_t i = 0; i < count; ++i) now.push_back(PDEContentGetElem(content_, i));
+            size_t front = 0, back = 0;
+            while (front < now.size() && front < elems_.size() && now[front] == elems_[front]) ++front;
+            while (back < now.size() - front && back < elems_.size() - front &&
+                   now[now.size() - 1 - back] == elems_[elems_.size() - 1 - back])
+                ++back;
+            for (size_t i = now.size() - back; i-- > front;) {
+                PDEAcquire(now[i]);
+                held.push_back(now[i]);
+                PDEContentRemoveElem(content_, int32_t(i));
+            }
+            for (size_t i = front; i < elems_.size() - back; ++i)
+                PDEContentAddElem(content_, i == 0 ? FOLIO_BEFORE_FIRST : int32_t(i - 1), elems_[i]);
+        });
         for (PDEElement e : held) ReleaseQuietly(e);
         return error == 0;
     }
@@ -399,8 +399,7 @@ void SplitTextPathElems(PDEContent content, PDSElement element) {
     SplitKids(Atoms{}, content, element, false);
 }
 
-void SplitMixedContainer(PDEContent content, PDEContainer container, PDSElement element, int* kidIndex,
-                         CosObj page) {
+void SplitMixedContainer(PDEContent content, PDEContainer container, PDSElement element, int* kidIndex, CosObj page) {
     if (IsNull(page) || !container || !kidIndex) return;
     if (PDEObjectGetType(container) != kPDEContainer) return;
     const FolioAtom tag = PDEContainerGetMCTag(container);
@@ -454,8 +453,8 @@ void SplitMixedContainer(PDEContent content, PDEContainer container, PDSElement 
     if (error) RaiseFolioError(error);
 }
 
-void FlushContentRun(CosObj page, PDSElement element, PDEContent content, FolioAtom tag, int32_t insertAt,
-                     int kidIndex, int* added, PDEContent* run, bool isText) {
+void FlushContentRun(CosObj page, PDSElement element, PDEContent content, FolioAtom tag, int32_t insertAt, int kidIndex,
+                     int* added, PDEContent* run, bool isText) {
     if (IsNull(page) || !run || !*run || !added) return;
     PDEContent fresh = PDEContentCreate();
     PDEContainer box = nullptr;

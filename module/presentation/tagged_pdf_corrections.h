@@ -9,9 +9,8 @@
 void CorrectGroupImageTags(PDDoc doc, PDSElement element, const PDSRoleMap* roleMap, int mode);
 
 void SplitTextPathElems(PDEContent content, PDSElement element);
-void SplitMixedContainer(PDEContent content, PDEContainer container, PDSElement element, int* kidIndex,
-                         CosObj page);
-void FlushContentRun(CosObj page, PDSElement element, PDEContent content, FolioAtom tag, int32_t insertAt,
-                     int kidIndex, int* added, PDEContent* run, bool isText);
+void SplitMixedContainer(PDEContent content, PDEContainer container, PDSElement element, int* kidIndex, CosObj page);
+void FlushContentRun(CosObj page, PDSElement element, PDEContent content, FolioAtom tag, int32_t insertAt, int kidIndex,
+                     int* added, PDEContent* run, bool isText);
 void ClassifyContentKinds(PDEContent content, bool* hasText, bool* hasPath, bool* hasOther);
 bool FindContainerIndex(PDEContainer container, PDEContent content, int* index);

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "media/media_collection.h"
 #include "media/media_info.h"
 #include "pdf/folio_tables.h"
@@ -26,6 +24,8 @@
 #include "presentation/shape_container.h"
 #include "presentation/shape_media.h"
 #include "presentation/text_shape.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -119,8 +119,8 @@ int CTextShape::ReadAnimation(uint32_t* flags, CShape* parent) {
             // Level none animates the text as one object; a level, or all
             // of them, builds it paragraph by paragraph.
             const long value = long(level);
-            const bool byParagraph =
-                SUCCEEDED(hr) && ((value >= 1 && value <= kAnimateByFifthLevel) || value == kAnimateByAllLevels);
+            const bool byParagraph = SUCCEEDED(hr) &&
+                                     ((value >= 1 && value <= kAnimateByFifthLevel) || value == kAnimateByAllLevels);
             if (!byParagraph) return CShape::ReadAnimation(flags, parent);
             const int count = SizeParagraphAnimations(-1);
             const int32_t code = int32_t(settings->GetEntryEffect());

@@ -6,14 +6,14 @@
 // Hyperlinks collection; a span is found by searching a displayed text in
 // the shape's text and checking that the characters found carry that link.
 // Text inside SmartArt is scanned character by character instead.
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/hyperlinks.h"
 #include "presentation/ppt_text_ops.h"
 #include "presentation/shape_container.h"
 #include "presentation/text_shape.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -79,8 +79,7 @@ _bstr_t GetHyperlinkDisplayText(PowerPoint::Hyperlink* link) {
     return ReadText(link, &PowerPoint::Hyperlink::get_TextToDisplay);
 }
 
-int SameHyperlink(CTextShape*, PowerPoint::Hyperlink* a, PowerPoint::Hyperlink* b, int* aHasTarget,
-                  int* bHasTarget) {
+int SameHyperlink(CTextShape*, PowerPoint::Hyperlink* a, PowerPoint::Hyperlink* b, int* aHasTarget, int* bHasTarget) {
     if (aHasTarget) *aHasTarget = HasTarget(a) ? 1 : 0;
     if (bHasTarget) *bHasTarget = HasTarget(b) ? 1 : 0;
     if (!a || !b) return 0;

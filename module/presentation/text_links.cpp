@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf/struct_tree_helpers.h"
@@ -26,8 +25,9 @@
 #include "presentation/paragraph_info.h"
 #include "presentation/shape_structure.h"
 #include "presentation/text_shape.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -67,9 +67,12 @@ struct Destination {
 
 std::optional<Fixed> NumberOf(CosObj obj) {
     switch (CosObjGetType(obj)) {
-        case kCosInteger: return Fixed(int64_t(CosIntegerValue(obj)) * 65536);
-        case kCosFixed: return CosFixedValue(obj);
-        default: return std::nullopt;
+        case kCosInteger:
+            return Fixed(int64_t(CosIntegerValue(obj)) * 65536);
+        case kCosFixed:
+            return CosFixedValue(obj);
+        default:
+            return std::nullopt;
     }
 }
 

@@ -12,7 +12,6 @@
 // underlines) is a Layout artifact, /Artifact <</Type /Layout /BBox [...]>>.
 #include <string_view>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/text_run_geometry.h"
@@ -20,6 +19,7 @@
 #include "presentation/marker_lines.h"
 #include "presentation/shape_rendering.h"
 #include "presentation/text_shape.h"
+#include "support/scribex.h"
 #include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
@@ -245,7 +245,8 @@ int CTextShape::WriteTextContent() {
             previousKind = kind;
         }
         AnimationInfo* animation = m_animation;
-        if (!animation && paragraph && paragraph->index > 0 && size_t(paragraph->index - 1) < paragraphAnimations.size())
+        if (!animation && paragraph && paragraph->index > 0 &&
+            size_t(paragraph->index - 1) < paragraphAnimations.size())
             animation = paragraphAnimations[size_t(paragraph->index - 1)];
         if (animation) {
             PDEContent wrapped = nullptr;

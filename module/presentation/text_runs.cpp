@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/text_run_geometry.h"
 #include "pdf/text_run_text.h"
@@ -20,6 +19,7 @@
 #include "presentation/paragraph_info.h"
 #include "presentation/ppt_text_ops.h"
 #include "presentation/text_shape.h"
+#include "support/scribex.h"
 
 namespace {
 
@@ -27,10 +27,14 @@ enum SignOf { kInlineStart = 0, kInlineEnd, kPhysicalStart, kPhysicalEnd, kBlock
 
 float Coord(const SlideRect& r, int edge) {
     switch (edge) {
-        case 0: return r.left;
-        case 1: return r.top;
-        case 2: return r.right;
-        default: return r.bottom;
+        case 0:
+            return r.left;
+        case 1:
+            return r.top;
+        case 2:
+            return r.right;
+        default:
+            return r.bottom;
     }
 }
 
@@ -225,8 +229,7 @@ void ParagraphInfo::InsertWordSpace(int position) {
     const TextRunRecord& current = runs[size_t(position)];
 
     std::u16string lastText;
-    if (GetTextRunUnicode(&lastText, currentContainer, kPDETextRun, containerRunIndex) != 0 || lastText == u" ")
-        return;
+    if (GetTextRunUnicode(&lastText, currentContainer, kPDETextRun, containerRunIndex) != 0 || lastText == u" ") return;
 
     const SlidePageMapping mapping = CurrentSlidePageMapping(gParagraphScribex);
     const int32_t orientation = textShape ? textShape->textOrientation : 1;
@@ -262,10 +265,18 @@ void ParagraphInfo::InsertWordSpace(int position) {
     const float step = float(p.signs[kPhysicalEnd]) * w;
     auto shift = [&](int edge) {
         switch (edge) {
-            case 0: moved.left += step; break;
-            case 1: moved.top += step; break;
-            case 2: moved.right += step; break;
-            default: moved.bottom += step; break;
+            case 0:
+                moved.left += step;
+                break;
+            case 1:
+                moved.top += step;
+                break;
+            case 2:
+                moved.right += step;
+                break;
+            default:
+                moved.bottom += step;
+                break;
         }
     };
     shift(p.physicalStart);

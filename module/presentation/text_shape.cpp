@@ -14,8 +14,6 @@
 
 #include <cmath>
 
-#include "support/dispatch_by_name.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/slide_page_map.h"
 #include "pdf/struct_tree_helpers.h"
@@ -26,8 +24,10 @@
 #include "presentation/shape_effects.h"
 #include "presentation/shape_structure.h"
 #include "presentation/slide.h"
-#include "support/scribex_ret_vals.h"
 #include "support/conversion_route.h"
+#include "support/dispatch_by_name.h"
+#include "support/scribex.h"
+#include "support/scribex_ret_vals.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -148,8 +148,8 @@ int CTextShape::HarvestParagraphs() {
         }
     }
 
-    if (auto* slide = dynamic_cast<CSlide*>(m_container); slide && slide->kind == kContainerSlide && slide->titleShape &&
-                                                            m_pptShape)
+    if (auto* slide = dynamic_cast<CSlide*>(m_container);
+        slide && slide->kind == kContainerSlide && slide->titleShape && m_pptShape)
         isTitle = CompareComIdentity(slide->titleShape, m_pptShape) == 0 ? 1 : 0;
 
     const bool emfRoute = options && options->conversionRoute == kRouteEmf;
@@ -177,7 +177,7 @@ int CTextShape::PrepareStructure(uint32_t*) {
     if (rc < 0) return rc;
     for (size_t k = 0; k < paragraphs.size(); ++k) {
         ParagraphInfo* paragraph = paragraphs[k];
-        paragraph->animation = m_animation         ? m_animation
+        paragraph->animation = m_animation                      ? m_animation
                                : k < paragraphAnimations.size() ? paragraphAnimations[k]
                                                                 : nullptr;
         if (paragraph->kind == 1) {
@@ -285,8 +285,7 @@ int CTextShape::AddLayoutAttributes(PDSElement element) {
         PDSAttrObj attributes{};
         PDSAttrObjCreate(owner->pdDoc, AtomFromString("Layout"), false, &attributes);
         if (frameInfo->lineVisible) {
-            CosDictPut(attributes, AtomFromString("BorderThickness"),
-                       CosNewFloat(doc, false, frameInfo->lineWeight));
+            CosDictPut(attributes, AtomFromString("BorderThickness"), CosNewFloat(doc, false, frameInfo->lineWeight));
             const uint32_t colours[4] = {frameInfo->lineColor, frameInfo->lineColor, frameInfo->lineColor,
                                          frameInfo->lineColor};
             CosDictPut(attributes, AtomFromString("BorderColor"), NewBorderColorValue(doc, colours));
@@ -324,8 +323,7 @@ int CTextShape::HasFillTransparency() {
     if (m_shadow) {
         if (m_shadow->blur != 0.0f) return 1;
         float transparency = 0;
-        if (m_shadow->format && SUCCEEDED(m_shadow->format->get_Transparency(&transparency)) &&
-            transparency != 0.0f)
+        if (m_shadow->format && SUCCEEDED(m_shadow->format->get_Transparency(&transparency)) && transparency != 0.0f)
             return 1;
     }
     if (m_line && m_line->format) {

@@ -78,10 +78,10 @@ public:
     int WriteTextSoundAnnotation(const _bstr_t& soundPath, PowerPoint::TextRange* range);
 
     // ---- The record ----
-    std::vector<ParagraphInfo*> paragraphs;        // owned
-    std::vector<TextRunRecord> contentRecords;     // the run list, in content order
-    std::vector<RunContainerRecord> outputItems;   // the container list, in writing order
-    TextBoxFrameInfo* frameInfo = nullptr;         // owned
+    std::vector<ParagraphInfo*> paragraphs;       // owned
+    std::vector<TextRunRecord> contentRecords;    // the run list, in content order
+    std::vector<RunContainerRecord> outputItems;  // the container list, in writing order
+    TextBoxFrameInfo* frameInfo = nullptr;        // owned
     int32_t isTitle = 0;
     int32_t textOrientation = 1;
     PowerPoint::TextFramePtr textFrame;

@@ -53,7 +53,8 @@ int CU3DShape::Write3DAnnotation(U3DAnnotData* data) {
         if (read != 0) return read;
         const FolioError error = FolioErrorFrame([&] {
             data->WriteAnnotation(&m_bbox, control);
-            if (CosObjGetType(data->annotation.cos) == kCosDict) PutContents(data->annotation, m_altText, data->document);
+            if (CosObjGetType(data->annotation.cos) == kCosDict)
+                PutContents(data->annotation, m_altText, data->document);
         });
         return error ? -11 : 0;
     } catch (...) {

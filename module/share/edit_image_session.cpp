@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "share/registry_text.h"
 #include "support/analytics_reporter.h"
+#include "support/edit_image_string.h"
 #include "support/product_server.h"
 #include "support/registry_helpers.h"
-#include "support/edit_image_string.h"
-#include "share/registry_text.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void publish_folder(bool sandboxed, const std::u16string& folder) {
 
 // Makes each missing folder of the path, from the root down.
 void make_folders(const std::u16string& folder) {
-    for (size_t at = folder.find(u'\\', 3); ; at = folder.find(u'\\', at + 1)) {
+    for (size_t at = folder.find(u'\\', 3);; at = folder.find(u'\\', at + 1)) {
         std::u16string part = at == std::u16string::npos ? folder : folder.substr(0, at);
         if (GetFileAttributesW(part.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(part.c_str(), nullptr);
         if (at == std::u16string::npos) return;
@@ -133,7 +133,8 @@ void SendEditImageTelemetry(const std::u16string& label, const std::u16string& e
         if (!reporter) {
             IDispatch* dialog = nullptr;
             IDispatch* product = nullptr;
-            if (FAILED(product_server::CreateProductObject(product_server::kStatusDialogProgId, IID_IDispatch, &dialog)))
+            if (FAILED(
+                    product_server::CreateProductObject(product_server::kStatusDialogProgId, IID_IDispatch, &dialog)))
                 return;
             if (FAILED(product_server::CreateProductObject(product_server::kProductProgId, IID_IDispatch, &product))) {
                 dialog->Release();
@@ -218,7 +219,7 @@ void ReplaceEditedPicture(const std::u16string& path) {
     PowerPoint::ShapePtr added;
     try {
         added = s.slide->GetShapes()->AddPicture(_bstr_t(path.c_str()), Office::msoFalse, Office::msoTrue,
-                                                s.pictureLeft, s.pictureTop, s.pictureWidth, s.pictureHeight);
+                                                 s.pictureLeft, s.pictureTop, s.pictureWidth, s.pictureHeight);
         // Also an empty one: the file's name is no description of the picture.
         added->PutAlternativeText(s.savedProperty.length() ? s.savedProperty : _bstr_t(u""));
         if (s.zOrderPosition > 0 && !RestoreZOrder(added, s.zOrderPosition)) _com_issue_error(E_FAIL);
@@ -371,8 +372,7 @@ void StartEditImageInBrisko(PowerPoint::_Application* application, int actionId)
     }
 }
 
-LRESULT CALLBACK FrameWindowSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR) {
+LRESULT CALLBACK FrameWindowSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     if (message == EditImageMessage()) {
         on_picture_edited();
         return 0;

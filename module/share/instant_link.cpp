@@ -3,19 +3,18 @@
 #include <cstdio>
 #include <thread>
 
-#include "support/registry_helpers.h"
 #include "share/server_bridge.h"
 #include "share/share_mail.h"
 #include "share/share_policy.h"
 #include "share/share_product.h"
 #include "share/thread_com.h"
+#include "support/registry_helpers.h"
 #include "win/files.h"
 #include "win/unicode.h"
 
 namespace {
 
-constexpr const char16_t* kTestAutomationKey =
-    u"Software\\Torvane\\Torvane Lumora\\KX\\VevovOduzudi\\TestAutomation";
+constexpr const char16_t* kTestAutomationKey = u"Software\\Torvane\\Torvane Lumora\\KX\\VevovOduzudi\\TestAutomation";
 
 uint8_t review_byte() { return IsReviewToggleSet() ? 0 : 1; }
 
@@ -34,8 +33,7 @@ void fail_share(const ShareRequest& request, void* context) {
 
 }  // namespace
 
-bool StartInstantLinkIfAllowed(const std::shared_ptr<ShareRequest>& request, const _bstr_t& pdfPath,
-                               int synchronous) {
+bool StartInstantLinkIfAllowed(const std::shared_ptr<ShareRequest>& request, const _bstr_t& pdfPath, int synchronous) {
     if (!request || !IsInstantLinkAllowed()) return false;
     return StartInstantLinkShare(request, static_cast<WCHAR*>(pdfPath), synchronous);
 }
@@ -61,8 +59,8 @@ bool StartInstantLinkShare(const std::shared_ptr<ShareRequest>& request, BSTR pd
             void* context = BeginShare(request);
             std::u16string first, second;
             std::string narrow;
-            int32_t status = bridge->RequestLink(first, request->pdfPath, second, 1, &OnInstantLinkCreated, context,
-                                                 0, review_byte(), narrow);
+            int32_t status = bridge->RequestLink(first, request->pdfPath, second, 1, &OnInstantLinkCreated, context, 0,
+                                                 review_byte(), narrow);
             log.WriteWithCode(u"INSTANT_LINK_", status);
             if (status != 0) fail_share(*request, context);
             started = true;
@@ -113,8 +111,7 @@ void OnInstantLinkCreated(int32_t code, const std::u16string& first, const std::
     }
 }
 
-void UploadWorker(std::u16string first, std::u16string, std::u16string third,
-                  std::shared_ptr<ShareRequest> request) {
+void UploadWorker(std::u16string first, std::u16string, std::u16string third, std::shared_ptr<ShareRequest> request) {
     ThreadCom com;
     if (!request) return;
     void* context = request.get();
@@ -189,8 +186,10 @@ void OnParcelDone(int32_t code, const std::u16string&, const std::u16string& sec
     try {
         ScribexShareLog& log = *request->shareLog;
         log.WriteWithCode(u"PARCEL_CALL_CB_", code);
-        if (code == 0 && !second.empty()) log.Write(u"ShareSuccessful");
-        else ShowShareFailedMessage(request->owner);
+        if (code == 0 && !second.empty())
+            log.Write(u"ShareSuccessful");
+        else
+            ShowShareFailedMessage(request->owner);
     } catch (...) {
     }
     EndShare(context);

@@ -26,8 +26,8 @@ void OnInstantLinkCreated(int32_t code, const std::u16string& first, const std::
 void UploadWorker(std::u16string first, std::u16string second, std::u16string third,
                   std::shared_ptr<ShareRequest> request);
 void OnUploadDone(int32_t code, std::u16string first, std::u16string second, void* context, std::u16string last);
-void OnParcelDone(int32_t code, const std::u16string& first, const std::u16string& second,
-                  const std::u16string& third, void* context);
+void OnParcelDone(int32_t code, const std::u16string& first, const std::u16string& second, const std::u16string& third,
+                  void* context);
 
 // With test automation switched on (HKCU ...\VevovOduzudi\TestAutomation,
 // "TestAutomationOn" "1"), appends the text as one UTF-8 line to Test.txt

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-bool RegReadStringValue(HKEY root, LPCWSTR subkey, LPCWSTR name, std::u16string& text,
-                        const std::u16string& fallback) {
+bool RegReadStringValue(HKEY root, LPCWSTR subkey, LPCWSTR name, std::u16string& text, const std::u16string& fallback) {
     text = fallback;
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, subkey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;

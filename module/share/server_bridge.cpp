@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "support/registry_helpers.h"
 #include "share/registry_text.h"
+#include "support/registry_helpers.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "share/thread_com.h"
 #include "support/analytics_reporter.h"
 #include "support/product_server.h"
-#include "share/thread_com.h"
 
 namespace {
 
@@ -16,14 +16,17 @@ struct EntryControl {
 };
 
 constexpr EntryControl kControls[] = {
-    {u"Share_Via_Outlook_Home_Tab_Click", 1}, {u"Share_Home_Tab_Click", 2},
-    {u"Share_Via_Outlook_Lumora_Tab_Click", 3}, {u"Share_Lumora_Tab_Click", 4},
-    {u"Share_Fast_File_Tab_Click", 5},        {u"Share_Via_Outlook_File_Tab_Click", 6},
+    {u"Share_Via_Outlook_Home_Tab_Click", 1},
+    {u"Share_Home_Tab_Click", 2},
+    {u"Share_Via_Outlook_Lumora_Tab_Click", 3},
+    {u"Share_Lumora_Tab_Click", 4},
+    {u"Share_Fast_File_Tab_Click", 5},
+    {u"Share_Via_Outlook_File_Tab_Click", 6},
     {u"Share_File_Tab_Click", 7},
 };
 
 // The marker of each kind; index 7 is the one of kind 0.
-constexpr const char16_t* kMarkers[] = {u"Home_Outlook:", u"Home_Lumora:", u"Lumo_Outlook:",      u"Lumo_Lumora:",
+constexpr const char16_t* kMarkers[] = {u"Home_Outlook:", u"Home_Lumora:",      u"Lumo_Outlook:",      u"Lumo_Lumora:",
                                         u"File_Lumora:",  u"FileShare_Lumora:", u"FileShare_Outlook:", u"Invalid:"};
 
 std::mutex gLogMutex;
@@ -54,7 +57,9 @@ void make_objects(IDispatchPtr& statusDialog, IDispatchPtr& product, IDispatchPt
 }  // namespace
 
 ScribexShareLog::ScribexShareLog(const std::u16string& controlId, const std::u16string& entryId, bool enabled)
-    : enabled_(enabled), entryKind_(GetEntryKind(controlId)), entryId_(entryId),
+    : enabled_(enabled),
+      entryKind_(GetEntryKind(controlId)),
+      entryId_(entryId),
       ownerThread_(std::this_thread::get_id()) {
     for (size_t i = 0; i < markers_.size(); ++i) markers_[i] = kMarkers[i];
     if (entryKind_ == 0) return;
@@ -103,14 +108,22 @@ int ScribexShareLog::GetEntryKind(const std::u16string& controlId) {
 const std::u16string& ScribexShareLog::GetMarker() const {
     // The markers of kinds 6 and 7 stand in the other order.
     switch (entryKind_) {
-        case 1: return markers_[0];
-        case 2: return markers_[1];
-        case 3: return markers_[2];
-        case 4: return markers_[3];
-        case 5: return markers_[4];
-        case 6: return markers_[6];
-        case 7: return markers_[5];
-        default: return markers_[7];
+        case 1:
+            return markers_[0];
+        case 2:
+            return markers_[1];
+        case 3:
+            return markers_[2];
+        case 4:
+            return markers_[3];
+        case 5:
+            return markers_[4];
+        case 6:
+            return markers_[6];
+        case 7:
+            return markers_[5];
+        default:
+            return markers_[7];
     }
 }
 

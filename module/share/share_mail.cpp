@@ -2,11 +2,11 @@
 
 #include <shellapi.h>
 
-#include "support/product_server.h"
-#include "support/registry_helpers.h"
-#include "support/product_strings.h"
 #include "share/registry_text.h"
 #include "share/uri_escape.h"
+#include "support/product_server.h"
+#include "support/product_strings.h"
+#include "support/registry_helpers.h"
 #include "win/unicode.h"
 
 namespace {
@@ -26,9 +26,9 @@ struct MailAnswer {
     long code;
     int message;
 };
-constexpr MailAnswer kMailAnswers[] = {{0, 3063},  {8, 3085},  {9, 3086},  {10, 3084}, {11, 3066}, {12, 3067},
-                                       {13, 3068}, {14, 3087}, {15, 3069}, {17, 3074}, {18, 3082}, {19, 3076},
-                                       {21, 3065}, {24, 3073}, {25, 3075}};
+constexpr MailAnswer kMailAnswers[] = {{0, 3063},  {8, 3085},  {9, 3086},  {10, 3084}, {11, 3066},
+                                       {12, 3067}, {13, 3068}, {14, 3087}, {15, 3069}, {17, 3074},
+                                       {18, 3082}, {19, 3076}, {21, 3065}, {24, 3073}, {25, 3075}};
 constexpr long kMailLetGo = 1;
 
 std::u16string text_of(IDispatch* strings, int id) {

@@ -9,8 +9,7 @@
 namespace {
 
 constexpr const char16_t* kLockDownKey = u"SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown";
-constexpr const char16_t* kServicesKey =
-    u"SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown\\cServices";
+constexpr const char16_t* kServicesKey = u"SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown\\cServices";
 
 DWORD policy(const char16_t* key, const char16_t* name, DWORD fallback) {
     DWORD value = fallback;
@@ -60,12 +59,15 @@ bool IsReviewToggleSet() { return remembered(gReviewToggle, kServicesKey, u"bTog
 int32_t ClassifyUploadStatus(int32_t code) {
     switch (code) {
         case 12:
-        case 14: return 0;
+        case 14:
+            return 0;
         case 13:
         case 15:
         case 16:
         case 17:
-        case 18: return 1;
-        default: return code;
+        case 18:
+            return 1;
+        default:
+            return code;
     }
 }

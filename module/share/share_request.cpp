@@ -26,9 +26,9 @@ ShareRequest::Alive::~Alive() {
     gSharesChanged.notify_all();
 }
 
-ShareRequest::ShareRequest(HWND owner_, IDispatch*, const std::u16string& entryId,
-                           const std::u16string& displayName_, uint32_t requestNumber_,
-                           const std::u16string& controlId, std::shared_ptr<ScribexShareLog> log)
+ShareRequest::ShareRequest(HWND owner_, IDispatch*, const std::u16string& entryId, const std::u16string& displayName_,
+                           uint32_t requestNumber_, const std::u16string& controlId,
+                           std::shared_ptr<ScribexShareLog> log)
     : owner(owner_), displayName(displayName_), requestNumber(requestNumber_) {
     if (!log) log = TakeShareLog();
     if (!log) log = std::make_shared<ScribexShareLog>(controlId, entryId, false);

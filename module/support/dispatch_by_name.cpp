@@ -45,8 +45,7 @@ private:
     VARIANT* data_;
 };
 
-HRESULT call_by_name(IDispatch* object, LPCOLESTR name, WORD flags, VARIANT* result, int argc,
-                     const VARIANT* args) {
+HRESULT call_by_name(IDispatch* object, LPCOLESTR name, WORD flags, VARIANT* result, int argc, const VARIANT* args) {
     if (result) VariantInit(result);
     if (!object || !name) return E_POINTER;
     if (argc < 0 || (argc > 0 && !args)) return E_INVALIDARG;
@@ -110,13 +109,11 @@ HRESULT PutPropertyByName(IDispatch* object, LPCOLESTR name, const VARIANT* valu
     return object->Invoke(id, IID_NULL, kByNameLcid, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
 }
 
-HRESULT GetPropertyByName(IDispatch* object, LPCOLESTR name, VARIANT* result,
-                          std::initializer_list<_variant_t> args) {
+HRESULT GetPropertyByName(IDispatch* object, LPCOLESTR name, VARIANT* result, std::initializer_list<_variant_t> args) {
     return GetPropertyByName(object, name, result, int(args.size()), args.begin());
 }
 
-HRESULT InvokeMethodByName(IDispatch* object, LPCOLESTR name, VARIANT* result,
-                           std::initializer_list<_variant_t> args) {
+HRESULT InvokeMethodByName(IDispatch* object, LPCOLESTR name, VARIANT* result, std::initializer_list<_variant_t> args) {
     return InvokeMethodByName(object, name, result, int(args.size()), args.begin());
 }
 

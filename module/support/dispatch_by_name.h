@@ -23,10 +23,8 @@ HRESULT PutPropertyByName(IDispatch* object, LPCOLESTR name, const VARIANT* valu
                           const VARIANT* args = nullptr);
 
 // The same with the arguments listed in place: f(obj, u"Item", &out, {_variant_t(2L)}).
-HRESULT GetPropertyByName(IDispatch* object, LPCOLESTR name, VARIANT* result,
-                          std::initializer_list<_variant_t> args);
-HRESULT InvokeMethodByName(IDispatch* object, LPCOLESTR name, VARIANT* result,
-                           std::initializer_list<_variant_t> args);
+HRESULT GetPropertyByName(IDispatch* object, LPCOLESTR name, VARIANT* result, std::initializer_list<_variant_t> args);
+HRESULT InvokeMethodByName(IDispatch* object, LPCOLESTR name, VARIANT* result, std::initializer_list<_variant_t> args);
 HRESULT PutPropertyByName(IDispatch* object, LPCOLESTR name, const VARIANT* value,
                           std::initializer_list<_variant_t> args);
 

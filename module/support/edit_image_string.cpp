@@ -98,6 +98,4 @@ _bstr_t& GetEditImageString(_bstr_t& text, int id, bool show) {
     }
 }
 
-void ResetEditImageStringsForTesting() {
-    objects() = EditImageObjects{};
-}
+void ResetEditImageStringsForTesting() { objects() = EditImageObjects{}; }

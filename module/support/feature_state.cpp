@@ -44,8 +44,7 @@ bool IsSplitTextPathElemsEnabled() {
 }
 
 bool IsTableHeaderCellTagAndScopeUpdateEnabled() {
-    static const bool on =
-        ReadFeatureStateAnyEdition(u"EnableScribexTableHeaderCellTagAndScopeUpdateFeature", 0) != 0;
+    static const bool on = ReadFeatureStateAnyEdition(u"EnableScribexTableHeaderCellTagAndScopeUpdateFeature", 0) != 0;
     return on;
 }
 

@@ -17,11 +17,11 @@ int ReadFeatureState(LPCWSTR flag, int disabled_by_default, int vela_key, int16_
 int ReadFeatureStateAnyEdition(LPCWSTR flag, int disabled_by_default);
 
 // Flags read once per process.
-bool IsGroupImagesTagCorrectionEnabled();    // EnableScribexGroupImagesTagCorrectionFeature, on
-bool IsSplitTextPathElemsEnabled();          // EnableScribexSplitTextPathElemsFeature, on
+bool IsGroupImagesTagCorrectionEnabled();          // EnableScribexGroupImagesTagCorrectionFeature, on
+bool IsSplitTextPathElemsEnabled();                // EnableScribexSplitTextPathElemsFeature, on
 bool IsTableHeaderCellTagAndScopeUpdateEnabled();  // EnableScribexTableHeaderCellTagAndScopeUpdateFeature, on
-bool IsPdfUaWarningEnabled();                // 4406238, on
+bool IsPdfUaWarningEnabled();                      // 4406238, on
 
 // Flags read on every use.
-bool IsFontLoggingEnabled();                 // EnableScribexFontLogging, off
-bool IsLinkPastLastSlideDropped();           // QRV-4345055, off
+bool IsFontLoggingEnabled();        // EnableScribexFontLogging, off
+bool IsLinkPastLastSlideDropped();  // QRV-4345055, off

@@ -51,8 +51,7 @@ std::string WideToUtf8(std::u16string_view text) {
     int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};
     std::string out(size_t(n), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr) != n)
-        return {};
+    if (WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr) != n) return {};
     return out;
 }
 

@@ -61,16 +61,16 @@ std::shared_ptr<LumoLogConfig> ReadLumoLogConfig(const std::string& edition) {
 
 bool IsSameLogConfig(const LumoLogConfig& a, const LumoLogConfig& b) {
     return a.enableMask == b.enableMask && a.logLevel == b.logLevel && a.maxFileSize == b.maxFileSize &&
-           a.flushPolicy == b.flushPolicy && a.flushLogLevel == b.flushLogLevel &&
-           a.flushTimeout == b.flushTimeout && a.rotatingFiles == b.rotatingFiles && a.queueSize == b.queueSize &&
-           a.workerThreads == b.workerThreads && a.filter == b.filter;
+           a.flushPolicy == b.flushPolicy && a.flushLogLevel == b.flushLogLevel && a.flushTimeout == b.flushTimeout &&
+           a.rotatingFiles == b.rotatingFiles && a.queueSize == b.queueSize && a.workerThreads == b.workerThreads &&
+           a.filter == b.filter;
 }
 
 void WriteLoggingEnableMask(const std::string& edition, uint32_t mask) {
     std::u16string path = EditionKeyPath(edition, u"LumoLogging");
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return;
     KeyCloser closer(key);
     try {

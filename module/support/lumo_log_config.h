@@ -11,8 +11,8 @@
 namespace LumoLogManager {
 
 struct LumoLogConfig {
-    uint32_t enableMask = 0;  // uEnableLumoLogging: which product processes log
-    uint32_t logLevel = 0;    // 0 trace .. 5 critical
+    uint32_t enableMask = 0;   // uEnableLumoLogging: which product processes log
+    uint32_t logLevel = 0;     // 0 trace .. 5 critical
     uint32_t maxFileSize = 5;  // MiB
     uint32_t flushPolicy = 1;  // 2: flush by level; otherwise every flushTimeout seconds
     uint32_t flushLogLevel = 3;

@@ -40,8 +40,7 @@ std::optional<std::u16string> install_path(const WCHAR* subkey) {
     std::vector<BYTE> data((MAX_PATH + 1) * sizeof(WCHAR) * 4, 0);
     DWORD type = 0;
     DWORD size = DWORD(data.size() - sizeof(WCHAR));
-    if (RegQueryDefaultValue(HKEY_LOCAL_MACHINE, subkey, &type, data.data(), &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+    if (RegQueryDefaultValue(HKEY_LOCAL_MACHINE, subkey, &type, data.data(), &size) != ERROR_SUCCESS || type != REG_SZ)
         return std::nullopt;
     std::u16string path(reinterpret_cast<const char16_t*>(data.data()));
     return lower(path);
@@ -136,12 +135,11 @@ bool IsLoggingEnabledForProcess(const std::string& name, uint32_t mask) {
         uint32_t bit;
     };
     static constexpr Entry kProcesses[] = {
-        {"Lumora", 0x01},          {"LumoVela32", 0x01},         {"TorvaneLumora", 0x01},
-        {"TorvaneVela", 0x01},     {"TorvaneTeamlink", 0x02},    {"TorvaneDepotKeeper", 0x02},
-        {"LumoCEF", 0x04},         {"VelaCEF", 0x04},            {"WINWORD", 0x08},
-        {"Microsoft Word", 0x08},  {"EXCEL", 0x10},              {"Microsoft Excel", 0x10},
-        {"POWERPNT", 0x20},        {"Microsoft Powerpoint", 0x20}, {"OUTLOOK", 0x40},
-        {"Microsoft Outlook", 0x40}, {"Lumora Minima", 0x80},
+        {"Lumora", 0x01},          {"LumoVela32", 0x01},           {"TorvaneLumora", 0x01}, {"TorvaneVela", 0x01},
+        {"TorvaneTeamlink", 0x02}, {"TorvaneDepotKeeper", 0x02},   {"LumoCEF", 0x04},       {"VelaCEF", 0x04},
+        {"WINWORD", 0x08},         {"Microsoft Word", 0x08},       {"EXCEL", 0x10},         {"Microsoft Excel", 0x10},
+        {"POWERPNT", 0x20},        {"Microsoft Powerpoint", 0x20}, {"OUTLOOK", 0x40},       {"Microsoft Outlook", 0x40},
+        {"Lumora Minima", 0x80},
     };
     for (const Entry& e : kProcesses)
         if (name == e.name) return (mask & e.bit) != 0;

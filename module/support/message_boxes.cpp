@@ -33,10 +33,10 @@ int ShowYesNoDontAskDialog(IDispatch* dialog, HWND owner, const _bstr_t& text, c
     VariantInit(&by_ref);
     by_ref.vt = VT_I4 | VT_BYREF;
     by_ref.plVal = &flag;
-    _variant_t answer = InvokeByIdOrThrow(dialog, kYesNoDontAsk, DISPATCH_METHOD,
-                                          {_variant_t(window_word(owner)), _variant_t(text), _variant_t(caption),
-                                           _variant_t(long(reserved)), _variant_t(long(buttons)),
-                                           _variant_t(long(icon)), _variant_t(by_ref)});
+    _variant_t answer = InvokeByIdOrThrow(
+        dialog, kYesNoDontAsk, DISPATCH_METHOD,
+        {_variant_t(window_word(owner)), _variant_t(text), _variant_t(caption), _variant_t(long(reserved)),
+         _variant_t(long(buttons)), _variant_t(long(icon)), _variant_t(by_ref)});
     *dont_ask = flag;
     return int(long(answer));
 }

@@ -7,8 +7,8 @@
 
 // What a message box needs of the running conversion.
 struct MessageBoxOwner {
-    bool silentRequest = false;  // the request asked for no user interface
-    bool noPrompt = false;       // the product's no-prompt setting
+    bool silentRequest = false;    // the request asked for no user interface
+    bool noPrompt = false;         // the product's no-prompt setting
     IDispatch* strings = nullptr;  // localized strings by id
     IDispatch* product = nullptr;  // shows the box
     HWND hwnd = nullptr;           // PowerPoint's main window

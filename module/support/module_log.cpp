@@ -86,8 +86,8 @@ void DeleteModuleLog() {
     module_log = nullptr;
 }
 
-void LogLine(uint32_t level, std::string_view format, std::string_view a1, std::string_view a2,
-             std::string_view a3, std::string_view a4, std::string_view a5) {
+void LogLine(uint32_t level, std::string_view format, std::string_view a1, std::string_view a2, std::string_view a3,
+             std::string_view a4, std::string_view a5) {
     auto logger = LumoLogManager::LogManager::Instance().GetLogger();
     if (!logger) return;
     std::string text;

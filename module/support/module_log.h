@@ -30,8 +30,8 @@ void DeleteModuleLog();
 // Formats with fmt (the five arguments fill "{}" fields in order) and hands
 // the text to the logging library; no formatting at all when logging is
 // off. A format that does not fit its arguments drops the line.
-void LogLine(uint32_t level, std::string_view format, std::string_view a1, std::string_view a2,
-             std::string_view a3, std::string_view a4, std::string_view a5);
+void LogLine(uint32_t level, std::string_view format, std::string_view a1, std::string_view a2, std::string_view a3,
+             std::string_view a4, std::string_view a5);
 
 // "[Version:25.1.20937] [msg][SCRIBEX] [ScbxPowerPoint] <text>" at level 2.
 void LogInfoLine(const char* text);

@@ -5,10 +5,10 @@
 #include <shlwapi.h>
 
 #include "support/analytics_reporter.h"
-#include "support/dispatch_by_id.h"
-#include "support/scribex.h"
-#include "support/file_extension.h"
 #include "support/bstr_text.h"
+#include "support/dispatch_by_id.h"
+#include "support/file_extension.h"
+#include "support/scribex.h"
 
 using namespace SCRIBEXAPILib;
 
@@ -32,9 +32,12 @@ bool starts_with_no_case(std::u16string_view text, std::u16string_view head) {
 
 void send_save_as_event(CScribex& scribex, bool cancelled) {
     const char16_t* event = nullptr;
-    if (scribex.options.shareRequest) event = u"Create_Share_SaveAs_Pdf";
-    else if (scribex.options.reviewRequest) event = u"Create_Review_SaveAs_Pdf";
-    else if (scribex.options.signRequest) event = u"Create_Sign_SaveAs_Pdf";
+    if (scribex.options.shareRequest)
+        event = u"Create_Share_SaveAs_Pdf";
+    else if (scribex.options.reviewRequest)
+        event = u"Create_Review_SaveAs_Pdf";
+    else if (scribex.options.signRequest)
+        event = u"Create_Sign_SaveAs_Pdf";
     if (!event) return;
     try {
         if (!scribex.analyticsReporter) scribex.analyticsReporter = new CAnalyticsReporter();
@@ -120,9 +123,9 @@ _bstr_t ShowProductSaveDialog(IDispatch* product, const _bstr_t& folder, int sho
     options.vt = VT_UNKNOWN;
     options.punkVal = info;
     if (info) info->AddRef();
-    _variant_t chosen = InvokeByIdOrThrow(product, kSaveDialog, DISPATCH_METHOD,
-                                          {_variant_t(folder), _variant_t(long(showDialog)), _variant_t(fileName),
-                                           options});
+    _variant_t chosen = InvokeByIdOrThrow(
+        product, kSaveDialog, DISPATCH_METHOD,
+        {_variant_t(folder), _variant_t(long(showDialog)), _variant_t(fileName), options});
     if (chosen.vt == VT_EMPTY || chosen.vt == VT_NULL) return _bstr_t(u"");
     chosen.ChangeType(VT_BSTR);
     return _bstr_t(chosen.Detach().bstrVal, false);
@@ -147,8 +150,8 @@ std::u16string MakeSharePdfName(const std::u16string& tempFolder, const std::u16
 int ShowMessageBoxWithText(const _bstr_t& text, int captionId, UINT flags, int silentAnswer, const CScribex& scribex) {
     if (scribex.silentRequest && scribex.noPromptCopy) return silentAnswer;
     try {
-        _variant_t caption =
-            InvokeByIdOrThrow(scribex.stringsObject, kLocalizedString, DISPATCH_METHOD, {_variant_t(long(captionId))});
+        _variant_t caption = InvokeByIdOrThrow(scribex.stringsObject, kLocalizedString, DISPATCH_METHOD,
+                                               {_variant_t(long(captionId))});
         caption.ChangeType(VT_BSTR);
         long hwnd = long(int32_t(uintptr_t(scribex.hwnd)));
         _variant_t answer = InvokeByIdOrThrow(scribex.productObject, kMessageBox, DISPATCH_METHOD,
@@ -228,8 +231,7 @@ _bstr_t CScribex::ResolveDefaultPdfName(const _bstr_t& default_path, const _bstr
     HANDLE find = FindFirstFileW(default_path, &found);
     if (find != INVALID_HANDLE_VALUE) {
         FindClose(find);
-        _variant_t text =
-            InvokeByIdOrThrow(stringsObject, kLocalizedString, DISPATCH_METHOD, {_variant_t(3226L)});
+        _variant_t text = InvokeByIdOrThrow(stringsObject, kLocalizedString, DISPATCH_METHOD, {_variant_t(3226L)});
         text.ChangeType(VT_BSTR);
         std::u16string filled = FillStringPlaceholder(TextOf(text.bstrVal), TextOf(default_path));
         if (filled.size() > 510) filled.resize(510);

@@ -16,8 +16,10 @@ HRESULT CreateProductObject(LPCOLESTR prog_id, REFIID iid, IDispatch** object) {
 IDispatchPtr GetChildObject(IDispatch* parent, DISPID method, REFIID iid) {
     _variant_t child = Invoke(parent, method, DISPATCH_METHOD);
     IUnknown* unknown = nullptr;
-    if (child.vt == VT_DISPATCH) unknown = child.pdispVal;
-    else if (child.vt == VT_UNKNOWN) unknown = child.punkVal;
+    if (child.vt == VT_DISPATCH)
+        unknown = child.pdispVal;
+    else if (child.vt == VT_UNKNOWN)
+        unknown = child.punkVal;
     if (!unknown) _com_issue_error(E_NOINTERFACE);
     IDispatch* found = nullptr;
     HRESULT hr = unknown->QueryInterface(iid, reinterpret_cast<void**>(&found));
@@ -37,8 +39,8 @@ _variant_t Invoke(IDispatch* object, DISPID id, WORD flags, std::initializer_lis
     DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), put ? &named : nullptr, UINT(reversed.size()),
                       put ? 1u : 0u};
     _variant_t result;
-    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, put ? nullptr : &result,
-                                nullptr, nullptr);
+    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, put ? nullptr : &result, nullptr,
+                                nullptr);
     if (FAILED(hr)) _com_issue_errorex(hr, object, IID_IDispatch);
     return result;
 }

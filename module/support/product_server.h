@@ -99,9 +99,7 @@ int32_t GetSettingFlag(IDispatch* settings, DISPID id);
 int32_t GetSettingInt(IDispatch* settings, DISPID id);
 _bstr_t GetSettingString(IDispatch* settings, DISPID id);
 void PutSetting(IDispatch* settings, DISPID id, const _variant_t& value);
-inline void PutSettingFlag(IDispatch* settings, DISPID id, bool value) {
-    PutSetting(settings, id, _variant_t(value));
-}
+inline void PutSettingFlag(IDispatch* settings, DISPID id, bool value) { PutSetting(settings, id, _variant_t(value)); }
 inline void PutSettingInt(IDispatch* settings, DISPID id, long value) {
     PutSetting(settings, id, _variant_t(value, VT_I4));
 }

@@ -9,8 +9,7 @@ _variant_t invoke_method(IDispatch* object, DISPID id, VARIANT* reversed_args, U
     if (!object) _com_issue_error(E_POINTER);
     DISPPARAMS params{reversed_args, nullptr, count, 0};
     _variant_t result;
-    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr,
-                                nullptr);
+    HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
     if (FAILED(hr)) _com_issue_errorex(hr, object, IID_IDispatch);
     return result;
 }

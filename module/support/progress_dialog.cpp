@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "support/product_server.h"
-#include "support/registry_helpers.h"
 #include "product/office_addin.h"
+#include "support/product_server.h"
 #include "support/product_strings.h"
+#include "support/registry_helpers.h"
 
 namespace {
 

@@ -81,6 +81,8 @@ void ShowConversionFailedMessage(CScribex& scribex) {
 
 void ShowFinalMessage(CScribex& scribex, int rc) {
     if (rc >= 0 || rc == kScbxCancelled || rc == kScbxErrorProductObjects) return;
-    if (rc == kScbxErrorCopyFailed) ShowCopyFailedMessage(scribex, rc);
-    else ShowConversionFailedMessage(scribex);
+    if (rc == kScbxErrorCopyFailed)
+        ShowCopyFailedMessage(scribex, rc);
+    else
+        ShowConversionFailedMessage(scribex);
 }

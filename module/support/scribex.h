@@ -13,10 +13,10 @@
 #include <windows.h>
 
 #include "folio/folio_types.h"
+#include "powerpoint/om/msppt.h"
 #include "support/conversion_options.h"
 #include "support/message_boxes.h"
 #include "support/scribex_ret_vals.h"
-#include "powerpoint/om/msppt.h"
 
 class CAnalyticsReporter;
 class CPresentationDoc;
@@ -152,7 +152,7 @@ public:
     int32_t animationCounter = 0;
     int32_t pageCount = 0;
     ConversionRequestRecord* requestRecord = nullptr;  // the caller's
-    CAnalyticsReporter* analyticsReporter = nullptr;    // owned
+    CAnalyticsReporter* analyticsReporter = nullptr;   // owned
     int32_t presentationWasUnsaved = 0;
     ConversionOptions options;
     CPresentationDoc* ownedPresentationDoc = nullptr;

@@ -28,7 +28,8 @@ SPDLogger::SPDLogger(const std::string& path, std::shared_ptr<const LumoLogConfi
     std::string file;
     if (!win::to_linux_path(win::to_utf16(path), file)) throw std::runtime_error("log path has no mapping");
 
-    pool_ = std::make_shared<spdlog::details::thread_pool>(config_->queueSize, config_->workerThreads, [] {}, [] {});
+    pool_ = std::make_shared<spdlog::details::thread_pool>(
+        config_->queueSize, config_->workerThreads, [] {}, [] {});
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file, kFileLimitMiB << 20,
                                                                        config_->rotatingFiles);
     sink->set_pattern("%^[%Y.%m.%d] [%H:%M:%S.%F] [%n:%l] [ProcessID:%P] [ThreadId:%t] %v%$");

@@ -34,7 +34,6 @@ private:
     std::shared_ptr<const LumoLogConfig> config_;
 };
 
-std::shared_ptr<LogManager::Logger> MakeSPDLogger(const std::string& path,
-                                                  std::shared_ptr<const LumoLogConfig> config);
+std::shared_ptr<LogManager::Logger> MakeSPDLogger(const std::string& path, std::shared_ptr<const LumoLogConfig> config);
 
 }  // namespace LumoLogManager

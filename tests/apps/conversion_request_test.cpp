@@ -21,13 +21,13 @@ TEST(ConversionRequest, KindsFollowTheRequestAskedFor) {
         bool passwords;
         long kind;
     };
-    for (const Case& c : {Case{{"convert", "d.pptx"}, false, kConvert},
-                          Case{{"convert", "d.pptx", "--request", "share"}, false, kShare},
-                          Case{{"convert", "d.pptx", "--request", "review"}, false, kReview},
-                          Case{{"convert", "d.pptx", "--request", "sign"}, false, kSign},
-                          Case{{"convert", "d.pptx", "--action-target", "page=3"}, false, kViewTarget},
-                          Case{{"convert", "d.pptx", "--silent"}, false, kSilent},
-                          Case{{"convert", "d.pptx"}, true, kSilent}})
+    for (const Case& c :
+         {Case{{"convert", "d.pptx"}, false, kConvert},
+          Case{{"convert", "d.pptx", "--request", "share"}, false, kShare},
+          Case{{"convert", "d.pptx", "--request", "review"}, false, kReview},
+          Case{{"convert", "d.pptx", "--request", "sign"}, false, kSign},
+          Case{{"convert", "d.pptx", "--action-target", "page=3"}, false, kViewTarget},
+          Case{{"convert", "d.pptx", "--silent"}, false, kSilent}, Case{{"convert", "d.pptx"}, true, kSilent}})
         EXPECT_EQ(action_kind(parse(c.args), c.passwords), c.kind);
 }
 

@@ -1,9 +1,9 @@
 // The scribex command as a shell sees it: help, one-line errors, exit
 // statuses, and no pretended conversion.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -100,7 +100,8 @@ TEST_F(Scribex, ErrorsSayWhatWentWrongInOneLine) {
              Case{{"convert", deck(), "--settings", (folder_ / "none.json").string()}, "none.json does not exist"},
              Case{{"convert", deck(), "--settings", (folder_ / "bad.json").string()}, "is not valid JSON"},
              Case{{"convert", deck(), "--settings", (folder_ / "secret.json").string()}, "holds a password"},
-             Case{{"convert", deck(), "--open-password-file", (folder_ / "none.txt").string()}, "cannot read the open password file"},
+             Case{{"convert", deck(), "--open-password-file", (folder_ / "none.txt").string()},
+                  "cannot read the open password file"},
              Case{{"convert", deck(), "--ask-passwords"}, "needs a terminal"},
              Case{{"insert-media", deck()}, "--media names the video"},
              Case{{"insert-3d", deck()}, "--file names the U3D model"},
@@ -148,7 +149,8 @@ protected:
         Scribex::SetUp();
         std::ofstream reg(folder_ / "registry.reg", std::ios::app);
         std::string product = "Z:";
-        for (char c : std::string(SCRIBEX_FAKE_PRODUCT_DIR)) product += c == '/' ? std::string("\\\\") : std::string(1, c);
+        for (char c : std::string(SCRIBEX_FAKE_PRODUCT_DIR))
+            product += c == '/' ? std::string("\\\\") : std::string(1, c);
         reg << "\n[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Torvane Lumora\\KX\\InstallPath]\n@=\"" << product << "\"\n";
         reg.close();
         setenv("SCRIBEX_FAKE_MODULE_LOG", (folder_ / "module.log").c_str(), 1);

@@ -72,7 +72,8 @@ public:
             {u"LoadMovie", 109, win::method([](S& s, long layer, std::u16string url) {
                  // Layer 0 is the movie itself; higher layers are not kept.
                  if (layer == 0) s.movie_ = std::move(url);
-             }), win::params(u"layer", u"url")},
+             }),
+             win::params(u"layer", u"url")},
             {u"Base", 110, win::getter([](S& s) { return s.base_; }),
              win::setter([](S& s, std::u16string v) { s.base_ = std::move(v); })},
             {u"EmbedMovie", 111, win::getter([](S& s) { return s.embed_; }),

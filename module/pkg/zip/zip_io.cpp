@@ -24,8 +24,10 @@ std::string ZlibMessage(const z_stream& z, int status) {
 
 ZipIO::~ZipIO() {
     if (!zlib_active_) return;
-    if (inflate_) inflateEnd(&z_);
-    else deflateEnd(&z_);
+    if (inflate_)
+        inflateEnd(&z_);
+    else
+        deflateEnd(&z_);
 }
 
 void ZipIO::OpenRead(const FSFilePtr& file, uint64_t start, uint64_t end, bool inflate) {

@@ -31,8 +31,10 @@ void ZipPkgDirectory::Create() {
     if (!(absent_ && pending_)) throw PackageException("directory exists");
     ZipPackage& package = RequirePackage();
     pending_ = false;
-    if (package.Writing() && !package.Busy()) Write();
-    else package.MarkChanged(this, true);
+    if (package.Writing() && !package.Busy())
+        Write();
+    else
+        package.MarkChanged(this, true);
 }
 
 void ZipPkgDirectory::Write() {

@@ -93,8 +93,10 @@ uint64_t ZipPkgEntry::PrepareDirectWrite(bool keep_record, bool allow_descriptor
     new_record_->offset = uint64_t(target.Tell());
 
     // An entry written twice in one pass keeps one record, the last.
-    if (earlier) package.WriteDirectory().Replace(earlier, new_record_);
-    else package.WriteDirectory().Add(new_record_);
+    if (earlier)
+        package.WriteDirectory().Replace(earlier, new_record_);
+    else
+        package.WriteDirectory().Add(new_record_);
 
     new_local_ = std::make_unique<LocalHeader>(LocalHeader::FromCentral(*new_record_, descriptor));
     if (!keep) {

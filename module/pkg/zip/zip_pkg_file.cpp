@@ -95,8 +95,10 @@ StreamPtr& ZipPkgFile::OpenWrite(StreamPtr& out, bool raw) {
         // During a pass this also queues an entry the pass wrote already,
         // so that FinishWrite writes it again with this data.
         package.MarkChanged(this, !record_);
-        if (temp_) temp_->Truncate(0);
-        else package.FileSystem().CreateTempFile(temp_);
+        if (temp_)
+            temp_->Truncate(0);
+        else
+            package.FileSystem().CreateTempFile(temp_);
         buf.OpenWriteTemp(temp_);
     } else {
         package.LeaveDuringList(this);
@@ -107,8 +109,7 @@ StreamPtr& ZipPkgFile::OpenWrite(StreamPtr& out, bool raw) {
         } else {
             new_record_->SetCrc(crc_);
         }
-        buf.OpenWriteDirect(package.TargetFile(), new_record_->offset, data_start,
-                            method_ == kDeflated && !raw);
+        buf.OpenWriteDirect(package.TargetFile(), new_record_->offset, data_start, method_ == kDeflated && !raw);
         package.SetBusy(true);
         package.SetWritten();
     }

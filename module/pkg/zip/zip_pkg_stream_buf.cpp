@@ -88,7 +88,8 @@ size_t ZipPkgStreamBuf::ReadSource(char* s, size_t n) {
     const size_t got = io_.Read(s, n);
     if (check_) {
         if (got == 0)
-            throw PackageIOException("Entry data is shorter than its recorded size: " + CharConv::ToUtf8(file_->GetName()));
+            throw PackageIOException("Entry data is shorter than its recorded size: " +
+                                     CharConv::ToUtf8(file_->GetName()));
         crc_ = Crc32(crc_, s, got);
         delivered_ += got;
         if (delivered_ == size_) Verify();
@@ -102,8 +103,10 @@ void ZipPkgStreamBuf::Verify() {
     // A deflate stream that would go on past the recorded size (a zip bomb
     // that claims a small size among them) is refused here, having
     // produced no more than that size.
-    if (!io_.EndsHere()) throw PackageIOException("Entry data is longer than its recorded size: " + CharConv::ToUtf8(file_->GetName()));
-    if (crc_ != expected_crc_) throw PackageIOException("CRC-32 mismatch in entry " + CharConv::ToUtf8(file_->GetName()));
+    if (!io_.EndsHere())
+        throw PackageIOException("Entry data is longer than its recorded size: " + CharConv::ToUtf8(file_->GetName()));
+    if (crc_ != expected_crc_)
+        throw PackageIOException("CRC-32 mismatch in entry " + CharConv::ToUtf8(file_->GetName()));
 }
 
 ZipPkgStreamBuf::int_type ZipPkgStreamBuf::underflow() {
@@ -251,8 +254,10 @@ ZipPkgStreamBuf::pos_type ZipPkgStreamBuf::seekoff(off_type off, std::ios_base::
         throw PackageException("illegal seek parameter");
     MakeSeekable();
     off_type base = 0;
-    if (dir == std::ios_base::cur) base = off_type(now);
-    else if (dir == std::ios_base::end) base = off_type(size_);
+    if (dir == std::ios_base::cur)
+        base = off_type(now);
+    else if (dir == std::ios_base::end)
+        base = off_type(size_);
     return seekpos(pos_type(base + off), std::ios_base::in | std::ios_base::out);
 }
 

@@ -51,7 +51,9 @@ public:
         for (;;) {
             QPDFTokenizer::Token t = tok.readToken(input, "content", true);
             switch (t.getType()) {
-                case QPDFTokenizer::tt_eof: finish(); return targets_.front();
+                case QPDFTokenizer::tt_eof:
+                    finish();
+                    return targets_.front();
                 case QPDFTokenizer::tt_word:
                     if (t.getValue() == "ID") {
                         read_inline_image(tok, input);
@@ -66,16 +68,29 @@ public:
                     if (nesting_.size() < 64) nesting_.push_back({t.getType() == QPDFTokenizer::tt_dict_open, {}});
                     break;
                 case QPDFTokenizer::tt_array_close:
-                case QPDFTokenizer::tt_dict_close: close_nesting(); break;
+                case QPDFTokenizer::tt_dict_close:
+                    close_nesting();
+                    break;
                 case QPDFTokenizer::tt_integer:
                     push(QPDFObjectHandle::newInteger(QUtil::string_to_ll(t.getValue().c_str())));
                     break;
-                case QPDFTokenizer::tt_real: push(QPDFObjectHandle::newReal(t.getValue())); break;
-                case QPDFTokenizer::tt_name: push(QPDFObjectHandle::newName(t.getValue())); break;
-                case QPDFTokenizer::tt_string: push(QPDFObjectHandle::newString(t.getValue())); break;
-                case QPDFTokenizer::tt_bool: push(QPDFObjectHandle::newBool(t.getValue() == "true")); break;
-                case QPDFTokenizer::tt_null: push(QPDFObjectHandle::newNull()); break;
-                default: break;  // bad tokens, braces
+                case QPDFTokenizer::tt_real:
+                    push(QPDFObjectHandle::newReal(t.getValue()));
+                    break;
+                case QPDFTokenizer::tt_name:
+                    push(QPDFObjectHandle::newName(t.getValue()));
+                    break;
+                case QPDFTokenizer::tt_string:
+                    push(QPDFObjectHandle::newString(t.getValue()));
+                    break;
+                case QPDFTokenizer::tt_bool:
+                    push(QPDFObjectHandle::newBool(t.getValue() == "true"));
+                    break;
+                case QPDFTokenizer::tt_null:
+                    push(QPDFObjectHandle::newNull());
+                    break;
+                default:
+                    break;  // bad tokens, braces
             }
         }
     }
@@ -180,7 +195,7 @@ private:
 // is anything not in the table (BI's keys are operands; BX, EX, d0, d1,
 // unknown words).
 void Parser::op(const std::string& o) {
-    using Run = void (*)(Parser& p, const std::string& o, DrawState& s, size_t n);
+    using Run = void (*)(Parser & p, const std::string& o, DrawState& s, size_t n);
     struct Operator {
         size_t operands;
         Run run;
@@ -363,8 +378,10 @@ void Parser::set_ext_gstate(DrawState& s, size_t n) {
     s.gs.ext = e;
     // The entries that also live in the graphics state record.
     if (d.getKey("/LW").isNumber()) s.gs.line_width = d.getKey("/LW").getNumericValue();
-    if (d.getKey("/LC").isInteger()) s.gs.line_cap = int32_t(std::clamp<long long>(d.getKey("/LC").getIntValue(), 0, 2));
-    if (d.getKey("/LJ").isInteger()) s.gs.line_join = int32_t(std::clamp<long long>(d.getKey("/LJ").getIntValue(), 0, 2));
+    if (d.getKey("/LC").isInteger())
+        s.gs.line_cap = int32_t(std::clamp<long long>(d.getKey("/LC").getIntValue(), 0, 2));
+    if (d.getKey("/LJ").isInteger())
+        s.gs.line_join = int32_t(std::clamp<long long>(d.getKey("/LJ").getIntValue(), 0, 2));
     if (d.getKey("/ML").isNumber()) s.gs.miter_limit = d.getKey("/ML").getNumericValue();
     if (d.getKey("/Font").isArray() && d.getKey("/Font").getArrayNItems() == 2) {
         QPDFObjectHandle f = d.getKey("/Font");
@@ -522,7 +539,8 @@ void Parser::set_color(ColorState& c, bool, bool with_space) {
     std::vector<double> comps;
     Ref<PDEPatternRec> pattern;
     for (QPDFObjectHandle h : operands_) {
-        if (h.isNumber()) comps.push_back(h.getNumericValue());
+        if (h.isNumber())
+            comps.push_back(h.getNumericValue());
         else if (h.isName() && !with_space) {
             QPDFObjectHandle p = resource("/Pattern", h.getName());
             if (!p.isNull()) {
@@ -540,8 +558,8 @@ void Parser::set_color(ColorState& c, bool, bool with_space) {
 void Parser::show(const std::string& bytes) {
     DrawState& s = st();
     if (!in_text_) return;
-    std::shared_ptr<const FontInfo> info =
-        s.ts.font ? font_info(s.ts.font->dict, doc_) : font_info(QPDFObjectHandle::newNull(), doc_);
+    std::shared_ptr<const FontInfo> info = s.ts.font ? font_info(s.ts.font->dict, doc_)
+                                                     : font_info(QPDFObjectHandle::newNull(), doc_);
     if (!text_) {
         text_ = new PDETextRec;
         text_->gs = s.gs;
@@ -649,12 +667,13 @@ void Parser::read_inline_image(QPDFTokenizer& tok, std::shared_ptr<InputSource> 
     e->inline_data = data.getValue();
     e->gs = s.gs;
     e->ctm = s.ctm;
-    QPDFObjectHandle cs = dict.count("/CS") ? dict["/CS"] : dict.count("/ColorSpace") ? dict["/ColorSpace"]
-                                                                                         : QPDFObjectHandle();
+    QPDFObjectHandle cs = dict.count("/CS")           ? dict["/CS"]
+                          : dict.count("/ColorSpace") ? dict["/ColorSpace"]
+                                                      : QPDFObjectHandle();
     if (cs.isInitialized() && cs.isName()) {
         std::string n = cs.getName();
-        if (n != "/G" && n != "/RGB" && n != "/CMYK" && n != "/DeviceGray" && n != "/DeviceRGB" &&
-            n != "/DeviceCMYK" && n != "/I" && n != "/Indexed") {
+        if (n != "/G" && n != "/RGB" && n != "/CMYK" && n != "/DeviceGray" && n != "/DeviceRGB" && n != "/DeviceCMYK" &&
+            n != "/I" && n != "/Indexed") {
             QPDFObjectHandle named = resource("/ColorSpace", n);
             if (!named.isNull()) cs = named;
         }

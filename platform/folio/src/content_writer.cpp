@@ -197,8 +197,11 @@ void Writer::segments(const std::vector<PathSeg>& segs, const Matrix& to_user) {
                     out_ += "h\n";
                 }
                 break;
-            case kPDEClosePath: out_ += "h\n"; break;
-            default: break;
+            case kPDEClosePath:
+                out_ += "h\n";
+                break;
+            default:
+                break;
         }
     }
 }
@@ -215,8 +218,8 @@ void Writer::clip(const PDEClipRec* c) {
 
 void Writer::color(const ColorState& c, bool fill) {
     const std::string& fam = c.space ? c.space->family : std::string("DeviceGray");
-    const char* simple = fam == "DeviceGray" ? (fill ? "g" : "G")
-                         : fam == "DeviceRGB" ? (fill ? "rg" : "RG")
+    const char* simple = fam == "DeviceGray"   ? (fill ? "g" : "G")
+                         : fam == "DeviceRGB"  ? (fill ? "rg" : "RG")
                          : fam == "DeviceCMYK" ? (fill ? "k" : "K")
                                                : nullptr;
     size_t want = fam == "DeviceGray" ? 1 : fam == "DeviceRGB" ? 3 : 4;
@@ -350,7 +353,8 @@ void Writer::element(const PDEElementRec& e) {
             marked_props(p.tag, p.dict, p.is_inline, "MP", "DP");
             return;
         }
-        default: break;
+        default:
+            break;
     }
     out_ += "q\n";
     clip(e.clip.get());
@@ -421,7 +425,8 @@ void Writer::element(const PDEElementRec& e) {
             out_ += names_.name("/Shading", "Sh", sh.obj) + " sh\n";
             break;
         }
-        default: break;
+        default:
+            break;
     }
     out_ += "Q\n";
 }

@@ -73,32 +73,58 @@ FolioError core_get_error_code() { return tl_code; }
 
 const char* describe(FolioError code) {
     switch (code) {
-        case kFolioErrNone: return "No error";
-        case kFolioErrNoMemory: return "Out of memory";
-        case kFolioErrNotImplemented: return "Operation not implemented";
-        case kFolioErrBadParameter: return "Bad parameter";
-        case kFolioErrBadRecordSize: return "Bad record size";
-        case kCosErrBadType: return "Wrong object type";
-        case kCosErrBadIndex: return "Index out of range";
-        case kCosErrInvalidObj: return "Invalid object";
-        case kCosErrWrongDocument: return "Object belongs to another document";
-        case kCosErrBadStream: return "Stream data cannot be read";
-        case kCosErrDamaged: return "The file is damaged";
-        case kCosErrExpectedNumber: return "Expected a number";
-        case kFileErrNotFound: return "File not found";
-        case kFileErrOpen: return "File cannot be opened";
-        case kFileErrRead: return "Read error";
-        case kFileErrWrite: return "Write error";
-        case kFileErrBadPath: return "Bad path";
-        case kPDErrBadFile: return "The file is not a readable PDF";
-        case kPDErrNotAuthorized: return "Not authorized";
-        case kPDErrBadPageIndex: return "Page index out of range";
-        case kPDErrSaveFailed: return "The file could not be saved";
-        case kPDErrBadSaveFlags: return "Unsupported save flags";
-        case kPDErrBadPassword: return "Incorrect password";
-        case kPDErrUnknownHandler: return "Unknown security handler";
-        case kPDErrBadSecurityData: return "Bad security data";
-        default: return "PDF library error";
+        case kFolioErrNone:
+            return "No error";
+        case kFolioErrNoMemory:
+            return "Out of memory";
+        case kFolioErrNotImplemented:
+            return "Operation not implemented";
+        case kFolioErrBadParameter:
+            return "Bad parameter";
+        case kFolioErrBadRecordSize:
+            return "Bad record size";
+        case kCosErrBadType:
+            return "Wrong object type";
+        case kCosErrBadIndex:
+            return "Index out of range";
+        case kCosErrInvalidObj:
+            return "Invalid object";
+        case kCosErrWrongDocument:
+            return "Object belongs to another document";
+        case kCosErrBadStream:
+            return "Stream data cannot be read";
+        case kCosErrDamaged:
+            return "The file is damaged";
+        case kCosErrExpectedNumber:
+            return "Expected a number";
+        case kFileErrNotFound:
+            return "File not found";
+        case kFileErrOpen:
+            return "File cannot be opened";
+        case kFileErrRead:
+            return "Read error";
+        case kFileErrWrite:
+            return "Write error";
+        case kFileErrBadPath:
+            return "Bad path";
+        case kPDErrBadFile:
+            return "The file is not a readable PDF";
+        case kPDErrNotAuthorized:
+            return "Not authorized";
+        case kPDErrBadPageIndex:
+            return "Page index out of range";
+        case kPDErrSaveFailed:
+            return "The file could not be saved";
+        case kPDErrBadSaveFlags:
+            return "Unsupported save flags";
+        case kPDErrBadPassword:
+            return "Incorrect password";
+        case kPDErrUnknownHandler:
+            return "Unknown security handler";
+        case kPDErrBadSecurityData:
+            return "Bad security data";
+        default:
+            return "PDF library error";
     }
 }
 const char* core_get_error_string(FolioError code, char* buffer, int32_t size) {
@@ -179,11 +205,16 @@ FolioError code_for_current_exception() {
         throw;
     } catch (const QPDFExc& e) {
         switch (e.getErrorCode()) {
-            case qpdf_e_password: return kPDErrBadPassword;
-            case qpdf_e_damaged_pdf: return kCosErrDamaged;
-            case qpdf_e_system: return kFileErrRead;
-            case qpdf_e_unsupported: return kFolioErrNotImplemented;
-            default: return kPDErrBadFile;
+            case qpdf_e_password:
+                return kPDErrBadPassword;
+            case qpdf_e_damaged_pdf:
+                return kCosErrDamaged;
+            case qpdf_e_system:
+                return kFileErrRead;
+            case qpdf_e_unsupported:
+                return kFolioErrNotImplemented;
+            default:
+                return kPDErrBadFile;
         }
     } catch (const std::bad_alloc&) {
         return kFolioErrNoMemory;

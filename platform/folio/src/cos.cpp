@@ -88,7 +88,8 @@ CosObj new_name(CosDoc doc, bool ind, FolioAtom a) {
 }
 CosObj new_string(CosDoc doc, bool ind, const char* bytes, int64_t len) {
     if (len < 0 || (!bytes && len > 0)) raise(kFolioErrBadParameter);
-    return guarded([&] { return wrap(doc, ind, QPDFObjectHandle::newString(std::string(bytes ? bytes : "", size_t(len)))); });
+    return guarded(
+        [&] { return wrap(doc, ind, QPDFObjectHandle::newString(std::string(bytes ? bytes : "", size_t(len)))); });
 }
 CosObj new_array(CosDoc doc, bool ind, int32_t) {
     return guarded([&] { return wrap(doc, ind, QPDFObjectHandle::newArray()); });
@@ -121,7 +122,9 @@ CosObj new_stream(CosDoc doc, bool, LSStm data, int64_t start, bool not_encoded,
     });
 }
 
-CosType obj_type(CosObj o) { return guarded([&] { return type_of(handle_of(o)); }); }
+CosType obj_type(CosObj o) {
+    return guarded([&] { return type_of(handle_of(o)); });
+}
 
 bool obj_equal(CosObj a, CosObj b) {
     return guarded([&] {
@@ -132,19 +135,33 @@ bool obj_equal(CosObj a, CosObj b) {
         if (x.isIndirect() || y.isIndirect()) return x.isIndirect() && y.isIndirect() && x.getObjGen() == y.getObjGen();
         if (x.isSameObjectAs(y)) return true;
         switch (tx) {
-            case kCosInteger: return x.getIntValue() == y.getIntValue();
-            case kCosFixed: return x.getNumericValue() == y.getNumericValue();
-            case kCosBoolean: return x.getBoolValue() == y.getBoolValue();
-            case kCosName: return x.getName() == y.getName();
-            case kCosString: return x.getStringValue() == y.getStringValue();
-            default: return false;
+            case kCosInteger:
+                return x.getIntValue() == y.getIntValue();
+            case kCosFixed:
+                return x.getNumericValue() == y.getNumericValue();
+            case kCosBoolean:
+                return x.getBoolValue() == y.getBoolValue();
+            case kCosName:
+                return x.getName() == y.getName();
+            case kCosString:
+                return x.getStringValue() == y.getStringValue();
+            default:
+                return false;
         }
     });
 }
-bool obj_is_indirect(CosObj o) { return guarded([&] { return handle_of(o).isIndirect(); }); }
-int32_t obj_id(CosObj o) { return guarded([&] { return int32_t(handle_of(o).getObjectID()); }); }
-int32_t obj_gen(CosObj o) { return guarded([&] { return int32_t(handle_of(o).getGeneration()); }); }
-CosDoc obj_doc(CosObj o) { return guarded([&] { return static_cast<CosDoc>(doc_of(o)); }); }
+bool obj_is_indirect(CosObj o) {
+    return guarded([&] { return handle_of(o).isIndirect(); });
+}
+int32_t obj_id(CosObj o) {
+    return guarded([&] { return int32_t(handle_of(o).getObjectID()); });
+}
+int32_t obj_gen(CosObj o) {
+    return guarded([&] { return int32_t(handle_of(o).getGeneration()); });
+}
+CosDoc obj_doc(CosObj o) {
+    return guarded([&] { return static_cast<CosDoc>(doc_of(o)); });
+}
 
 CosObj obj_copy(CosObj o, CosDoc dest, bool deep) {
     CosDocRec* to = cos_doc_checked(dest);

@@ -87,15 +87,24 @@ QPDFObjectHandle handle_of(CosObj o) {
 CosType type_of(QPDFObjectHandle h) {
     if (!h.isInitialized()) return kCosNull;
     switch (h.getTypeCode()) {
-        case ::ot_integer: return kCosInteger;
-        case ::ot_real: return kCosFixed;
-        case ::ot_boolean: return kCosBoolean;
-        case ::ot_name: return kCosName;
-        case ::ot_string: return kCosString;
-        case ::ot_dictionary: return kCosDict;
-        case ::ot_array: return kCosArray;
-        case ::ot_stream: return kCosStream;
-        default: return kCosNull;
+        case ::ot_integer:
+            return kCosInteger;
+        case ::ot_real:
+            return kCosFixed;
+        case ::ot_boolean:
+            return kCosBoolean;
+        case ::ot_name:
+            return kCosName;
+        case ::ot_string:
+            return kCosString;
+        case ::ot_dictionary:
+            return kCosDict;
+        case ::ot_array:
+            return kCosArray;
+        case ::ot_stream:
+            return kCosStream;
+        default:
+            return kCosNull;
     }
 }
 

@@ -30,7 +30,7 @@ struct CosDocRec {
     std::unordered_map<QPDFObjGen, uint32_t, ObjGenHash> indirect_slots;
     std::map<uint32_t, std::string> strings;  // bytes CosStringValue handed out, per slot
     PDDocRec* pd = nullptr;
-    int16_t minor_version = -1;  // set by CosDocSetMinorVersion; -1 keeps the file's
+    int16_t minor_version = -1;                                    // set by CosDocSetMinorVersion; -1 keeps the file's
     std::map<QPDFObjGen, std::shared_ptr<const void>> font_cache;  // what pde_font read of each font
 };
 

@@ -138,9 +138,10 @@ std::string encode_jpx(const std::string& raw, const Samples& s, double quality,
         c.prec = 8;
         c.sgnd = 0;
     }
-    OPJ_COLOR_SPACE space = s.comps == 1 ? OPJ_CLRSPC_GRAY : s.comps == 3 ? OPJ_CLRSPC_SRGB
-                                                          : s.comps == 4 ? OPJ_CLRSPC_CMYK
-                                                                         : OPJ_CLRSPC_UNSPECIFIED;
+    OPJ_COLOR_SPACE space = s.comps == 1   ? OPJ_CLRSPC_GRAY
+                            : s.comps == 3 ? OPJ_CLRSPC_SRGB
+                            : s.comps == 4 ? OPJ_CLRSPC_CMYK
+                                           : OPJ_CLRSPC_UNSPECIFIED;
     opj_image_t* image = opj_image_create(OPJ_UINT32(s.comps), cp.data(), space);
     if (!image) raise(kFolioErrNoMemory);
     image->x0 = image->y0 = 0;
@@ -193,9 +194,12 @@ tsize_t tiff_write(thandle_t h, tdata_t buf, tsize_t n) {
 }
 toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
     auto* m = static_cast<MemoryTiff*>(h);
-    if (whence == SEEK_SET) m->pos = off;
-    else if (whence == SEEK_CUR) m->pos += off;
-    else m->pos = m->data.size() + off;
+    if (whence == SEEK_SET)
+        m->pos = off;
+    else if (whence == SEEK_CUR)
+        m->pos += off;
+    else
+        m->pos = m->data.size() + off;
     return m->pos;
 }
 int tiff_close(thandle_t) { return 0; }

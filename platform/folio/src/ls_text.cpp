@@ -30,9 +30,12 @@ std::u16string from_bytes(const char* bytes, int32_t length, int32_t encoding) {
     if (!bytes || length <= 0) return {};
     std::string raw(bytes, size_t(length));
     switch (encoding) {
-        case LSEncodingHost: return utf8_to_utf16(QUtil::win_ansi_to_utf8(raw));
-        case LSEncodingPDFDoc: return utf8_to_utf16(QUtil::pdf_doc_to_utf8(raw));
-        case LSEncodingUTF8: return utf8_to_utf16(raw);
+        case LSEncodingHost:
+            return utf8_to_utf16(QUtil::win_ansi_to_utf8(raw));
+        case LSEncodingPDFDoc:
+            return utf8_to_utf16(QUtil::pdf_doc_to_utf8(raw));
+        case LSEncodingUTF8:
+            return utf8_to_utf16(raw);
         case LSEncodingUTF16BE: {
             size_t start = (raw.size() >= 2 && uint8_t(raw[0]) == 0xFE && uint8_t(raw[1]) == 0xFF) ? 2 : 0;
             std::u16string out;
@@ -40,12 +43,15 @@ std::u16string from_bytes(const char* bytes, int32_t length, int32_t encoding) {
                 out += char16_t((uint8_t(raw[i]) << 8) | uint8_t(raw[i + 1]));
             return out;
         }
-        default: raise(kTextErrBadEncoding);
+        default:
+            raise(kTextErrBadEncoding);
     }
 }
 
 LSText t_new() { return text_new({}); }
-LSText t_from_cstring(const char* s) { return text_new(s ? from_bytes(s, int32_t(std::strlen(s)), LSEncodingHost) : u""); }
+LSText t_from_cstring(const char* s) {
+    return text_new(s ? from_bytes(s, int32_t(std::strlen(s)), LSEncodingHost) : u"");
+}
 LSText t_from_bytes(const char* b, int32_t n, int32_t enc) { return text_new(from_bytes(b, n, enc)); }
 LSText t_from_wide(const char16_t* w) { return text_new(w ? std::u16string(w) : u""); }
 LSText t_from_unicode(const void* data, int32_t format) {
@@ -57,9 +63,12 @@ LSText t_from_unicode(const void* data, int32_t format) {
             while (p[n] || p[n + 1]) n += 2;
             return text_new(from_bytes(reinterpret_cast<const char*>(p), int32_t(n), LSEncodingUTF16BE));
         }
-        case LSUnicodeUTF16Host: return text_new(std::u16string(static_cast<const char16_t*>(data)));
-        case LSUnicodeUTF8: return text_new(utf8_to_utf16(static_cast<const char*>(data)));
-        default: raise(kTextErrBadEncoding);
+        case LSUnicodeUTF16Host:
+            return text_new(std::u16string(static_cast<const char16_t*>(data)));
+        case LSUnicodeUTF8:
+            return text_new(utf8_to_utf16(static_cast<const char*>(data)));
+        default:
+            raise(kTextErrBadEncoding);
     }
 }
 
@@ -82,12 +91,14 @@ void* t_unicode_copy(LSText t, int16_t format) {
             b.append(2, '\0');
             return copy_out(b.data(), b.size());
         }
-        case LSUnicodeUTF16Host: return copy_out(s.c_str(), (s.size() + 1) * sizeof(char16_t));
+        case LSUnicodeUTF16Host:
+            return copy_out(s.c_str(), (s.size() + 1) * sizeof(char16_t));
         case LSUnicodeUTF8: {
             std::string u = utf16_to_utf8(s);
             return copy_out(u.c_str(), u.size() + 1);
         }
-        default: raise(kTextErrBadEncoding);
+        default:
+            raise(kTextErrBadEncoding);
     }
 }
 char* t_host_copy(LSText t) {
@@ -99,7 +110,8 @@ char* t_host_copy(LSText t) {
 // text, else UTF-16BE with its mark.
 char* t_pdf_text_copy(LSText t, int32_t* length) {
     std::string out;
-    if (!QUtil::utf8_to_pdf_doc(utf16_to_utf8(text_of(t)), out, '?')) out = QUtil::utf8_to_utf16(utf16_to_utf8(text_of(t)));
+    if (!QUtil::utf8_to_pdf_doc(utf16_to_utf8(text_of(t)), out, '?'))
+        out = QUtil::utf8_to_utf16(utf16_to_utf8(text_of(t)));
     if (length) *length = int32_t(out.size());
     return static_cast<char*>(copy_out(out.c_str(), out.size() + 1));
 }

@@ -74,8 +74,8 @@ std::string lower(std::string s) {
     return s;
 }
 bool names_cmyk(const std::string& n) {
-    for (const char* k : {"cmyk", "swop", "fogra", "japan color", "coated", "uncoated", "sheetfed", "euroscale", "gracol",
-                          "isocoated"})
+    for (const char* k :
+         {"cmyk", "swop", "fogra", "japan color", "coated", "uncoated", "sheetfed", "euroscale", "gracol", "isocoated"})
         if (n.find(k) != std::string::npos) return true;
     return false;
 }
@@ -106,7 +106,8 @@ LCProfile from_name(const char16_t* name) {
         std::string cmyk = file_bytes("/usr/share/color/icc/ghostscript/default_cmyk.icc");
         return cmyk.empty() ? nullptr : adopt(cmyk);
     }
-    if (l.find("gray") != std::string::npos || l.find("grey") != std::string::npos || l.find("dot gain") != std::string::npos) {
+    if (l.find("gray") != std::string::npos || l.find("grey") != std::string::npos ||
+        l.find("dot gain") != std::string::npos) {
         cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
         std::string g = bytes_of(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
         cmsFreeToneCurve(gamma);
@@ -147,10 +148,14 @@ void release(LCProfile p) {
 
 cmsUInt32Number format_of(cmsHPROFILE h) {
     switch (cmsGetColorSpace(h)) {
-        case cmsSigGrayData: return TYPE_GRAY_8;
-        case cmsSigRgbData: return TYPE_RGB_8;
-        case cmsSigCmykData: return TYPE_CMYK_8;
-        default: return 0;
+        case cmsSigGrayData:
+            return TYPE_GRAY_8;
+        case cmsSigRgbData:
+            return TYPE_RGB_8;
+        case cmsSigCmykData:
+            return TYPE_CMYK_8;
+        default:
+            return 0;
     }
 }
 // Interleaved 8-bit samples; intent as ISO 32000 8.6.5.8 numbers them

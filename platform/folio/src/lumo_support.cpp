@@ -36,7 +36,7 @@ struct LSStmRec {
     const char* data = nullptr;
     size_t length = 0;
     size_t pos = 0;
-    LSFile file = nullptr;    // file streams read through a buffer
+    LSFile file = nullptr;  // file streams read through a buffer
     std::vector<char> buffer;
     size_t buf_pos = 0, buf_len = 0;
 };
@@ -76,10 +76,10 @@ Fixed fixed_div(Fixed a, Fixed b) {
 
 // Concatenation as ISO 32000 8.3.4: m1 applied first, then m2.
 void matrix_concat(FixedMatrix* out, const FixedMatrix* m1, const FixedMatrix* m2) {
-    double a1 = m1->a / 65536.0, b1 = m1->b / 65536.0, c1 = m1->c / 65536.0, d1 = m1->d / 65536.0,
-           h1 = m1->h / 65536.0, v1 = m1->v / 65536.0;
-    double a2 = m2->a / 65536.0, b2 = m2->b / 65536.0, c2 = m2->c / 65536.0, d2 = m2->d / 65536.0,
-           h2 = m2->h / 65536.0, v2 = m2->v / 65536.0;
+    double a1 = m1->a / 65536.0, b1 = m1->b / 65536.0, c1 = m1->c / 65536.0, d1 = m1->d / 65536.0, h1 = m1->h / 65536.0,
+           v1 = m1->v / 65536.0;
+    double a2 = m2->a / 65536.0, b2 = m2->b / 65536.0, c2 = m2->c / 65536.0, d2 = m2->d / 65536.0, h2 = m2->h / 65536.0,
+           v2 = m2->v / 65536.0;
     FixedMatrix r;
     r.a = saturate(a1 * a2 + b1 * c2);
     r.b = saturate(a1 * b2 + b1 * d2);
@@ -144,8 +144,8 @@ bool is_sep(char16_t c) { return c == u'\\' || c == u'/'; }
 // "C:\dir\file" or "\\server\share\file" with backslashes only, or empty
 // when the path is not a full path of that form.
 std::u16string foreign_root_path(const std::u16string& w) {
-    bool drive = w.size() >= 3 && ((w[0] >= u'A' && w[0] <= u'Z') || (w[0] >= u'a' && w[0] <= u'z')) &&
-                 w[1] == u':' && is_sep(w[2]);
+    bool drive = w.size() >= 3 && ((w[0] >= u'A' && w[0] <= u'Z') || (w[0] >= u'a' && w[0] <= u'z')) && w[1] == u':' &&
+                 is_sep(w[2]);
     bool unc = w.size() >= 5 && is_sep(w[0]) && is_sep(w[1]) && !is_sep(w[2]) && w[2] != u'?' && w[2] != u'.';
     if ((!drive && !unc) || w.find(u'\0') != std::u16string::npos) return {};
     std::u16string out = w;

@@ -171,8 +171,9 @@ void convert_rows(cairo_surface_t* s, const Geometry& g, int comps, LCProfile pr
             std::memcpy(dst, rgb.data(), rgb.size());
         } else if (comps == 1) {  // no profile could be made: luma
             for (int col = 0; col < g.width; ++col)
-                dst[col] = uint8_t((299 * rgb[size_t(col) * 3] + 587 * rgb[size_t(col) * 3 + 1] +
-                                    114 * rgb[size_t(col) * 3 + 2]) / 1000);
+                dst[col] = uint8_t(
+                    (299 * rgb[size_t(col) * 3] + 587 * rgb[size_t(col) * 3 + 1] + 114 * rgb[size_t(col) * 3 + 2]) /
+                    1000);
         } else {
             for (int col = 0; col < g.width; ++col) {
                 uint8_t c = 255 - rgb[size_t(col) * 3], m = 255 - rgb[size_t(col) * 3 + 1],

@@ -16,8 +16,8 @@ bool file_spec_valid(QPDFObjectHandle h);
 namespace {
 
 QPDFObjectHandle action_dict(FolioAtom type, QPDFObjectHandle filespec) {
-    QPDFObjectHandle a = QPDFObjectHandle::newDictionary({{"/Type", QPDFObjectHandle::newName("/Action")},
-                                                          {"/S", QPDFObjectHandle::newName(name_text(type))}});
+    QPDFObjectHandle a = QPDFObjectHandle::newDictionary(
+        {{"/Type", QPDFObjectHandle::newName("/Action")}, {"/S", QPDFObjectHandle::newName(name_text(type))}});
     if (!filespec.isNull()) a.replaceKey("/F", filespec);
     return a;
 }

@@ -230,12 +230,18 @@ bool page_get_box(PDPage page, FolioAtom name, FixedRect* out) {
     return guarded([&] {
         QPDFPageObjectHelper h(p->page);
         QPDFObjectHandle box;
-        if (key == "/MediaBox") box = h.getMediaBox();
-        else if (key == "/CropBox") box = h.getCropBox(false, true);
-        else if (key == "/TrimBox") box = h.getTrimBox(false, true);
-        else if (key == "/ArtBox") box = h.getArtBox(false, true);
-        else if (key == "/BleedBox") box = h.getBleedBox(false, true);
-        else raise(kFolioErrBadParameter);
+        if (key == "/MediaBox")
+            box = h.getMediaBox();
+        else if (key == "/CropBox")
+            box = h.getCropBox(false, true);
+        else if (key == "/TrimBox")
+            box = h.getTrimBox(false, true);
+        else if (key == "/ArtBox")
+            box = h.getArtBox(false, true);
+        else if (key == "/BleedBox")
+            box = h.getBleedBox(false, true);
+        else
+            raise(kFolioErrBadParameter);
         if (array_rect(box, out)) return true;
         *out = {0, FOLIO_FIXED_ONE * 792, FOLIO_FIXED_ONE * 612, 0};  // no usable media box: US Letter, as readers do
         return false;
@@ -279,10 +285,18 @@ void page_default_matrix(PDPage page, FixedMatrix* out) {
     page_get_crop(page, &c);
     const Fixed one = FOLIO_FIXED_ONE;
     switch (page_get_rotate(page)) {
-        case 90: *out = {0, one, one, 0, -c.bottom, -c.left}; break;
-        case 180: *out = {-one, 0, 0, one, c.right, -c.bottom}; break;
-        case 270: *out = {0, -one, -one, 0, c.top, c.right}; break;
-        default: *out = {one, 0, 0, -one, -c.left, c.top}; break;
+        case 90:
+            *out = {0, one, one, 0, -c.bottom, -c.left};
+            break;
+        case 180:
+            *out = {-one, 0, 0, one, c.right, -c.bottom};
+            break;
+        case 270:
+            *out = {0, -one, -one, 0, c.top, c.right};
+            break;
+        default:
+            *out = {one, 0, 0, -one, -c.left, c.top};
+            break;
     }
 }
 

@@ -35,10 +35,10 @@ struct PDDocRec {
     bool remove_security = false;
     std::set<PDPageRec*> pages;
     std::map<QPDFObjGen, PageContentSlot> page_contents;
-    std::set<QPDFObjGen> open_bookmarks;  // open items that have no kids yet
-    std::string memory_source;            // the bytes a document opened from memory reads
-    std::string memory_image;             // the last save to memory, kept for the copying call
-    std::string draw_image;               // the document as the last sizing draw wrote it
+    std::set<QPDFObjGen> open_bookmarks;               // open items that have no kids yet
+    std::string memory_source;                         // the bytes a document opened from memory reads
+    std::string memory_image;                          // the last save to memory, kept for the copying call
+    std::string draw_image;                            // the document as the last sizing draw wrote it
     std::shared_ptr<folio::StructIndex> struct_index;  // the parent tree while the document is open
     bool outline_counts_stale = false;                 // bookmarks added or opened since the last count
 };

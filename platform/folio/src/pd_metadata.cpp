@@ -36,11 +36,20 @@ const char* kEmptyPacket =
 std::string xml_escape(const std::string& s) {
     std::string out;
     for (char c : s) switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     return out;
 }
@@ -53,8 +62,8 @@ std::string array_kind(const std::string& ns, const std::string& name) {
     if (ns != kDublinCore) return {};
     if (name == "title" || name == "description" || name == "rights") return "Alt";
     if (name == "creator" || name == "date") return "Seq";
-    if (name == "subject" || name == "contributor" || name == "publisher" || name == "language" ||
-        name == "relation" || name == "type")
+    if (name == "subject" || name == "contributor" || name == "publisher" || name == "language" || name == "relation" ||
+        name == "type")
         return "Bag";
     return {};
 }

@@ -92,8 +92,10 @@ void bookmark_set_open(PDBookmark b, bool open) {
     CosDocRec* c = doc_of(b.cos);
     if (!c->pd) raise(kFolioErrBadParameter);
     guarded([&] {
-        if (open) c->pd->open_bookmarks.insert(item.getObjGen());
-        else c->pd->open_bookmarks.erase(item.getObjGen());
+        if (open)
+            c->pd->open_bookmarks.insert(item.getObjGen());
+        else
+            c->pd->open_bookmarks.erase(item.getObjGen());
         item.removeKey("/Count");
         refresh_counts(c->pd);
     });
@@ -135,9 +137,8 @@ PDAction action_from_dest(PDDoc doc, PDViewDest dest) {
     QPDFObjectHandle dst = handle_of(dest.cos);
     if (!dst.isArray() && !dst.isName() && !dst.isString()) raise(kCosErrBadType);
     return guarded([&] {
-        QPDFObjectHandle a = QPDFObjectHandle::newDictionary({{"/Type", QPDFObjectHandle::newName("/Action")},
-                                                              {"/S", QPDFObjectHandle::newName("/GoTo")},
-                                                              {"/D", dst}});
+        QPDFObjectHandle a = QPDFObjectHandle::newDictionary(
+            {{"/Type", QPDFObjectHandle::newName("/Action")}, {"/S", QPDFObjectHandle::newName("/GoTo")}, {"/D", dst}});
         return PDAction{make_obj(d->cos, a)};
     });
 }

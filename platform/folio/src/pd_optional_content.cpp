@@ -80,7 +80,8 @@ public:
             for (const auto& key : pat.getKeys()) {
                 QPDFObjectHandle p = pat.getKey(key);
                 QPDFObjectHandle d = p.isStream() ? p.getDict() : p;
-                if (d.isDictionary() && (resources(d.getKey("/Resources"), depth + 1) || ext_gstate(d.getKey("/ExtGState"))))
+                if (d.isDictionary() &&
+                    (resources(d.getKey("/Resources"), depth + 1) || ext_gstate(d.getKey("/ExtGState"))))
                     return true;
             }
         return false;

@@ -59,9 +59,14 @@ struct Substitute {
     const char* family;
 };
 const Substitute kSubstitutes[] = {
-    {"timesnewroman", "Liberation Serif"}, {"times", "Liberation Serif"},  {"arial", "Liberation Sans"},
-    {"helvetica", "Liberation Sans"},      {"couriernew", "Liberation Mono"}, {"courier", "Liberation Mono"},
-    {"calibri", "Carlito"},                {"cambria", "Caladea"},
+    {"timesnewroman", "Liberation Serif"},
+    {"times", "Liberation Serif"},
+    {"arial", "Liberation Sans"},
+    {"helvetica", "Liberation Sans"},
+    {"couriernew", "Liberation Mono"},
+    {"courier", "Liberation Mono"},
+    {"calibri", "Carlito"},
+    {"cambria", "Caladea"},
 };
 
 // Asks fontconfig for a pattern; answers the file and face index.
@@ -223,7 +228,8 @@ QPDFObjectHandle font_dict(PDSysFontRec* f, QPDF* q) {
         {{"/Type", QPDFObjectHandle::newName("/FontDescriptor")},
          {"/FontName", QPDFObjectHandle::newName(name)},
          {"/Flags", QPDFObjectHandle::newInteger((f->fixed_pitch ? 1 : 0) | 32 | (f->italic ? 64 : 0))},
-         {"/FontBBox", QPDFObjectHandle::newArray({num(f->bbox[0]), num(f->bbox[1]), num(f->bbox[2]), num(f->bbox[3])})},
+         {"/FontBBox",
+          QPDFObjectHandle::newArray({num(f->bbox[0]), num(f->bbox[1]), num(f->bbox[2]), num(f->bbox[3])})},
          {"/ItalicAngle", num(f->italic_angle)},
          {"/Ascent", num(f->ascent)},
          {"/Descent", num(f->descent)},
@@ -302,9 +308,9 @@ bool standard_font_metrics(const std::string& base, const std::u16string (&unico
                            double& ascent, double& descent) {
     std::string s = squeeze(base);
     const char* family = s.rfind("helvetica", 0) == 0 || s.rfind("arial", 0) == 0 ? "Liberation Sans"
-                         : s.rfind("times", 0) == 0                             ? "Liberation Serif"
-                         : s.rfind("courier", 0) == 0                           ? "Liberation Mono"
-                                                                                : nullptr;
+                         : s.rfind("times", 0) == 0                               ? "Liberation Serif"
+                         : s.rfind("courier", 0) == 0                             ? "Liberation Mono"
+                                                                                  : nullptr;
     if (!family) return false;
     std::string file;
     int index = 0;
@@ -313,8 +319,8 @@ bool standard_font_metrics(const std::string& base, const std::u16string (&unico
         if (!FcInit()) return false;
         FcPattern* p = FcPatternCreate();
         FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-        bool bold = s.find("bold") != std::string::npos, italic = s.find("italic") != std::string::npos ||
-                                                                  s.find("oblique") != std::string::npos;
+        bool bold = s.find("bold") != std::string::npos,
+             italic = s.find("italic") != std::string::npos || s.find("oblique") != std::string::npos;
         FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         bool ok = match(p, file, index);

@@ -42,8 +42,10 @@ void read_cmap(const std::string& data, FontInfo& f, bool unicode) {
         if (type == QPDFTokenizer::tt_eof || type == QPDFTokenizer::tt_bad) break;
         if (type == QPDFTokenizer::tt_word) {
             const std::string& w = t.getValue();
-            if (w == "begincodespacerange" || w == "beginbfchar" || w == "beginbfrange") section = w;
-            else if (w.rfind("end", 0) == 0) section.clear();
+            if (w == "begincodespacerange" || w == "beginbfchar" || w == "beginbfrange")
+                section = w;
+            else if (w.rfind("end", 0) == 0)
+                section.clear();
             args.clear();
             continue;
         }
@@ -108,9 +110,12 @@ void base_encoding(const std::string& name, FontInfo& f) {
     for (int c = 0; c < 256; ++c) {
         std::string byte(1, char(c));
         std::string u8;
-        if (name == "MacRomanEncoding") u8 = QUtil::mac_roman_to_utf8(byte);
-        else if (name == "PDFDocEncoding") u8 = QUtil::pdf_doc_to_utf8(byte);
-        else if (name == "WinAnsiEncoding" || c >= 0x20) u8 = QUtil::win_ansi_to_utf8(byte);
+        if (name == "MacRomanEncoding")
+            u8 = QUtil::mac_roman_to_utf8(byte);
+        else if (name == "PDFDocEncoding")
+            u8 = QUtil::pdf_doc_to_utf8(byte);
+        else if (name == "WinAnsiEncoding" || c >= 0x20)
+            u8 = QUtil::win_ansi_to_utf8(byte);
         if (c < 0x20) u8.clear();
         f.simple_unicode[c] = utf8_to_utf16(u8);
     }
@@ -124,7 +129,8 @@ void read_simple(QPDFObjectHandle font, FontInfo& f) {
     f.codespace = {{1, 0, 0xFF}};
     QPDFObjectHandle enc = font.getKey("/Encoding");
     std::string base = f.subtype == "TrueType" ? "WinAnsiEncoding" : "StandardEncoding";
-    if (enc.isName()) base = enc.getName().substr(1);
+    if (enc.isName())
+        base = enc.getName().substr(1);
     else if (enc.isDictionary() && enc.getKey("/BaseEncoding").isName())
         base = enc.getKey("/BaseEncoding").getName().substr(1);
     f.encoding_name = enc.isName() ? base : (enc.isDictionary() ? "Custom" : "");
@@ -132,7 +138,8 @@ void read_simple(QPDFObjectHandle font, FontInfo& f) {
     if (enc.isDictionary() && enc.getKey("/Differences").isArray()) {
         int code = 0;
         for (QPDFObjectHandle item : enc.getKey("/Differences").aitems()) {
-            if (item.isInteger()) code = int(item.getIntValue());
+            if (item.isInteger())
+                code = int(item.getIntValue());
             else if (item.isName() && code >= 0 && code < 256) {
                 std::u16string u = glyph_name_unicode(item.getName().substr(1));
                 if (!u.empty()) f.simple_unicode[code] = u;
@@ -250,8 +257,10 @@ std::shared_ptr<const FontInfo> font_info(QPDFObjectHandle font, CosDocRec* doc)
     if (font.isDictionary()) {
         if (font.getKey("/BaseFont").isName()) f->base_font = font.getKey("/BaseFont").getName().substr(1);
         if (font.getKey("/Subtype").isName()) f->subtype = font.getKey("/Subtype").getName().substr(1);
-        if (f->subtype == "Type0") read_composite(font, *f);
-        else read_simple(font, *f);
+        if (f->subtype == "Type0")
+            read_composite(font, *f);
+        else
+            read_simple(font, *f);
         if (f->subtype == "Type3") {
             f->embedded = true;
             QPDFObjectHandle m = font.getKey("/FontMatrix");
@@ -261,7 +270,8 @@ std::shared_ptr<const FontInfo> font_info(QPDFObjectHandle font, CosDocRec* doc)
             // A Type 3 font's box is in glyph space too; ascent and descent
             // (kept in thousandths of text space) follow it.
             QPDFObjectHandle b = font.getKey("/FontBBox");
-            if (b.isArray() && b.getArrayNItems() == 4 && b.getArrayItem(1).isNumber() && b.getArrayItem(3).isNumber()) {
+            if (b.isArray() && b.getArrayNItems() == 4 && b.getArrayItem(1).isNumber() &&
+                b.getArrayItem(3).isNumber()) {
                 f->ascent = b.getArrayItem(3).getNumericValue() * f->glyph_scale * 1000;
                 f->descent = b.getArrayItem(1).getNumericValue() * f->glyph_scale * 1000;
             }
@@ -281,23 +291,89 @@ std::shared_ptr<const FontInfo> font_info(QPDFObjectHandle font, CosDocRec* doc)
 
 std::u16string glyph_name_unicode(const std::string& name) {
     static const std::unordered_map<std::string, char16_t> names = {
-        {"space", 0x20}, {"exclam", 0x21}, {"quotedbl", 0x22}, {"numbersign", 0x23}, {"dollar", 0x24},
-        {"percent", 0x25}, {"ampersand", 0x26}, {"quotesingle", 0x27}, {"quoteright", 0x2019},
-        {"parenleft", 0x28}, {"parenright", 0x29}, {"asterisk", 0x2A}, {"plus", 0x2B}, {"comma", 0x2C},
-        {"hyphen", 0x2D}, {"minus", 0x2212}, {"period", 0x2E}, {"slash", 0x2F}, {"zero", 0x30}, {"one", 0x31},
-        {"two", 0x32}, {"three", 0x33}, {"four", 0x34}, {"five", 0x35}, {"six", 0x36}, {"seven", 0x37},
-        {"eight", 0x38}, {"nine", 0x39}, {"colon", 0x3A}, {"semicolon", 0x3B}, {"less", 0x3C}, {"equal", 0x3D},
-        {"greater", 0x3E}, {"question", 0x3F}, {"at", 0x40}, {"bracketleft", 0x5B}, {"backslash", 0x5C},
-        {"bracketright", 0x5D}, {"asciicircum", 0x5E}, {"underscore", 0x5F}, {"grave", 0x60},
-        {"quoteleft", 0x2018}, {"braceleft", 0x7B}, {"bar", 0x7C}, {"braceright", 0x7D}, {"asciitilde", 0x7E},
-        {"bullet", 0x2022}, {"endash", 0x2013}, {"emdash", 0x2014}, {"quotedblleft", 0x201C},
-        {"quotedblright", 0x201D}, {"quotesinglbase", 0x201A}, {"quotedblbase", 0x201E}, {"ellipsis", 0x2026},
-        {"Euro", 0x20AC}, {"trademark", 0x2122}, {"copyright", 0xA9}, {"registered", 0xAE}, {"degree", 0xB0},
-        {"nbspace", 0xA0}, {"section", 0xA7}, {"paragraph", 0xB6}, {"dagger", 0x2020}, {"daggerdbl", 0x2021},
-        {"fi", 0xFB01}, {"fl", 0xFB02}, {"ff", 0xFB00}, {"ffi", 0xFB03}, {"ffl", 0xFB04},
-        {"periodcentered", 0xB7}, {"multiply", 0xD7}, {"divide", 0xF7}, {"germandbls", 0xDF},
-        {"adieresis", 0xE4}, {"odieresis", 0xF6}, {"udieresis", 0xFC}, {"Adieresis", 0xC4}, {"Odieresis", 0xD6},
-        {"Udieresis", 0xDC}, {"eacute", 0xE9}, {"egrave", 0xE8}, {"agrave", 0xE0}, {"ccedilla", 0xE7},
+        {"space", 0x20},
+        {"exclam", 0x21},
+        {"quotedbl", 0x22},
+        {"numbersign", 0x23},
+        {"dollar", 0x24},
+        {"percent", 0x25},
+        {"ampersand", 0x26},
+        {"quotesingle", 0x27},
+        {"quoteright", 0x2019},
+        {"parenleft", 0x28},
+        {"parenright", 0x29},
+        {"asterisk", 0x2A},
+        {"plus", 0x2B},
+        {"comma", 0x2C},
+        {"hyphen", 0x2D},
+        {"minus", 0x2212},
+        {"period", 0x2E},
+        {"slash", 0x2F},
+        {"zero", 0x30},
+        {"one", 0x31},
+        {"two", 0x32},
+        {"three", 0x33},
+        {"four", 0x34},
+        {"five", 0x35},
+        {"six", 0x36},
+        {"seven", 0x37},
+        {"eight", 0x38},
+        {"nine", 0x39},
+        {"colon", 0x3A},
+        {"semicolon", 0x3B},
+        {"less", 0x3C},
+        {"equal", 0x3D},
+        {"greater", 0x3E},
+        {"question", 0x3F},
+        {"at", 0x40},
+        {"bracketleft", 0x5B},
+        {"backslash", 0x5C},
+        {"bracketright", 0x5D},
+        {"asciicircum", 0x5E},
+        {"underscore", 0x5F},
+        {"grave", 0x60},
+        {"quoteleft", 0x2018},
+        {"braceleft", 0x7B},
+        {"bar", 0x7C},
+        {"braceright", 0x7D},
+        {"asciitilde", 0x7E},
+        {"bullet", 0x2022},
+        {"endash", 0x2013},
+        {"emdash", 0x2014},
+        {"quotedblleft", 0x201C},
+        {"quotedblright", 0x201D},
+        {"quotesinglbase", 0x201A},
+        {"quotedblbase", 0x201E},
+        {"ellipsis", 0x2026},
+        {"Euro", 0x20AC},
+        {"trademark", 0x2122},
+        {"copyright", 0xA9},
+        {"registered", 0xAE},
+        {"degree", 0xB0},
+        {"nbspace", 0xA0},
+        {"section", 0xA7},
+        {"paragraph", 0xB6},
+        {"dagger", 0x2020},
+        {"daggerdbl", 0x2021},
+        {"fi", 0xFB01},
+        {"fl", 0xFB02},
+        {"ff", 0xFB00},
+        {"ffi", 0xFB03},
+        {"ffl", 0xFB04},
+        {"periodcentered", 0xB7},
+        {"multiply", 0xD7},
+        {"divide", 0xF7},
+        {"germandbls", 0xDF},
+        {"adieresis", 0xE4},
+        {"odieresis", 0xF6},
+        {"udieresis", 0xFC},
+        {"Adieresis", 0xC4},
+        {"Odieresis", 0xD6},
+        {"Udieresis", 0xDC},
+        {"eacute", 0xE9},
+        {"egrave", 0xE8},
+        {"agrave", 0xE0},
+        {"ccedilla", 0xE7},
     };
     if (name.size() == 1 && std::isalpha(uint8_t(name[0]))) return std::u16string(1, char16_t(name[0]));
     auto it = names.find(name);

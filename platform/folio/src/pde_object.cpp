@@ -127,10 +127,14 @@ Ref<PDEColorSpaceRec> space_from_object(QPDFObjectHandle obj, CosDocRec* doc) {
     s->obj = obj;
     if (obj.isName()) {
         std::string n = obj.getName().substr(1);
-        if (n == "G") n = "DeviceGray";
-        else if (n == "RGB") n = "DeviceRGB";
-        else if (n == "CMYK") n = "DeviceCMYK";
-        else if (n == "I") n = "Indexed";
+        if (n == "G")
+            n = "DeviceGray";
+        else if (n == "RGB")
+            n = "DeviceRGB";
+        else if (n == "CMYK")
+            n = "DeviceCMYK";
+        else if (n == "I")
+            n = "Indexed";
         s->family = n;
     } else if (obj.isArray() && obj.getArrayNItems() > 0 && obj.getArrayItem(0).isName()) {
         s->family = obj.getArrayItem(0).getName().substr(1);
@@ -214,7 +218,9 @@ Box PDEPathRec::bbox() const {
     for (const PathSeg& s : segs) {
         switch (s.op) {
             case kPDEMoveTo:
-            case kPDELineTo: b.add(s.p[0], s.p[1]); break;
+            case kPDELineTo:
+                b.add(s.p[0], s.p[1]);
+                break;
             case kPDECurveTo:
                 for (int i = 0; i < 6; i += 2) b.add(s.p[i], s.p[i + 1]);
                 break;
@@ -222,7 +228,8 @@ Box PDEPathRec::bbox() const {
                 b.add(s.p[0], s.p[1]);
                 b.add(s.p[0] + s.p[2], s.p[1] + s.p[3]);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return b;

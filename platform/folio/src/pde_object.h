@@ -44,7 +44,7 @@ struct Matrix {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
     // This transform followed by next (ISO 32000 8.3.4: M' = this x next).
     Matrix then(const Matrix& n) const {
-        return {a * n.a + b * n.c, a * n.b + b * n.d, c * n.a + d * n.c,
+        return {a * n.a + b * n.c, a * n.b + b * n.d,       c * n.a + d * n.c,
                 c * n.b + d * n.d, e * n.a + f * n.c + n.e, e * n.b + f * n.d + n.f};
     }
     void apply(double x, double y, double& ox, double& oy) const {
@@ -121,9 +121,9 @@ private:
 // qpdf's handle queries are not const, so the handles below are mutable.
 struct PDEColorSpaceRec : PDEObjectRec {
     PDEColorSpaceRec() : PDEObjectRec(kPDEColorSpace) {}
-    std::string family;          // "DeviceRGB", "ICCBased", "Indexed", "Pattern" ...
-    mutable QPDFObjectHandle obj;        // the name or the array
-    Ref<PDEColorSpaceRec> base;  // of an Indexed space, made on first use
+    std::string family;            // "DeviceRGB", "ICCBased", "Indexed", "Pattern" ...
+    mutable QPDFObjectHandle obj;  // the name or the array
+    Ref<PDEColorSpaceRec> base;    // of an Indexed space, made on first use
     int32_t components() const;
 };
 Ref<PDEColorSpaceRec> device_space(const std::string& family);
@@ -219,9 +219,9 @@ struct PDETextRec : PDEElementRec {
 
 struct PDEImageRec : PDEElementRec {
     PDEImageRec() : PDEElementRec(kPDEImage) {}
-    mutable QPDFObjectHandle stream;     // an image XObject, or null for an inline image
+    mutable QPDFObjectHandle stream;  // an image XObject, or null for an inline image
     mutable QPDFObjectHandle inline_dict;
-    std::string inline_data;     // the bytes between ID and EI
+    std::string inline_data;  // the bytes between ID and EI
     Ref<PDEColorSpaceRec> space;
     Box bbox() const override;
     Ref<PDEElementRec> copy() const override;
@@ -231,16 +231,16 @@ struct PDEFormRec : PDEElementRec {
     PDEFormRec() : PDEElementRec(kPDEForm) {}
     mutable QPDFObjectHandle stream;
     mutable QPDFObjectHandle resources;  // where its names resolve when it has none of its own
-    Ref<PDEContentRec> content;  // read on first use
+    Ref<PDEContentRec> content;          // read on first use
     Box bbox() const override;
     Ref<PDEElementRec> copy() const override;
 };
 
 struct PDEContainerRec : PDEElementRec {
     PDEContainerRec() : PDEElementRec(kPDEContainer) {}
-    std::string tag;             // without the slash
-    mutable QPDFObjectHandle dict;       // null for BMC
-    bool is_inline = true;       // written inline, or through /Properties
+    std::string tag;                // without the slash
+    mutable QPDFObjectHandle dict;  // null for BMC
+    bool is_inline = true;          // written inline, or through /Properties
     Ref<PDEContentRec> content;
     Box bbox() const override;
     Ref<PDEElementRec> copy() const override;

@@ -16,8 +16,10 @@ double code_advance(const FontInfo& f, const TextRun& r, const FontInfo::Code& c
 Matrix char_matrix(const TextRun& r, const FontInfo& f, const std::vector<FontInfo::Code>& codes, size_t k) {
     double x = 0, y = 0;
     for (size_t i = 0; i < k && i < codes.size(); ++i) {
-        if (f.vertical) y -= r.size + r.char_spacing;
-        else x += code_advance(f, r, codes[i]);
+        if (f.vertical)
+            y -= r.size + r.char_spacing;
+        else
+            x += code_advance(f, r, codes[i]);
     }
     return Matrix{1, 0, 0, 1, x, y}.then(r.tm);
 }
@@ -42,8 +44,10 @@ Box run_box(const TextRun& r, CosDocRec* doc) {
         Matrix trm = scale.then(Matrix{1, 0, 0, 1, x, y}.then(r.tm));
         double w = f->vertical ? 1.0 : f->width(c.code) * f->glyph_scale;
         b.add_transformed(trm, 0, f->descent / 1000.0, w, f->ascent / 1000.0);
-        if (f->vertical) y -= r.size + r.char_spacing;
-        else x += code_advance(*f, r, c);
+        if (f->vertical)
+            y -= r.size + r.char_spacing;
+        else
+            x += code_advance(*f, r, c);
     }
     return b;
 }

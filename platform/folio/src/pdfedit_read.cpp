@@ -36,8 +36,10 @@ PDEElementRec* element_of(PDEObject o) {
         case kPDEForm:
         case kPDEContainer:
         case kPDEPlace:
-        case kPDEShading: return static_cast<PDEElementRec*>(r);
-        default: raise(kPDEErrWrongKind);
+        case kPDEShading:
+            return static_cast<PDEElementRec*>(r);
+        default:
+            raise(kPDEErrWrongKind);
     }
 }
 
@@ -144,8 +146,9 @@ int32_t run_num_chars(PDEText t, int32_t run) {
 int32_t text_get_text(PDEText t, uint32_t flags, int32_t index, char* buffer) {
     PDETextRec* r = text_of_obj(t);
     Located l = guarded([&] { return locate(r, flags, index); });
-    std::string bytes = l.ch < 0 ? l.run->bytes
-                                 : l.run->bytes.substr(l.codes[size_t(l.ch)].offset, size_t(l.codes[size_t(l.ch)].bytes));
+    std::string bytes = l.ch < 0
+                            ? l.run->bytes
+                            : l.run->bytes.substr(l.codes[size_t(l.ch)].offset, size_t(l.codes[size_t(l.ch)].bytes));
     if (buffer) std::memcpy(buffer, bytes.data(), bytes.size());
     return int32_t(bytes.size());
 }
@@ -158,9 +161,8 @@ void text_state(PDEText t, uint32_t flags, int32_t index, PDETextState* out, siz
     check_size<PDETextState>(size);
     PDETextRec* r = text_of_obj(t);
     const TextRun* run = guarded([&] { return locate(r, flags, index).run; });
-    *out = PDETextState{kPDETextStateFontSize, fixed_of(run->char_spacing), fixed_of(run->word_spacing),
-                        run->render,           fixed_of(run->size),         int32_t(run->hscale),
-                        fixed_of(run->rise)};
+    *out = PDETextState{kPDETextStateFontSize, fixed_of(run->char_spacing), fixed_of(run->word_spacing), run->render,
+                        fixed_of(run->size),   int32_t(run->hscale),        fixed_of(run->rise)};
 }
 void text_gstate(PDEText t, uint32_t flags, int32_t index, PDEGraphicState* out, size_t size) {
     if (!out) raise(kFolioErrBadParameter);
@@ -243,10 +245,14 @@ PDEPathRec* path_of_obj(PDEPath p) { return pde_as<PDEPathRec>(p, kPDEPath); }
 int points_of(int32_t op) {
     switch (op) {
         case kPDEMoveTo:
-        case kPDELineTo: return 1;
-        case kPDECurveTo: return 3;
-        case kPDERect: return 2;
-        default: return 0;
+        case kPDELineTo:
+            return 1;
+        case kPDECurveTo:
+            return 3;
+        case kPDERect:
+            return 2;
+        default:
+            return 0;
     }
 }
 // Answers the bytes the data takes; copies as much as fits when a buffer is given.

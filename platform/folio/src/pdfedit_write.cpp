@@ -24,8 +24,10 @@ PDEElementRec* element_of(PDEObject o) {
         case kPDEForm:
         case kPDEContainer:
         case kPDEPlace:
-        case kPDEShading: return static_cast<PDEElementRec*>(r);
-        default: raise(kPDEErrWrongKind);
+        case kPDEShading:
+            return static_cast<PDEElementRec*>(r);
+        default:
+            raise(kPDEErrWrongKind);
     }
 }
 
@@ -106,7 +108,9 @@ void transform_segments(std::vector<PathSeg>& segs, const Matrix& m) {
     std::vector<PathSeg> out;
     for (PathSeg s : segs) {
         if (s.op == kPDERect && (m.b != 0 || m.c != 0)) {
-            double pts[4][2] = {{s.p[0], s.p[1]}, {s.p[0] + s.p[2], s.p[1]}, {s.p[0] + s.p[2], s.p[1] + s.p[3]},
+            double pts[4][2] = {{s.p[0], s.p[1]},
+                                {s.p[0] + s.p[2], s.p[1]},
+                                {s.p[0] + s.p[2], s.p[1] + s.p[3]},
                                 {s.p[0], s.p[1] + s.p[3]}};
             for (int i = 0; i < 4; ++i) {
                 PathSeg l{i == 0 ? kPDEMoveTo : kPDELineTo, {}};
@@ -148,7 +152,9 @@ void elem_set_matrix(PDEElement e, const FixedMatrix* m) {
                 run.stroke = run.stroke.then(n);
             }
             break;
-        default: r->ctm = n; break;
+        default:
+            r->ctm = n;
+            break;
     }
 }
 void elem_set_gstate(PDEElement e, const PDEGraphicState* g, size_t size) {
@@ -183,9 +189,13 @@ void path_add_segment(PDEPath p, int32_t op, Fixed x1, Fixed y1, Fixed x2, Fixed
         case kPDEMoveTo:
         case kPDELineTo:
         case kPDECurveTo:
-        case kPDERect: break;
-        case kPDEClosePath: std::memset(s.p, 0, sizeof s.p); break;
-        default: raise(kFolioErrBadParameter);
+        case kPDERect:
+            break;
+        case kPDEClosePath:
+            std::memset(s.p, 0, sizeof s.p);
+            break;
+        default:
+            raise(kFolioErrBadParameter);
     }
     r->segs.push_back(s);
 }
@@ -197,7 +207,9 @@ void path_set_data(PDEPath p, const int32_t* data, int32_t size) {
     size_t n = size_t(size) / 4;
     for (size_t i = 0; i < n;) {
         int32_t op = data[i++];
-        int words = op == kPDEMoveTo || op == kPDELineTo ? 2 : op == kPDECurveTo ? 6 : op == kPDERect ? 4
+        int words = op == kPDEMoveTo || op == kPDELineTo ? 2
+                    : op == kPDECurveTo                  ? 6
+                    : op == kPDERect                     ? 4
                     : op == kPDEClosePath                ? 0
                                                          : -1;
         if (words < 0 || i + size_t(words) > n) raise(kFolioErrBadParameter);
@@ -272,8 +284,10 @@ PDEImage image_create(const PDEImageAttrs* attrs, size_t attrs_size, const Fixed
         dict.replaceKey("/Width", QPDFObjectHandle::newInteger(attrs->width));
         dict.replaceKey("/Height", QPDFObjectHandle::newInteger(attrs->height));
         dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(mask ? 1 : attrs->bitsPerComponent));
-        if (mask) dict.replaceKey("/ImageMask", QPDFObjectHandle::newBool(true));
-        else dict.replaceKey("/ColorSpace", cs->obj);
+        if (mask)
+            dict.replaceKey("/ImageMask", QPDFObjectHandle::newBool(true));
+        else
+            dict.replaceKey("/ColorSpace", cs->obj);
         std::string bytes(static_cast<const char*>(data), size_t(length));
         Samples samples{attrs->width, attrs->height, mask ? 1 : cs->components(), mask ? 1 : attrs->bitsPerComponent};
         std::vector<QPDFObjectHandle> names, parms;
@@ -294,9 +308,9 @@ PDEImage image_create(const PDEImageAttrs* attrs, size_t attrs_size, const Fixed
         } else {
             bool any_parms = false;
             for (auto& p : parms) any_parms |= !p.isNull();
-            s.replaceStreamData(bytes, n == 1 ? names[0] : QPDFObjectHandle::newArray(names),
-                                any_parms ? (n == 1 ? parms[0] : QPDFObjectHandle::newArray(parms))
-                                          : QPDFObjectHandle::newNull());
+            s.replaceStreamData(
+                bytes, n == 1 ? names[0] : QPDFObjectHandle::newArray(names),
+                any_parms ? (n == 1 ? parms[0] : QPDFObjectHandle::newArray(parms)) : QPDFObjectHandle::newNull());
         }
         for (const auto& key : dict.getKeys()) s.getDict().replaceKey(key, dict.getKey(key));
         auto* r = new PDEImageRec;
@@ -354,8 +368,8 @@ PDEText text_create() { return new PDETextRec; }
 // Adds a run before run index (FOLIO_AFTER_LAST or the run count: after the
 // last). The matrices are in content space.
 void text_add(PDEText t, uint32_t, int32_t index, const uint8_t* bytes, int32_t length, PDEFont font,
-              const PDEGraphicState* gs, size_t gs_size, const PDETextState* ts, size_t ts_size,
-              const FixedMatrix* tm, const FixedMatrix* stroke) {
+              const PDEGraphicState* gs, size_t gs_size, const PDETextState* ts, size_t ts_size, const FixedMatrix* tm,
+              const FixedMatrix* stroke) {
     PDETextRec* r = text_of_obj(t);
     if ((!bytes && length > 0) || length < 0 || !tm) raise(kFolioErrBadParameter);
     TextRun run;
@@ -381,8 +395,8 @@ void text_add(PDEText t, uint32_t, int32_t index, const uint8_t* bytes, int32_t 
     run.tm = from_fixed(*tm);
     if (stroke) run.stroke = from_fixed(*stroke);
     size_t at = index == FOLIO_AFTER_LAST || index >= int32_t(r->runs.size()) ? r->runs.size()
-                : index < 0                                                 ? 0
-                                                                            : size_t(index);
+                : index < 0                                                   ? 0
+                                                                              : size_t(index);
     if (r->runs.empty()) r->gs = run.gs;
     r->runs.insert(r->runs.begin() + std::ptrdiff_t(at), std::move(run));
 }

@@ -16,8 +16,8 @@ QPDFObjectHandle struct_root(PDDocRec* d, bool create) {
     QPDFObjectHandle catalog = q.getRoot();
     QPDFObjectHandle root = catalog.getKey("/StructTreeRoot");
     if (root.isDictionary() || !create) return root;
-    root = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /StructTreeRoot /K [] /ParentTree << /Nums [] >> /ParentTreeNextKey 0 >>"));
+    root = q.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /StructTreeRoot /K [] /ParentTree << /Nums [] >> /ParentTreeNextKey 0 >>"));
     catalog.replaceKey("/StructTreeRoot", root);
     QPDFObjectHandle mark = catalog.getKey("/MarkInfo");
     if (!mark.isDictionary()) {
@@ -47,7 +47,8 @@ int32_t kid_count(QPDFObjectHandle node) {
 }
 QPDFObjectHandle kid_at(QPDFObjectHandle node, int32_t index) {
     QPDFObjectHandle k = node.getKey("/K");
-    if (k.isArray()) return index >= 0 && index < k.getArrayNItems() ? k.getArrayItem(index) : QPDFObjectHandle::newNull();
+    if (k.isArray())
+        return index >= 0 && index < k.getArrayNItems() ? k.getArrayItem(index) : QPDFObjectHandle::newNull();
     return index == 0 && !k.isNull() ? k : QPDFObjectHandle::newNull();
 }
 void set_kids(QPDFObjectHandle node, const std::vector<QPDFObjectHandle>& kids) {
@@ -61,8 +62,10 @@ void add_kid(QPDFObjectHandle node, int32_t index, QPDFObjectHandle kid) {
         node.replaceKey("/K", k);
     }
     int n = k.getArrayNItems();
-    if (index == FOLIO_AFTER_LAST || index >= n) k.appendItem(kid);
-    else k.insertItem(index < 0 ? 0 : index, kid);
+    if (index == FOLIO_AFTER_LAST || index >= n)
+        k.appendItem(kid);
+    else
+        k.insertItem(index < 0 ? 0 : index, kid);
 }
 
 struct StructIndex {
@@ -78,8 +81,7 @@ constexpr size_t kTreeFanout = 64;
 
 // Pairs of every /Nums under node; a node met twice (a loop) or too deep is
 // left out.
-void collect(QPDFObjectHandle node, std::map<int32_t, QPDFObjectHandle>& out, std::set<QPDFObjGen>& seen,
-             int depth) {
+void collect(QPDFObjectHandle node, std::map<int32_t, QPDFObjectHandle>& out, std::set<QPDFObjGen>& seen, int depth) {
     if (!node.isDictionary() || depth > 32) return;
     if (node.isIndirect() && !seen.insert(node.getObjGen()).second) return;
     QPDFObjectHandle nums = node.getKey("/Nums");
@@ -141,7 +143,8 @@ QPDFObjectHandle build_number_tree(QPDF& q, const std::vector<std::pair<int32_t,
     };
     std::vector<TreeNode> level = split(entries.size(), [&](size_t from, size_t to) {
         int32_t lo = entries[from].first, hi = entries[to - 1].first;
-        QPDFObjectHandle leaf = QPDFObjectHandle::newDictionary({{"/Limits", limits(lo, hi)}, {"/Nums", nums_of(from, to)}});
+        QPDFObjectHandle leaf = QPDFObjectHandle::newDictionary(
+            {{"/Limits", limits(lo, hi)}, {"/Nums", nums_of(from, to)}});
         return TreeNode{q.makeIndirectObject(leaf), lo, hi};
     });
     auto kids_of_level = [&](size_t from, size_t to) {
@@ -152,8 +155,8 @@ QPDFObjectHandle build_number_tree(QPDF& q, const std::vector<std::pair<int32_t,
     while (level.size() > fanout) {
         level = split(level.size(), [&](size_t from, size_t to) {
             int32_t lo = level[from].lo, hi = level[to - 1].hi;
-            QPDFObjectHandle mid =
-                QPDFObjectHandle::newDictionary({{"/Limits", limits(lo, hi)}, {"/Kids", kids_of_level(from, to)}});
+            QPDFObjectHandle mid = QPDFObjectHandle::newDictionary(
+                {{"/Limits", limits(lo, hi)}, {"/Kids", kids_of_level(from, to)}});
             return TreeNode{q.makeIndirectObject(mid), lo, hi};
         });
     }

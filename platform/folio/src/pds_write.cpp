@@ -41,8 +41,7 @@ void detach(QPDFObjectHandle kid) {
     QPDFObjectHandle old = kid.getKey("/P");
     if (!old.isDictionary()) return;
     auto kids = kids_of(old);
-    kids.erase(std::remove_if(kids.begin(), kids.end(), [&](QPDFObjectHandle k) { return same(k, kid); }),
-               kids.end());
+    kids.erase(std::remove_if(kids.begin(), kids.end(), [&](QPDFObjectHandle k) { return same(k, kid); }), kids.end());
     set_kids(old, kids);
     kid.removeKey("/P");
 }
@@ -101,9 +100,11 @@ int32_t max_mcid(PDEContentRec* c) {
 // Gives the container its own inline property list with the MCID.
 void set_mcid(PDEContainerRec* mc, int32_t mcid) {
     QPDFObjectHandle d = mc->dict.isInitialized() && mc->dict.isDictionary() ? mc->dict.shallowCopy()
-                                                                              : QPDFObjectHandle::newDictionary();
-    if (mcid >= 0) d.replaceKey("/MCID", QPDFObjectHandle::newInteger(mcid));
-    else d.removeKey("/MCID");
+                                                                             : QPDFObjectHandle::newDictionary();
+    if (mcid >= 0)
+        d.replaceKey("/MCID", QPDFObjectHandle::newInteger(mcid));
+    else
+        d.removeKey("/MCID");
     mc->dict = d;
     mc->is_inline = true;
 }
@@ -123,8 +124,8 @@ void insert_mc_kid(PDSElement elem, CosObj page, PDEContainer container, int32_t
         }
         // A container keeps its MCID while no other element holds it.
         int32_t mcid = mcid_of(mc);
-        if (mcid < 0 || (mcid < arr.getArrayNItems() && arr.getArrayItem(mcid).isDictionary() &&
-                         !same(arr.getArrayItem(mcid), e)))
+        if (mcid < 0 ||
+            (mcid < arr.getArrayNItems() && arr.getArrayItem(mcid).isDictionary() && !same(arr.getArrayItem(mcid), e)))
             mcid = std::max(arr.getArrayNItems(), max_mcid(page_content_for(d, pg)) + 1);
         set_mcid(mc, mcid);
         while (arr.getArrayNItems() <= mcid) arr.appendItem(QPDFObjectHandle::newNull());
@@ -136,8 +137,9 @@ void insert_mc_kid(PDSElement elem, CosObj page, PDEContainer container, int32_t
         if (!own.isDictionary() || same(own, pg))
             kid = QPDFObjectHandle::newInteger(mcid);
         else
-            kid = QPDFObjectHandle::newDictionary(
-                {{"/Type", QPDFObjectHandle::newName("/MCR")}, {"/Pg", pg}, {"/MCID", QPDFObjectHandle::newInteger(mcid)}});
+            kid = QPDFObjectHandle::newDictionary({{"/Type", QPDFObjectHandle::newName("/MCR")},
+                                                   {"/Pg", pg},
+                                                   {"/MCID", QPDFObjectHandle::newInteger(mcid)}});
         add_kid(e, index, kid);
     });
 }
@@ -221,7 +223,7 @@ void add_attr(PDSElement elem, PDSAttrObj attr) {
     QPDFObjectHandle e = elem_dict(elem), a = elem_dict(attr);
     guarded([&] {
         QPDFObjectHandle old = e.getKey("/A");
-        std::vector<QPDFObjectHandle> list = old.isArray() ? old.getArrayAsVector()
+        std::vector<QPDFObjectHandle> list = old.isArray()  ? old.getArrayAsVector()
                                              : old.isNull() ? std::vector<QPDFObjectHandle>{}
                                                             : std::vector<QPDFObjectHandle>{old};
         list.push_back(a);

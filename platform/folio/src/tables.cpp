@@ -59,8 +59,7 @@ void register_all_tables() {
 }  // namespace folio
 
 // The services the library builds on must be up before it starts.
-extern "C" __attribute__((visibility("default"))) int FolioInitFriends(FolioInitData* data,
-                                                                       FolioFriendsData* friends) {
+extern "C" __attribute__((visibility("default"))) int FolioInitFriends(FolioInitData* data, FolioFriendsData* friends) {
     if (!data || data->size < 8 || data->size > 0x40000) return -1;
     if (!friends || !friends->getProc) return -2;
     for (const char* service : {"Tint", "Quill", "Ochre", "Fontwell", "TUKUtils"}) {

@@ -4,7 +4,7 @@
 namespace {
 support::Service service("Fontwell");
 constexpr int32_t kVersion = 138;
-}
+}  // namespace
 
 SUPPORT_EXPORT int32_t FWInit(TUKGetProcFn broker, int32_t version, void*, void* record) {
     auto* r = static_cast<const FontEngineInitRecord*>(record);

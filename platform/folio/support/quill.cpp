@@ -4,7 +4,7 @@
 namespace {
 support::Service service("Quill");
 constexpr int32_t kOldestVersion = 0x70000;
-}
+}  // namespace
 
 SUPPORT_EXPORT int32_t QuillInitialize(TUKGetProcFn broker, int32_t version, void*, void*) {
     if (version < kOldestVersion || !service.needs(broker, "Tint")) return 0;

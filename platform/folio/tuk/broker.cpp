@@ -108,8 +108,10 @@ struct Error {
 void* error_new(const char* message, const char* component, int32_t id) {
     return new Error{message ? message : "", component ? component : "", id};
 }
-Error core_errors[] = {{"No error", "TUK", 0, {1}, true}, {"Out of memory", "TUK", 1, {1}, true},
-                       {"Bad parameter", "TUK", 2, {1}, true}, {"Missing interface", "TUK", 3, {1}, true}};
+Error core_errors[] = {{"No error", "TUK", 0, {1}, true},
+                       {"Out of memory", "TUK", 1, {1}, true},
+                       {"Bad parameter", "TUK", 2, {1}, true},
+                       {"Missing interface", "TUK", 3, {1}, true}};
 void* error_core(int32_t index) {
     if (index < 0 || index >= int32_t(std::size(core_errors))) return nullptr;
     return &core_errors[index];
@@ -360,12 +362,18 @@ void register_builtins() {
 
     const char* k = "TUKCacheInterface";
     put(k, "NewCacheID", "TUKCacheNewCacheIDProc", &cache_new_id);
-    for (auto [method, proc] : {std::pair{"AddRef", "TUKCacheAddRefProc"}, {"Release", "TUKCacheReleaseProc"},
-                                {"Attach", "TUKCacheAttachProcV2"}, {"Add", "TUKCacheAddProc"},
-                                {"UpdateCost", "TUKCacheUpdateCostProc"}, {"MarkNoPurge", "TUKCacheMarkNoPurgeProcV2"},
-                                {"MarkPurge", "TUKCacheMarkPurgeProc"}, {"AddRefCacheSet", "TUKCacheAddRefCacheSetProc"},
-                                {"DeleteCacheSet", "TUKCacheDeleteCacheSetProc"}, {"RemoveID", "TUKCacheRemoveIDProc"},
-                                {"RemoveIDs", "TUKCacheRemoveIDsProc"}, {"DeleteCachePurge", "TUKCacheDeleteCachePurgeProc"}})
+    for (auto [method, proc] : {std::pair{"AddRef", "TUKCacheAddRefProc"},
+                                {"Release", "TUKCacheReleaseProc"},
+                                {"Attach", "TUKCacheAttachProcV2"},
+                                {"Add", "TUKCacheAddProc"},
+                                {"UpdateCost", "TUKCacheUpdateCostProc"},
+                                {"MarkNoPurge", "TUKCacheMarkNoPurgeProcV2"},
+                                {"MarkPurge", "TUKCacheMarkPurgeProc"},
+                                {"AddRefCacheSet", "TUKCacheAddRefCacheSetProc"},
+                                {"DeleteCacheSet", "TUKCacheDeleteCacheSetProc"},
+                                {"RemoveID", "TUKCacheRemoveIDProc"},
+                                {"RemoveIDs", "TUKCacheRemoveIDsProc"},
+                                {"DeleteCachePurge", "TUKCacheDeleteCachePurgeProc"}})
         put(k, method, proc, &cache_nop);
     for (auto [method, proc] : {std::pair{"ReturnCost", "TUKCacheReturnCostProc"},
                                 {"GetCacheTime", "TUKCacheGetCacheTimeProc"},
@@ -383,8 +391,8 @@ void register_builtins() {
 
 }  // namespace
 
-TUK_EXPORT TUKGetProcFn TUKInitialize4(TUKAllocHook alloc, TUKFreeHook free, void*, void*, void*, void*, void*,
-                                       void*, void*, int32_t generation, int32_t) {
+TUK_EXPORT TUKGetProcFn TUKInitialize4(TUKAllocHook alloc, TUKFreeHook free, void*, void*, void*, void*, void*, void*,
+                                       void*, int32_t generation, int32_t) {
     auto& b = broker();
     std::lock_guard g(b.lock);
     if (b.users++ == 0) {

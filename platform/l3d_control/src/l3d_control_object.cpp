@@ -41,8 +41,10 @@ HBITMAP DrawPoster(int32_t width, int32_t height) {
         for (int32_t x = 0; x < width; ++x) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, ax = dx < 0 ? -dx : dx;
             uint32_t colour = 0xE6E6F2;  // ground
-            if (ax / s + std::abs(dy + s / 2) / (s / 2) <= 1) colour = 0x9FC5E8;  // top face
-            else if (ax <= s && dy >= -ax / 2 && dy <= -ax / 2 + s) colour = dx < 0 ? 0x3D85C6 : 0x0B5394;
+            if (ax / s + std::abs(dy + s / 2) / (s / 2) <= 1)
+                colour = 0x9FC5E8;  // top face
+            else if (ax <= s && dy >= -ax / 2 && dy <= -ax / 2 + s)
+                colour = dx < 0 ? 0x3D85C6 : 0x0B5394;
             pixels[size_t(y) * size_t(width) + size_t(x)] = colour;
         }
     return bitmap;
@@ -70,12 +72,11 @@ public:
         static const win::DispatchTable<S> table{
             {u"ChooseFile", kDispChooseFile, win::method([](S& s) { return s.choose_file(); })},
             {u"PosterHandle", kDispPosterHandle, win::getter([](S& s) { return int32_t(uintptr_t(s.poster_)); })},
-            {u"Poster", kDispPoster, win::getter([](S& s) {
-                 return s.poster_ ? NewPictureObject(s.poster_) : IDispatchPtr();
-             })},
+            {u"Poster", kDispPoster,
+             win::getter([](S& s) { return s.poster_ ? NewPictureObject(s.poster_) : IDispatchPtr(); })},
             {u"Data", kDispData, win::getter([](S& s) {
                  return s.scene_.data ? NewDataObject(*s.scene_.data, s.scene_.dataType, s.scene_.readChunk,
-                                                    s.scene_.reportedSize)
+                                                      s.scene_.reportedSize)
                                       : IDispatchPtr();
              })},
             {u"Script", kDispScript, win::getter([](S& s) {

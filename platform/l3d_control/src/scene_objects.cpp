@@ -125,9 +125,7 @@ public:
     STDMETHODIMP GetPlaneColor(double* r, double* g, double* b) override { return PutRgb(r, g, b, c_.planeColor); }
     STDMETHODIMP get_PlaneColorSpace(BSTR* name) override { return PutString(name, c_.planeColorSpace); }
     STDMETHODIMP get_IntersectionVisible(VARIANT_BOOL* v) override { return PutBool(v, c_.intersectionVisible); }
-    STDMETHODIMP get_IntersectionColorSpace(BSTR* name) override {
-        return PutString(name, c_.intersectionColorSpace);
-    }
+    STDMETHODIMP get_IntersectionColorSpace(BSTR* name) override { return PutString(name, c_.intersectionColorSpace); }
     STDMETHODIMP GetCenter(double* x, double* y, double* z, VARIANT_BOOL* noCenter) override {
         if (!noCenter) return E_POINTER;
         *noCenter = c_.noCenter ? VARIANT_TRUE : VARIANT_FALSE;
@@ -172,17 +170,13 @@ public:
     STDMETHODIMP get_PerspectiveScale(double* s) override { return Put(s, v_.perspectiveScale); }
     STDMETHODIMP get_OrthographicScale(double* s) override { return Put(s, v_.orthographicScale); }
     STDMETHODIMP GetCameraToWorld(double matrix[12]) override { return PutMatrix(matrix, v_.cameraToWorld); }
-    STDMETHODIMP GetBackgroundColor(double* r, double* g, double* b) override {
-        return PutRgb(r, g, b, v_.background);
-    }
+    STDMETHODIMP GetBackgroundColor(double* r, double* g, double* b) override { return PutRgb(r, g, b, v_.background); }
     STDMETHODIMP get_InternalName(BSTR* name) override { return PutString(name, v_.internalName); }
     STDMETHODIMP GetNode(LONG index, IDispatch** node) override {
         return PutItem(node, v_.nodes, index, [](const NodeInfo& n) { return NewNodeObject(n); });
     }
     STDMETHODIMP get_NodeCount(LONG* count) override { return Put<LONG>(count, LONG(v_.nodes.size())); }
-    STDMETHODIMP get_CrossSectionCount(LONG* count) override {
-        return Put<LONG>(count, LONG(v_.crossSections.size()));
-    }
+    STDMETHODIMP get_CrossSectionCount(LONG* count) override { return Put<LONG>(count, LONG(v_.crossSections.size())); }
     STDMETHODIMP GetCrossSection(LONG index, IDispatch** section) override {
         return PutItem(section, v_.crossSections, index,
                        [](const CrossSectionInfo& c) { return NewCrossSectionObject(c); });

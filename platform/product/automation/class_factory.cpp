@@ -54,11 +54,11 @@ Factory g_yes_no(&product::new_yes_no_dialog);
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    Factory* factory = clsid == product::kClsidProduct          ? &g_product
-                       : clsid == product::kClsidStatusDialog   ? &g_status
+    Factory* factory = clsid == product::kClsidProduct           ? &g_product
+                       : clsid == product::kClsidStatusDialog    ? &g_status
                        : clsid == product::kClsidApplicationInfo ? &g_info
-                       : clsid == product::kClsidYesNoDontAsk   ? &g_yes_no
-                                                                : nullptr;
+                       : clsid == product::kClsidYesNoDontAsk    ? &g_yes_no
+                                                                 : nullptr;
     if (!factory) return CLASS_E_CLASSNOTAVAILABLE;
     return factory->QueryInterface(riid, ppv);
 }

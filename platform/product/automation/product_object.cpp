@@ -13,13 +13,13 @@
 #include "objects.h"
 #include "product/product_interfaces.h"
 #include "settings_store.h"
+#include "shellapi.h"
 #include "state_log.h"
 #include "win/dispatch_table.h"
 #include "win/files.h"
 #include "win/registry.h"
 #include "win/unicode.h"
 #include "windows.h"
-#include "shellapi.h"
 
 namespace product {
 
@@ -70,20 +70,21 @@ class ProductObject : public win::DispatchObject<ProductObject, IScribexProduct>
 public:
     static const win::DispatchTable<ProductObject>& dispatch_table() {
         static const win::DispatchTable<ProductObject> table{
-            {u"JobOptions", 3, win::method([](ProductObject&) { return IDispatchPtr(new_job_options_object(), false); })},
+            {u"JobOptions", 3,
+             win::method([](ProductObject&) { return IDispatchPtr(new_job_options_object(), false); })},
             {u"ConversionSettings", 4, win::method([](ProductObject& o) { return o.settings(); })},
             {u"ShowSettingsDialog", 6, win::method(&ProductObject::show_settings_dialog)},
             {u"Strings", 9, win::method([](ProductObject&) { return IDispatchPtr(new_strings_object(), false); })},
             {u"ShowSaveDialog", 11, win::method(&ProductObject::save_dialog)},
             {u"StartUp", 12, win::method([](ProductObject&) {})},
-            {u"ViewPdf", 18, win::method([](ProductObject&, std::u16string path, std::optional<long>) {
-                 return view(path, {});
-             })},
+            {u"ViewPdf", 18,
+             win::method([](ProductObject&, std::u16string path, std::optional<long>) { return view(path, {}); })},
             {u"SendForReview", 20, win::method([](ProductObject&, win::DispatchCall& call) -> HRESULT {
                  return not_available(call, "review", 1);
              })},
             {u"ShowMessageBox", 27, win::method(&ProductObject::message_box)},
-            {u"ShowVideoSettingsDialog", 39, win::method([](ProductObject&, std::u16string host, std::optional<long> mode) {
+            {u"ShowVideoSettingsDialog", 39,
+             win::method([](ProductObject&, std::u16string host, std::optional<long> mode) {
                  return show_video_settings_summary(host, mode.value_or(0));
              })},
             {u"VideoSettings", 41,
@@ -193,8 +194,7 @@ private:
         {
             std::ofstream out(file, std::ios::binary);
             out << "Subject: " << win::to_utf8(subject) << "\r\nMIME-Version: 1.0\r\n"
-                << "Content-Type: text/plain; charset=utf-8\r\nX-Attachment: " << linux_or_windows(path)
-                << "\r\n\r\n"
+                << "Content-Type: text/plain; charset=utf-8\r\nX-Attachment: " << linux_or_windows(path) << "\r\n\r\n"
                 << win::to_utf8(body) << "\r\n";
             out.close();
             ok = bool(out);
@@ -202,8 +202,10 @@ private:
         record_request("mail", path, win::to_utf16(file));
         if (call.count() > 3 && call.arg(3) && (call.arg(3)->vt & VT_BYREF))
             call.set_out(3, _variant_t(ok ? 0L : kNotCreated, VT_I4));
-        if (ok) tell("The mail message is in " + file);
-        else tell("The mail message could not be written to " + file);
+        if (ok)
+            tell("The mail message is in " + file);
+        else
+            tell("The mail message could not be written to " + file);
         call.set_result(_variant_t(ok));
         return S_OK;
     }

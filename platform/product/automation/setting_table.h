@@ -15,7 +15,7 @@ struct SettingInfo {
     DISPID id;
     std::string_view name;
     SettingType type;
-    long default_number;           // flags: 0 or 1
+    long default_number;  // flags: 0 or 1
     std::u16string_view default_text;
 };
 

@@ -45,7 +45,8 @@ bool parse_ranges(const std::u16string& text, Ranges& out) {
         long last = first;
         if (dash != std::string::npos) {
             std::string tail = part.substr(dash + 1);
-            if (tail.empty()) last = -1;
+            if (tail.empty())
+                last = -1;
             else {
                 last = std::strtol(tail.c_str(), &end, 10);
                 if (*end || last < first) return false;
@@ -157,14 +158,12 @@ private:
 
 SettingsTable::SettingsTable()
     : win::DispatchTable<SettingsObject>{
-          {u"MediaSetting", kMediaSetting,
-           win::method([](SettingsObject& o) { return o.store().number(146); })},
+          {u"MediaSetting", kMediaSetting, win::method([](SettingsObject& o) { return o.store().number(146); })},
           {u"SetSlideRanges", kPutSlideRanges, win::method([](SettingsObject& o, win::DispatchCall& call) -> HRESULT {
                o.put_slide_ranges(call.arg(0));
                return S_OK;
            })},
-          {u"SlideRanges", kSlideRanges,
-           win::getter([](SettingsObject& o) { return o.slide_ranges(); }),
+          {u"SlideRanges", kSlideRanges, win::getter([](SettingsObject& o) { return o.slide_ranges(); }),
            win::method([](SettingsObject& o, win::DispatchCall& call) -> HRESULT {
                _variant_t ranges = o.slide_ranges();
                if (call.count() > 0 && call.arg(0) && (call.arg(0)->vt & VT_BYREF)) call.set_out(0, ranges);

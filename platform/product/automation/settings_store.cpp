@@ -35,7 +35,8 @@ bool names_password(std::string_view key) {
 }  // namespace
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
-    for (const SettingInfo& s : setting_table()) values_[s.id] = Value{s.default_number, std::u16string(s.default_text)};
+    for (const SettingInfo& s : setting_table())
+        values_[s.id] = Value{s.default_number, std::u16string(s.default_text)};
 }
 
 std::string SettingsStore::default_path() {
@@ -78,7 +79,8 @@ void SettingsStore::read_json(const std::string& text, const std::string& origin
         if (names_password(it.key())) password_refused(origin, it.key());
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const SettingInfo* info = find_setting(std::string_view(it.key()));
-        if (!info) throw SettingsError(origin + ": unknown setting \"" + it.key() + "\" (scribex settings --list names them)");
+        if (!info)
+            throw SettingsError(origin + ": unknown setting \"" + it.key() + "\" (scribex settings --list names them)");
         const json& v = it.value();
         Value& slot = values_[info->id];
         switch (info->type) {
@@ -87,14 +89,16 @@ void SettingsStore::read_json(const std::string& text, const std::string& origin
                 slot.number = v.get<bool>() ? 1 : 0;
                 break;
             case SettingType::integer:
-                if (!v.is_number_integer()) throw SettingsError(origin + ": \"" + it.key() + "\" must be a whole number");
+                if (!v.is_number_integer())
+                    throw SettingsError(origin + ": \"" + it.key() + "\" must be a whole number");
                 slot.number = long(v.get<long long>());
                 break;
             case SettingType::text:
                 if (!v.is_string()) throw SettingsError(origin + ": \"" + it.key() + "\" must be a string");
                 slot.text = win::to_utf16(v.get<std::string>());
                 break;
-            case SettingType::password: password_refused(origin, it.key());
+            case SettingType::password:
+                password_refused(origin, it.key());
         }
     }
 }
@@ -104,26 +108,32 @@ void SettingsStore::set_from_text(const SettingInfo& info, const std::string& te
     const std::string name(info.name);
     switch (info.type) {
         case SettingType::flag:
-            if (text == "true" || text == "1" || text == "yes" || text == "on") slot.number = 1;
-            else if (text == "false" || text == "0" || text == "no" || text == "off") slot.number = 0;
-            else throw SettingsError(origin + ": " + name + " takes true or false, not \"" + text + "\"");
+            if (text == "true" || text == "1" || text == "yes" || text == "on")
+                slot.number = 1;
+            else if (text == "false" || text == "0" || text == "no" || text == "off")
+                slot.number = 0;
+            else
+                throw SettingsError(origin + ": " + name + " takes true or false, not \"" + text + "\"");
             break;
         case SettingType::integer: {
             char* end = nullptr;
             long n = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end) throw SettingsError(origin + ": " + name + " takes a whole number, not \"" + text + "\"");
+            if (text.empty() || *end)
+                throw SettingsError(origin + ": " + name + " takes a whole number, not \"" + text + "\"");
             slot.number = n;
             break;
         }
-        case SettingType::text: slot.text = win::to_utf16(text); break;
-        case SettingType::password: password_refused(origin, name);
+        case SettingType::text:
+            slot.text = win::to_utf16(text);
+            break;
+        case SettingType::password:
+            password_refused(origin, name);
     }
 }
 
 void SettingsStore::apply_override(const std::string& assignment) {
     size_t eq = assignment.find('=');
-    if (eq == std::string::npos || eq == 0)
-        throw SettingsError("--set \"" + assignment + "\" must read name=value");
+    if (eq == std::string::npos || eq == 0) throw SettingsError("--set \"" + assignment + "\" must read name=value");
     std::string name = assignment.substr(0, eq);
     if (names_password(name)) password_refused("--set", name);
     const SettingInfo* info = find_setting(std::string_view(name));
@@ -136,9 +146,12 @@ _variant_t SettingsStore::get(DISPID id) const {
     if (!info) _com_issue_error(DISP_E_MEMBERNOTFOUND);
     const Value& v = values_.at(id);
     switch (info->type) {
-        case SettingType::flag: return _variant_t(v.number != 0);
-        case SettingType::integer: return _variant_t(v.number, VT_I4);
-        default: return _variant_t(_bstr_t(v.text.c_str()));
+        case SettingType::flag:
+            return _variant_t(v.number != 0);
+        case SettingType::integer:
+            return _variant_t(v.number, VT_I4);
+        default:
+            return _variant_t(_bstr_t(v.text.c_str()));
     }
 }
 
@@ -146,14 +159,16 @@ void SettingsStore::put(DISPID id, const VARIANT& value) {
     const SettingInfo* info = find_setting(id);
     if (!info) _com_issue_error(DISP_E_MEMBERNOTFOUND);
     _variant_t v;
-    VARTYPE want = info->type == SettingType::flag ? VT_BOOL
-                   : info->type == SettingType::integer ? VT_I4 : VT_BSTR;
+    VARTYPE want = info->type == SettingType::flag ? VT_BOOL : info->type == SettingType::integer ? VT_I4 : VT_BSTR;
     HRESULT hr = VariantChangeType(&v, &value, 0, want);
     if (FAILED(hr)) _com_issue_error(DISP_E_TYPEMISMATCH);
     Value& slot = values_[id];
-    if (want == VT_BOOL) slot.number = v.boolVal != VARIANT_FALSE ? 1 : 0;
-    else if (want == VT_I4) slot.number = v.lVal;
-    else slot.text = v.bstrVal ? std::u16string(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string();
+    if (want == VT_BOOL)
+        slot.number = v.boolVal != VARIANT_FALSE ? 1 : 0;
+    else if (want == VT_I4)
+        slot.number = v.lVal;
+    else
+        slot.text = v.bstrVal ? std::u16string(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string();
 }
 
 bool SettingsStore::flag(DISPID id) const { return values_.at(id).number != 0; }
@@ -166,10 +181,17 @@ std::string SettingsStore::to_json() const {
         const Value& v = values_.at(s.id);
         const std::string name(s.name);
         switch (s.type) {
-            case SettingType::flag: doc[name] = v.number != 0; break;
-            case SettingType::integer: doc[name] = v.number; break;
-            case SettingType::text: doc[name] = win::to_utf8(v.text); break;
-            case SettingType::password: break;
+            case SettingType::flag:
+                doc[name] = v.number != 0;
+                break;
+            case SettingType::integer:
+                doc[name] = v.number;
+                break;
+            case SettingType::text:
+                doc[name] = win::to_utf8(v.text);
+                break;
+            case SettingType::password:
+                break;
         }
     }
     return doc.dump(2) + "\n";
@@ -208,10 +230,18 @@ std::vector<std::string> SettingsStore::describe() const {
         const Value& v = values_.at(s.id);
         std::string value;
         switch (s.type) {
-            case SettingType::flag: value = v.number ? "true" : "false"; break;
-            case SettingType::integer: value = std::to_string(v.number); break;
-            case SettingType::text: value = "\"" + win::to_utf8(v.text) + "\""; break;
-            case SettingType::password: value = v.text.empty() ? "(not set)" : "(set for this run)"; break;
+            case SettingType::flag:
+                value = v.number ? "true" : "false";
+                break;
+            case SettingType::integer:
+                value = std::to_string(v.number);
+                break;
+            case SettingType::text:
+                value = "\"" + win::to_utf8(v.text) + "\"";
+                break;
+            case SettingType::password:
+                value = v.text.empty() ? "(not set)" : "(set for this run)";
+                break;
         }
         lines.push_back(std::string(s.name) + " = " + value);
     }

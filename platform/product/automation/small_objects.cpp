@@ -35,9 +35,9 @@ public:
 
 // Job options the PDF printer knows without a file of their own.
 bool known_job_options(const std::u16string& name) {
-    static const char16_t* const kNames[] = {u"Standard", u"High Quality Print", u"Press Quality",
-                                             u"Smallest File Size", u"PDFA1b 2005 RGB", u"PDFA1b 2005 CMYK",
-                                             u"PDFX1a 2001", u"PDFX3 2002"};
+    static const char16_t* const kNames[] = {u"Standard",           u"High Quality Print", u"Press Quality",
+                                             u"Smallest File Size", u"PDFA1b 2005 RGB",    u"PDFA1b 2005 CMYK",
+                                             u"PDFX1a 2001",        u"PDFX3 2002"};
     for (const char16_t* n : kNames)
         if (win::compare_no_case(name, n) == 0) return true;
     return false;
@@ -70,7 +70,8 @@ public:
         static const win::DispatchTable<ApplicationInfo> table{
             {u"SetVersionName", 1, win::method([](ApplicationInfo& a, std::u16string name) { a.version_ = name; })},
             {u"VersionName", 2, win::getter([](ApplicationInfo& a) { return a.version_; })},
-            {u"ShowVideoSettingsDialog", 39, win::method([](ApplicationInfo&, std::u16string host, std::optional<long> mode) {
+            {u"ShowVideoSettingsDialog", 39,
+             win::method([](ApplicationInfo&, std::u16string host, std::optional<long> mode) {
                  return show_video_settings_summary(host, mode.value_or(0));
              })},
         };
@@ -109,7 +110,8 @@ private:
             std::string line;
             if (std::getline(std::cin, line) && !line.empty() && (line[0] == 'y' || line[0] == 'Y')) dont_ask = 1;
         }
-        if (call.count() > 6 && call.arg(6) && (call.arg(6)->vt & VT_BYREF)) call.set_out(6, _variant_t(dont_ask, VT_I4));
+        if (call.count() > 6 && call.arg(6) && (call.arg(6)->vt & VT_BYREF))
+            call.set_out(6, _variant_t(dont_ask, VT_I4));
         call.set_result(_variant_t(answer, VT_I4));
         return S_OK;
     }
@@ -161,7 +163,8 @@ private:
             std::string skin = env_text(env::kMediaSkin);
             options->SetSkinName(win::to_utf16(skin.empty() ? "SkinOverlayMinimal.swf" : skin).c_str());
             int width = 0, height = 0;
-            if (std::sscanf(env_text(env::kMediaSize).c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+            if (std::sscanf(env_text(env::kMediaSize).c_str(), "%dx%d", &width, &height) == 2 && width > 0 &&
+                height > 0)
                 options->SetPlayerSize(width, height, 0);
         }
         options->Release();
@@ -173,8 +176,8 @@ private:
 
 bool show_video_settings_summary(const std::u16string& host, long mode) {
     std::string media = env_text(env::kMediaFile);
-    std::fprintf(stderr, "Video settings (%s, mode %ld): media %s, skin %s, size %s\n", win::to_utf8(host).c_str(), mode,
-                 media.empty() ? "(none)" : media.c_str(),
+    std::fprintf(stderr, "Video settings (%s, mode %ld): media %s, skin %s, size %s\n", win::to_utf8(host).c_str(),
+                 mode, media.empty() ? "(none)" : media.c_str(),
                  env_text(env::kMediaSkin).empty() ? "(default)" : env_text(env::kMediaSkin).c_str(),
                  env_text(env::kMediaSize).empty() ? "(from the file)" : env_text(env::kMediaSize).c_str());
     return true;

@@ -95,7 +95,8 @@ public:
                  d.deck_ = deck;
                  return 0L;
              })},
-            {u"PrintJobComplete", 15, win::method([](StatusDialog& d, std::optional<long>) { return d.job_complete(); })},
+            {u"PrintJobComplete", 15,
+             win::method([](StatusDialog& d, std::optional<long>) { return d.job_complete(); })},
             {u"Show", 16, win::method(&StatusDialog::show)},
             {u"Reopened", 17, win::method([](StatusDialog& d) { d.set_text(u"Reopened the presentation."); })},
             {u"Reopening", 18, win::method([](StatusDialog& d) { d.set_text(u"Reopening the presentation..."); })},
@@ -160,8 +161,10 @@ private:
     // An advance of 100 or more completes the bar; smaller ones add up.
     bool report_progress(long, float percent, std::optional<std::u16string> text, std::optional<bool>) {
         if (text && !text->empty()) text_ = *text;
-        if (percent >= 100.0f) percent_ = 100.0;
-        else if (percent > 0) percent_ = std::min(100.0, percent_ + percent);
+        if (percent >= 100.0f)
+            percent_ = 100.0;
+        else if (percent > 0)
+            percent_ = std::min(100.0, percent_ + percent);
         draw();
         return g_cancelled.load();
     }

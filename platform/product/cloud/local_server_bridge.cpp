@@ -29,7 +29,8 @@ std::u16string file_url(const std::string& linux_path) {
     static const char* hex = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : linux_path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') url += char(c);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            url += char(c);
         else {
             url += '%';
             url += hex[c >> 4];
@@ -129,7 +130,7 @@ public:
                    std::string& narrow, const std::u16string&, uint32_t request_number) override {
         std::string linux;
         std::u16string link = win::to_linux_path(last_upload_string, linux) && !linux.empty() ? file_url(linux)
-                                                                                             : first_upload_string;
+                                                                                              : first_upload_string;
         out = link;
         narrow = std::to_string(request_number);
         if (callback) std::thread([=] { callback(kOk, u"", link, u"", context); }).detach();

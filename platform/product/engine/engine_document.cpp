@@ -1,5 +1,5 @@
-#include "powerpoint/om/host.h"
 #include "engine_document.h"
+#include "powerpoint/om/host.h"
 
 #include <charconv>
 #include <cstring>
@@ -28,11 +28,13 @@ int g_content_client;
 
 Fixed fixed(double points) { return Fixed(points * 65536.0 + (points < 0 ? -0.5 : 0.5)); }
 
-void retype(PDSElement element, FolioAtom slide_stand_in, FolioAtom text_stand_in, FolioAtom slide,
-            FolioAtom text_box, FolioAtom struct_elem) {
+void retype(PDSElement element, FolioAtom slide_stand_in, FolioAtom text_stand_in, FolioAtom slide, FolioAtom text_box,
+            FolioAtom struct_elem) {
     FolioAtom type = PDSElementGetType(element);
-    if (type == slide_stand_in) PDSElementSetType(element, slide);
-    else if (type == text_stand_in) PDSElementSetType(element, text_box);
+    if (type == slide_stand_in)
+        PDSElementSetType(element, slide);
+    else if (type == text_stand_in)
+        PDSElementSetType(element, text_box);
     const int32_t kids = PDSElementGetNumKids(element);
     for (int32_t i = 0; i < kids; ++i) {
         CosObj kid;

@@ -43,9 +43,9 @@ void copy(const FolioHFTSet& set) {
 bool adopt_tables(const FolioHFTSet& set) {
     // What the engine calls: documents in memory, pages, their content with
     // its marked content, and the structure tree.
-    const FolioHFTSetIndex needed[] = {kSetLumoSupport,    kSetCos,         kSetCore,        kSetPDModel,
-                                       kSetPDSWrite,       kSetPDSRead,     kSetPagePDEContent,
-                                       kSetPDDynamicViewPrivate, kSetPDFEditRead, kSetPDFEditWrite};
+    const FolioHFTSetIndex needed[] = {kSetLumoSupport, kSetCos,         kSetCore,           kSetPDModel,
+                                       kSetPDSWrite,    kSetPDSRead,     kSetPagePDEContent, kSetPDDynamicViewPrivate,
+                                       kSetPDFEditRead, kSetPDFEditWrite};
     for (FolioHFTSetIndex i : needed)
         if (!set.entries[i].table) return false;
     copy(set);

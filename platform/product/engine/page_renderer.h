@@ -21,8 +21,8 @@ struct RenderOptions {
 };
 
 struct RenderedPages {
-    std::string pdf;         // the file's bytes
-    double width = 0;        // the slide in points
+    std::string pdf;   // the file's bytes
+    double width = 0;  // the slide in points
     double height = 0;
     int pages = 0;
 };

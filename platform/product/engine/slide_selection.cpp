@@ -31,16 +31,18 @@ _variant_t get(IDispatch* object, const char16_t* name, std::initializer_list<lo
         values.push_back(v);
     }
     DISPPARAMS params{values.empty() ? nullptr : values.data(), nullptr, UINT(values.size()), 0};
-    if (FAILED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &params,
-                              &out, nullptr, nullptr)))
+    if (FAILED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &params, &out,
+                              nullptr, nullptr)))
         out.Clear();
     return out;
 }
 
 IDispatchPtr object_of(const _variant_t& v) {
     IDispatchPtr p;
-    if (v.vt == VT_DISPATCH && v.pdispVal) p = v.pdispVal;
-    else if (v.vt == VT_UNKNOWN && v.punkVal) v.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&p));
+    if (v.vt == VT_DISPATCH && v.pdispVal)
+        p = v.pdispVal;
+    else if (v.vt == VT_UNKNOWN && v.punkVal)
+        v.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&p));
     return p;
 }
 
@@ -87,10 +89,10 @@ std::vector<int> select_slides(const powerpoint::model::Presentation& deck, cons
             }
             break;
         }
-        default: add_range(chosen, 1, count, count);
+        default:
+            add_range(chosen, 1, count, count);
     }
-    if (!request.convertHiddenSlides)
-        std::erase_if(chosen, [&](int i) { return deck.slides[size_t(i - 1)]->hidden; });
+    if (!request.convertHiddenSlides) std::erase_if(chosen, [&](int i) { return deck.slides[size_t(i - 1)]->hidden; });
     return chosen;
 }
 

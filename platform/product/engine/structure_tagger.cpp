@@ -52,8 +52,8 @@ int text_length(const model::TextRun& run) {
 // The line pieces of characters [first, first + length) of the layout: one
 // box per line, from the first character's left edge to the last one's right.
 template <class Piece>
-void add_line_pieces(const powerpoint::layout::TextLayout& layout, int first, int length,
-                     const std::string& attributes, std::vector<Piece>& out) {
+void add_line_pieces(const powerpoint::layout::TextLayout& layout, int first, int length, const std::string& attributes,
+                     std::vector<Piece>& out) {
     const int end = std::min(first + length, int(layout.chars.size()));
     int line = -1;
     for (int i = std::max(first, 0); i < end; ++i) {
@@ -142,11 +142,20 @@ std::string StructureTagger::link_attributes(const model::Action& a) const {
                     target = i + 1;
             }
             break;
-        case ActionType::FirstSlide: target = count > 0 ? 1 : 0; break;
-        case ActionType::LastSlide: target = count; break;
-        case ActionType::NextSlide: target = here > 0 && here < count ? here + 1 : 0; break;
-        case ActionType::PreviousSlide: target = here > 1 ? here - 1 : 0; break;
-        default: break;
+        case ActionType::FirstSlide:
+            target = count > 0 ? 1 : 0;
+            break;
+        case ActionType::LastSlide:
+            target = count;
+            break;
+        case ActionType::NextSlide:
+            target = here > 0 && here < count ? here + 1 : 0;
+            break;
+        case ActionType::PreviousSlide:
+            target = here > 1 ? here - 1 : 0;
+            break;
+        default:
+            break;
     }
     if (target <= 0) return {};
     // cairo 1.16 writes a link to a page only when that page is already
@@ -261,8 +270,10 @@ void StructureTagger::begin_text(cairo_t* cr, const model::Shape& s, const power
         paragraphs_[i] = {layout.paragraphs[i].bullet.width > 0, layout.paragraphs[i].level, {}};
     if (!convert_links_) return;
     const model::TableCell* cell = cell_row_ >= 0 ? s.table.cell(cell_row_, cell_column_) : nullptr;
-    if (cell) collect_run_links(cell->text, layout);
-    else if (cell_row_ < 0 && s.text) collect_run_links(*s.text, layout);
+    if (cell)
+        collect_run_links(cell->text, layout);
+    else if (cell_row_ < 0 && s.text)
+        collect_run_links(*s.text, layout);
 }
 
 void StructureTagger::begin_paragraph(cairo_t* cr, const model::Shape&, int paragraph) {

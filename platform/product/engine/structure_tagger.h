@@ -74,7 +74,7 @@ public:
 
 private:
     struct LinkPiece {
-        powerpoint::layout::BoxPt box;   // slide space, as the layout reports it
+        powerpoint::layout::BoxPt box;  // slide space, as the layout reports it
         std::string attributes;
     };
     struct ParagraphInfo {
@@ -101,17 +101,17 @@ private:
     std::vector<const powerpoint::model::Slide*> pages_;
     const powerpoint::model::Slide* slide_ = nullptr;
     bool slide_open_ = false;
-    std::vector<std::string> open_;      // the open tags, outermost first
-    std::vector<size_t> shape_depths_;   // open_ depth at each begin_shape
-    int leaf_depth_ = 0;                 // >0 inside a shape drawn as one leaf
+    std::vector<std::string> open_;     // the open tags, outermost first
+    std::vector<size_t> shape_depths_;  // open_ depth at each begin_shape
+    int leaf_depth_ = 0;                // >0 inside a shape drawn as one leaf
     // A slide's leaf shape whose element opens once its shadow is drawn.
     const powerpoint::model::Shape* pending_leaf_ = nullptr;
     bool heading_ = false;
     std::vector<ParagraphInfo> paragraphs_;
-    std::vector<int> list_levels_;       // the open L elements' levels
-    size_t text_depth_ = 0;              // open_ depth where the current text began
+    std::vector<int> list_levels_;  // the open L elements' levels
+    size_t text_depth_ = 0;         // open_ depth where the current text began
     int row_ = -1;
-    int cell_row_ = -1, cell_column_ = -1;   // the cell being drawn, -1 outside tables
+    int cell_row_ = -1, cell_column_ = -1;  // the cell being drawn, -1 outside tables
 };
 
 }  // namespace scbx_engine

@@ -11,9 +11,12 @@ namespace lumora {
 
 Edit edit_for_action(int action) {
     switch (action) {
-        case 2: return Edit::remove_background;
-        case 3: return Edit::crop;
-        default: return Edit::greyscale;
+        case 2:
+            return Edit::remove_background;
+        case 3:
+            return Edit::crop;
+        default:
+            return Edit::greyscale;
     }
 }
 
@@ -73,9 +76,15 @@ bool edit_png(const std::string& in, const std::string& out, Edit edit, std::str
         return false;
     }
     switch (edit) {
-        case Edit::greyscale: greyscale(pic); break;
-        case Edit::remove_background: remove_background(pic); break;
-        case Edit::crop: crop(pic); break;
+        case Edit::greyscale:
+            greyscale(pic);
+            break;
+        case Edit::remove_background:
+            remove_background(pic);
+            break;
+        case Edit::crop:
+            crop(pic);
+            break;
     }
     png_image result{};
     result.version = PNG_IMAGE_VERSION;

@@ -45,8 +45,7 @@ private:
     mutable std::u16string m_message;
 };
 
-#define _COM_SMARTPTR_TYPEDEF(Interface, IID) \
-    typedef _com_ptr_t<_com_IIID<Interface, &(IID)>> Interface##Ptr
+#define _COM_SMARTPTR_TYPEDEF(Interface, IID) typedef _com_ptr_t<_com_IIID<Interface, &(IID)>> Interface##Ptr
 
 _COM_SMARTPTR_TYPEDEF(IUnknown, uuid_of<IUnknown>());
 _COM_SMARTPTR_TYPEDEF(IDispatch, uuid_of<IDispatch>());

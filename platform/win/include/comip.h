@@ -188,13 +188,13 @@ public:
     Interface* GetInterfacePtr() const noexcept { return m_pInterface; }
     Interface*& GetInterfacePtr() noexcept { return m_pInterface; }
 
-    HRESULT CreateInstance(const CLSID& rclsid, IUnknown* pOuter = nullptr,
-                           DWORD dwClsContext = CLSCTX_ALL) noexcept {
+    HRESULT CreateInstance(const CLSID& rclsid, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept {
         _Release();
         m_pInterface = nullptr;
         if (pOuter) {
             IUnknown* unknown = nullptr;
-            HRESULT hr = CoCreateInstance(rclsid, pOuter, dwClsContext, IID_IUnknown, reinterpret_cast<void**>(&unknown));
+            HRESULT hr = CoCreateInstance(rclsid, pOuter, dwClsContext, IID_IUnknown,
+                                          reinterpret_cast<void**>(&unknown));
             if (FAILED(hr)) return hr;
             hr = unknown->QueryInterface(GetIID(), reinterpret_cast<void**>(&m_pInterface));
             unknown->Release();
@@ -203,8 +203,7 @@ public:
         return CoCreateInstance(rclsid, nullptr, dwClsContext, GetIID(), reinterpret_cast<void**>(&m_pInterface));
     }
     // A text starting with '{' is a CLSID, anything else a ProgID.
-    HRESULT CreateInstance(LPCWSTR clsidString, IUnknown* pOuter = nullptr,
-                           DWORD dwClsContext = CLSCTX_ALL) noexcept {
+    HRESULT CreateInstance(LPCWSTR clsidString, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept {
         if (!clsidString) return E_INVALIDARG;
         CLSID clsid;
         HRESULT hr = clsidString[0] == u'{' ? CLSIDFromString(clsidString, &clsid)
@@ -212,8 +211,7 @@ public:
         if (FAILED(hr)) return hr;
         return CreateInstance(clsid, pOuter, dwClsContext);
     }
-    HRESULT CreateInstance(LPCSTR clsidStringA, IUnknown* pOuter = nullptr,
-                           DWORD dwClsContext = CLSCTX_ALL) noexcept {
+    HRESULT CreateInstance(LPCSTR clsidStringA, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept {
         if (!clsidStringA) return E_INVALIDARG;
         BSTR wide = nullptr;
         try {
@@ -288,4 +286,3 @@ private:
         return a == b ? 0 : (a < b ? -1 : 1);
     }
 };
-

@@ -50,7 +50,11 @@ typedef struct tagDEC {
 } DECIMAL, *LPDECIMAL;
 #define DECIMAL_NEG ((BYTE)0x80)
 #define DECIMAL_SETZERO(dec) \
-    { (dec).Lo64 = 0; (dec).Hi32 = 0; (dec).signscale = 0; }
+    {                        \
+        (dec).Lo64 = 0;      \
+        (dec).Hi32 = 0;      \
+        (dec).signscale = 0; \
+    }
 
 enum VARENUM {
     VT_EMPTY = 0,
@@ -289,8 +293,9 @@ interface IDispatch : public IUnknown {
     STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) PURE;
     STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) PURE;
     STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) PURE;
-    STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                      VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) PURE;
+    STDMETHOD(Invoke)
+    (DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+     EXCEPINFO* pExcepInfo, UINT* puArgErr) PURE;
 };
 typedef IDispatch* LPDISPATCH;
 WIN_DECLARE_UUID(IDispatch, "00020400-0000-0000-C000-000000000046");

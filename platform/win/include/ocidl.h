@@ -20,8 +20,9 @@ interface IPicture : public IUnknown {
     STDMETHOD(get_Type)(SHORT* pType) PURE;
     STDMETHOD(get_Width)(OLE_XSIZE_HIMETRIC* pWidth) PURE;
     STDMETHOD(get_Height)(OLE_YSIZE_HIMETRIC* pHeight) PURE;
-    STDMETHOD(Render)(HDC hDC, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
-                      OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, LPCRECT pRcWBounds) PURE;
+    STDMETHOD(Render)
+    (HDC hDC, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
+     OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, LPCRECT pRcWBounds) PURE;
     STDMETHOD(set_hPal)(OLE_HANDLE hPal) PURE;
     STDMETHOD(get_CurDC)(HDC* phDC) PURE;
     STDMETHOD(SelectPicture)(HDC hDCIn, HDC* phDCOut, OLE_HANDLE* phBmpOut) PURE;

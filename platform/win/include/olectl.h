@@ -1,8 +1,8 @@
 // OLE controls: picture creation and the control error codes.
 #pragma once
 
-#include "ole2.h"
 #include "ocidl.h"
+#include "ole2.h"
 
 #define PICTYPE_UNINITIALIZED (-1)
 #define PICTYPE_NONE 0

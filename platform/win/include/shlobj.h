@@ -2,5 +2,5 @@
 #pragma once
 
 #include "knownfolders.h"
-#include "windows.h"
 #include "win/shell_folders.h"
+#include "windows.h"

@@ -3,10 +3,10 @@
 
 #include "win/base.h"
 #include "win/errors.h"
-#include "win/unicode.h"
-#include "win/registry.h"
 #include "win/files.h"
 #include "win/modules.h"
+#include "win/registry.h"
+#include "win/unicode.h"
 #if __has_include("win/text.h")
 #include "win/text.h"
 #endif

@@ -10,7 +10,6 @@
 
 #include "windows.h"
 
-
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32
 

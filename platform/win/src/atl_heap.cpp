@@ -68,7 +68,7 @@ LPVOID WINAPI HeapAlloc(HANDLE h, DWORD flags, SIZE_T bytes) {
         return nullptr;
     }
     auto* header = static_cast<Header*>((flags & HEAP_ZERO_MEMORY) ? std::calloc(1, sizeof(Header) + bytes)
-                                                                      : std::malloc(sizeof(Header) + bytes));
+                                                                   : std::malloc(sizeof(Header) + bytes));
     if (!header) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

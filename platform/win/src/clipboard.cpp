@@ -43,9 +43,12 @@ bool is_gdi_format(UINT format) {
 
 void free_data(UINT format, HANDLE data) {
     if (!data) return;
-    if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
-    else if (is_gdi_format(format)) DeleteObject(data);
-    else if (!(format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST)) GlobalFree(data);
+    if (format == CF_ENHMETAFILE)
+        DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
+    else if (is_gdi_format(format))
+        DeleteObject(data);
+    else if (!(format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST))
+        GlobalFree(data);
 }
 
 Entry* find(Clipboard& c, UINT format) {
@@ -57,12 +60,18 @@ Entry* find(Clipboard& c, UINT format) {
 // The formats one stored format gives without being set.
 std::vector<UINT> synthesized_from(UINT format) {
     switch (format) {
-        case CF_BITMAP: return {CF_DIB, CF_DIBV5};
-        case CF_DIB: return {CF_BITMAP, CF_DIBV5};
-        case CF_DIBV5: return {CF_BITMAP, CF_DIB};
-        case CF_UNICODETEXT: return {CF_TEXT, CF_OEMTEXT};
-        case CF_TEXT: return {CF_UNICODETEXT, CF_OEMTEXT};
-        default: return {};
+        case CF_BITMAP:
+            return {CF_DIB, CF_DIBV5};
+        case CF_DIB:
+            return {CF_BITMAP, CF_DIBV5};
+        case CF_DIBV5:
+            return {CF_BITMAP, CF_DIB};
+        case CF_UNICODETEXT:
+            return {CF_TEXT, CF_OEMTEXT};
+        case CF_TEXT:
+            return {CF_UNICODETEXT, CF_OEMTEXT};
+        default:
+            return {};
     }
 }
 
@@ -262,8 +271,8 @@ HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem) {
     if (hMem) {
         bool valid = uFormat == CF_ENHMETAFILE ? win::gdi::is_enhmetafile(static_cast<HENHMETAFILE>(hMem))
                      : is_gdi_format(uFormat)  ? GetObjectType(hMem) != 0
-                     : (uFormat >= CF_PRIVATEFIRST && uFormat <= CF_PRIVATELAST) ||
-                                                 GlobalFlags(hMem) != GMEM_INVALID_HANDLE;
+                                               : (uFormat >= CF_PRIVATEFIRST && uFormat <= CF_PRIVATELAST) ||
+                                                    GlobalFlags(hMem) != GMEM_INVALID_HANDLE;
         if (!valid) {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;

@@ -51,8 +51,7 @@ bool read_class_value(const std::u16string& subkey, std::u16string& out) {
     if (ok) {
         std::u16string buffer(size / sizeof(WCHAR) + 1, u'\0');
         DWORD got = DWORD(buffer.size() * sizeof(WCHAR));
-        ok = RegQueryValueExW(key, u"", nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) ==
-             ERROR_SUCCESS;
+        ok = RegQueryValueExW(key, u"", nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) == ERROR_SUCCESS;
         if (ok) {
             buffer.resize(got / sizeof(WCHAR));
             while (!buffer.empty() && buffer.back() == u'\0') buffer.pop_back();
@@ -113,12 +112,14 @@ HRESULT find_server(const std::u16string& path, Server& out) {
     SetLastError(0);
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) return load_error();
-    auto get = reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
+    auto get = reinterpret_cast<LPFNGETCLASSOBJECT>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
     if (!get) {
         FreeLibrary(module);
         return CO_E_ERRORINDLL;
     }
-    auto can_unload = reinterpret_cast<LPFNCANUNLOADNOW>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllCanUnloadNow")));
+    auto can_unload = reinterpret_cast<LPFNCANUNLOADNOW>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "DllCanUnloadNow")));
     out = Server{folded, module, get, can_unload};
     s.servers.push_back(out);
     return S_OK;
@@ -164,9 +165,7 @@ HRESULT WINAPI CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
     return CO_E_CLASSSTRING;
 }
 
-HRESULT WINAPI CLSIDFromProgIDEx(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
-    return CLSIDFromProgID(lpszProgID, lpclsid);
-}
+HRESULT WINAPI CLSIDFromProgIDEx(LPCOLESTR lpszProgID, LPCLSID lpclsid) { return CLSIDFromProgID(lpszProgID, lpclsid); }
 
 HRESULT WINAPI ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID) {
     if (!lplpszProgID) return E_INVALIDARG;
@@ -226,8 +225,7 @@ HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwCl
     return hr;
 }
 
-HRESULT WINAPI CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContext, DWORD,
-                                     LPDWORD lpdwRegister) {
+HRESULT WINAPI CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContext, DWORD, LPDWORD lpdwRegister) {
     if (!pUnk || !lpdwRegister) return E_INVALIDARG;
     if (!win::com::thread_can_use_com()) return CO_E_NOTINITIALIZED;
     State& s = state();

@@ -75,8 +75,7 @@ _bstr_t read_text(IErrorInfo* info, HRESULT (STDMETHODCALLTYPE IErrorInfo::*gett
 
 }  // namespace
 
-_com_error::_com_error(HRESULT hr, IErrorInfo* perrinfo, bool fAddRef) noexcept
-    : m_hresult(hr), m_perrinfo(perrinfo) {
+_com_error::_com_error(HRESULT hr, IErrorInfo* perrinfo, bool fAddRef) noexcept : m_hresult(hr), m_perrinfo(perrinfo) {
     if (m_perrinfo && fAddRef) m_perrinfo->AddRef();
 }
 
@@ -135,7 +134,8 @@ const TCHAR* _com_error::ErrorMessage() const noexcept {
                 if (wcode != 0)
                     std::snprintf(text, sizeof text, "IDispatch error #%u", unsigned(wcode));
                 else
-                    std::snprintf(text, sizeof text, "Unknown error 0x%0lX", static_cast<unsigned long>(uint32_t(m_hresult)));
+                    std::snprintf(text, sizeof text, "Unknown error 0x%0lX",
+                                  static_cast<unsigned long>(uint32_t(m_hresult)));
                 m_message = ascii(text);
             }
         } catch (...) {

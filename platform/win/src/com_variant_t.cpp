@@ -181,7 +181,7 @@ _variant_t::_variant_t(const DECIMAL& decSrc) noexcept {
     vt = VT_DECIMAL;
 }
 
-#define SCALAR_CTOR(Type, Vt, Field) \
+#define SCALAR_CTOR(Type, Vt, Field)          \
     _variant_t::_variant_t(Type v) noexcept { \
         ::VariantInit(this);                  \
         vt = Vt;                              \
@@ -198,12 +198,12 @@ SCALAR_CTOR(unsigned long long, VT_UI8, ullVal)
 #undef SCALAR_CTOR
 
 // The payload is read straight when the type already matches.
-#define EXTRACT(Type, Vt, Field)                    \
-    _variant_t::operator Type() const {             \
-        if (vt == Vt) return static_cast<Type>(Field); \
-        _variant_t converted;                       \
+#define EXTRACT(Type, Vt, Field)                             \
+    _variant_t::operator Type() const {                      \
+        if (vt == Vt) return static_cast<Type>(Field);       \
+        _variant_t converted;                                \
         check(::VariantChangeType(&converted, this, 0, Vt)); \
-        return static_cast<Type>(converted.Field);  \
+        return static_cast<Type>(converted.Field);           \
     }
 EXTRACT(short, VT_I2, iVal)
 EXTRACT(float, VT_R4, fltVal)
@@ -339,10 +339,8 @@ _variant_t& _variant_t::operator=(const char* pSrc) { return *this = _variant_t(
 _variant_t& _variant_t::operator=(IDispatch* pSrc) { return *this = _variant_t(pSrc, true); }
 _variant_t& _variant_t::operator=(IUnknown* pSrc) { return *this = _variant_t(pSrc, true); }
 
-#define ASSIGN(Type)                                   \
-    _variant_t& _variant_t::operator=(Type v) {        \
-        return *this = _variant_t(v);                  \
-    }
+#define ASSIGN(Type) \
+    _variant_t& _variant_t::operator=(Type v) { return *this = _variant_t(v); }
 ASSIGN(float)
 ASSIGN(const CY&)
 ASSIGN(bool)
@@ -361,9 +359,7 @@ bool _variant_t::operator==(const VARIANT& varSrc) const noexcept {
     return this == &varSrc || same_value(*this, varSrc);
 }
 
-bool _variant_t::operator==(const VARIANT* pSrc) const noexcept {
-    return pSrc && *this == *pSrc;
-}
+bool _variant_t::operator==(const VARIANT* pSrc) const noexcept { return pSrc && *this == *pSrc; }
 
 void _variant_t::Clear() { check(::VariantClear(this)); }
 

@@ -93,16 +93,35 @@ void DispatchCall::set_out(size_t i, const _variant_t& v) const {
             slot = converted.Detach().punkVal;
             break;
         }
-        case VT_DECIMAL: *static_cast<DECIMAL*>(p) = converted.decVal; break;
-        case VT_I1: case VT_UI1: *static_cast<BYTE*>(p) = converted.bVal; break;
-        case VT_I2: case VT_UI2: case VT_BOOL: *static_cast<SHORT*>(p) = converted.iVal; break;
-        case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR:
+        case VT_DECIMAL:
+            *static_cast<DECIMAL*>(p) = converted.decVal;
+            break;
+        case VT_I1:
+        case VT_UI1:
+            *static_cast<BYTE*>(p) = converted.bVal;
+            break;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL:
+            *static_cast<SHORT*>(p) = converted.iVal;
+            break;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_R4:
+        case VT_ERROR:
             *static_cast<LONG*>(p) = converted.lVal;
             break;
-        case VT_I8: case VT_UI8: case VT_R8: case VT_DATE: case VT_CY:
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_DATE:
+        case VT_CY:
             *static_cast<LONGLONG*>(p) = converted.llVal;
             break;
-        default: fail_arg(i, DISP_E_TYPEMISMATCH);
+        default:
+            fail_arg(i, DISP_E_TYPEMISMATCH);
     }
 }
 
@@ -336,8 +355,9 @@ HRESULT DispatchTableBase::invoke(void* self, DISPID member, REFIID riid, WORD f
     } catch (const _com_error& e) {
         try {
             _bstr_t description = e.Description();
-            return report(e.Error(), std::u16string_view(description.length() ? static_cast<const WCHAR*>(description) : u"",
-                                                         description.length()),
+            return report(e.Error(),
+                          std::u16string_view(description.length() ? static_cast<const WCHAR*>(description) : u"",
+                                              description.length()),
                           excep, source);
         } catch (...) {
             return e.Error();
@@ -356,8 +376,7 @@ HRESULT DispatchTableBase::invoke(void* self, DISPID member, REFIID riid, WORD f
     }
 }
 
-HRESULT set_error_info(HRESULT hr, std::u16string_view description, std::u16string_view source,
-                       REFGUID iid) noexcept {
+HRESULT set_error_info(HRESULT hr, std::u16string_view description, std::u16string_view source, REFGUID iid) noexcept {
     ICreateErrorInfo* create = nullptr;
     if (FAILED(CreateErrorInfo(&create))) return hr;
     std::u16string d(description), s(source);

@@ -24,10 +24,24 @@ bool to_mode(const WCHAR* mode, std::string& out) {
     bool plus = false, exclusive = false;
     for (size_t i = 1; i < m.size(); ++i) {
         switch (m[i]) {
-            case u'+': plus = true; break;
-            case u'x': exclusive = true; break;
-            case u'b': case u't': case u'c': case u'n': case u'N': case u'S': case u'R': case u'T': case u'D': break;
-            default: return false;
+            case u'+':
+                plus = true;
+                break;
+            case u'x':
+                exclusive = true;
+                break;
+            case u'b':
+            case u't':
+            case u'c':
+            case u'n':
+            case u'N':
+            case u'S':
+            case u'R':
+            case u'T':
+            case u'D':
+                break;
+            default:
+                return false;
         }
     }
     out = char(m[0]);
@@ -76,8 +90,10 @@ int _wchmod(const WCHAR* filename, int mode) {
     if (stat(path.c_str(), &st) != 0) return -1;
     // _S_IWRITE makes the file writable; without it the file becomes read-only.
     mode_t m = st.st_mode & 07777;
-    if (mode & _S_IWRITE) m |= S_IWUSR;
-    else m &= mode_t(~0222);
+    if (mode & _S_IWRITE)
+        m |= S_IWUSR;
+    else
+        m &= mode_t(~0222);
     return chmod(path.c_str(), m);
 }
 

@@ -85,10 +85,14 @@ HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD desired, DWORD share, LPSECURITY_A
     }
 
     int oflags = O_CLOEXEC;
-    if (existed && S_ISDIR(st.st_mode)) oflags |= O_RDONLY | O_DIRECTORY;
-    else if ((access & kAccessRead) && (access & kAccessWrite)) oflags |= O_RDWR;
-    else if (access & kAccessWrite) oflags |= O_WRONLY;
-    else oflags |= O_RDONLY;
+    if (existed && S_ISDIR(st.st_mode))
+        oflags |= O_RDONLY | O_DIRECTORY;
+    else if ((access & kAccessRead) && (access & kAccessWrite))
+        oflags |= O_RDWR;
+    else if (access & kAccessWrite)
+        oflags |= O_WRONLY;
+    else
+        oflags |= O_RDONLY;
     bool create = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     bool created = false;
     int fd = -1;
@@ -132,7 +136,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD desired, DWORD share, LPSECURITY_A
     if (flags & FILE_FLAG_DELETE_ON_CLOSE) file->delete_path = path;
     HANDLE h = win::handles::add(file);
     SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                          : ERROR_SUCCESS);
+                                                                                         : ERROR_SUCCESS);
     return h;
 }
 
@@ -199,7 +203,10 @@ BOOL WINAPI FlushFileBuffers(HANDLE h) {
 BOOL WINAPI SetFilePointerEx(HANDLE h, LARGE_INTEGER distance, PLARGE_INTEGER new_pointer, DWORD method) {
     auto f = file_of(h);
     if (!f) return FALSE;
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
     if (whence < 0) return fail(ERROR_INVALID_PARAMETER);
     off_t base = lseek(f->fd, 0, whence == SEEK_SET ? SEEK_CUR : whence);
     if (whence == SEEK_SET) base = 0;
@@ -217,7 +224,8 @@ DWORD WINAPI SetFilePointer(HANDLE h, LONG distance, PLONG distance_high, DWORD 
     d.QuadPart = distance_high ? (LONGLONG(*distance_high) << 32) | DWORD(distance) : LONGLONG(distance);
     LARGE_INTEGER at;
     if (!SetFilePointerEx(h, d, &at, method)) return INVALID_SET_FILE_POINTER;
-    if (distance_high) *distance_high = at.HighPart;
+    if (distance_high)
+        *distance_high = at.HighPart;
     else if (at.HighPart) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;

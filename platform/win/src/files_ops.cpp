@@ -152,8 +152,10 @@ BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags) {
         if (share_conflicts(to, kAccessDelete, all)) return fail(ERROR_SHARING_VIOLATION);
     }
     int r;
-    if (target_exists && !same) r = rename(from.c_str(), to.c_str());
-    else r = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), same ? 0 : RENAME_NOREPLACE);
+    if (target_exists && !same)
+        r = rename(from.c_str(), to.c_str());
+    else
+        r = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), same ? 0 : RENAME_NOREPLACE);
     if (r == 0) return TRUE;
     int e = errno;
     if (e == EEXIST) return fail(ERROR_ALREADY_EXISTS);
@@ -166,7 +168,9 @@ BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags) {
     return fail_errno(e, to);
 }
 
-BOOL WINAPI MoveFileW(LPCWSTR existing, LPCWSTR new_name) { return MoveFileExW(existing, new_name, MOVEFILE_COPY_ALLOWED); }
+BOOL WINAPI MoveFileW(LPCWSTR existing, LPCWSTR new_name) {
+    return MoveFileExW(existing, new_name, MOVEFILE_COPY_ALLOWED);
+}
 
 DWORD WINAPI GetFileAttributesW(LPCWSTR name) {
     std::string path;
@@ -211,8 +215,10 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR name, DWORD attributes) {
     if (stat(path.c_str(), &st) != 0) return fail_errno(errno, path);
     // Only the read-only attribute has a Linux counterpart: the write bits.
     mode_t mode = st.st_mode & 07777;
-    if (attributes & FILE_ATTRIBUTE_READONLY) mode &= mode_t(~0222);
-    else if (!(mode & S_IWUSR)) mode |= S_IWUSR;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        mode &= mode_t(~0222);
+    else if (!(mode & S_IWUSR))
+        mode |= S_IWUSR;
     if (chmod(path.c_str(), mode) != 0) return fail_errno(errno, path);
     return TRUE;
 }
@@ -220,7 +226,8 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR name, DWORD attributes) {
 BOOL WINAPI CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES) {
     std::string path;
     if (!map_path(name, path)) return FALSE;
-    if (mkdir(path.c_str(), 0777) != 0) return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : error_from_errno(errno, path));
+    if (mkdir(path.c_str(), 0777) != 0)
+        return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : error_from_errno(errno, path));
     return TRUE;
 }
 

@@ -20,7 +20,9 @@ namespace win::files {
 namespace {
 
 struct KeyHash {
-    size_t operator()(const ShareKey& k) const { return std::hash<uint64_t>()(uint64_t(k.dev) * 1000003u ^ uint64_t(k.ino)); }
+    size_t operator()(const ShareKey& k) const {
+        return std::hash<uint64_t>()(uint64_t(k.dev) * 1000003u ^ uint64_t(k.ino));
+    }
 };
 
 struct Open {

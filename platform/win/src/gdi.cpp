@@ -23,15 +23,24 @@ Table& table() {
 // a counter below; freed values are not reused until the counter wraps.
 uintptr_t tag_of(DWORD type) {
     switch (type) {
-        case OBJ_DC: return 0x01;
-        case OBJ_MEMDC: return 0x01;
-        case OBJ_BITMAP: return 0x05;
-        case OBJ_BRUSH: return 0x10;
-        case OBJ_PEN: return 0x30;
-        case OBJ_FONT: return 0x0A;
-        case OBJ_PAL: return 0x08;
-        case OBJ_ENHMETAFILE: return 0x46;
-        default: return 0x7F;
+        case OBJ_DC:
+            return 0x01;
+        case OBJ_MEMDC:
+            return 0x01;
+        case OBJ_BITMAP:
+            return 0x05;
+        case OBJ_BRUSH:
+            return 0x10;
+        case OBJ_PEN:
+            return 0x30;
+        case OBJ_FONT:
+            return 0x0A;
+        case OBJ_PAL:
+            return 0x08;
+        case OBJ_ENHMETAFILE:
+            return 0x46;
+        default:
+            return 0x7F;
     }
 }
 
@@ -112,13 +121,32 @@ HGDIOBJ stock_object(int i) {
     if (it != objects.end()) return it->second;
     DWORD type;
     switch (i) {
-        case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH: case BLACK_BRUSH: case NULL_BRUSH:
+        case WHITE_BRUSH:
+        case LTGRAY_BRUSH:
+        case GRAY_BRUSH:
+        case DKGRAY_BRUSH:
+        case BLACK_BRUSH:
+        case NULL_BRUSH:
             type = OBJ_BRUSH;
             break;
-        case WHITE_PEN: case BLACK_PEN: case NULL_PEN: type = OBJ_PEN; break;
-        case SYSTEM_FONT: case DEFAULT_GUI_FONT: case 10: case 11: case 12: case 16: type = OBJ_FONT; break;
-        case DEFAULT_PALETTE: type = OBJ_PAL; break;
-        default: return nullptr;
+        case WHITE_PEN:
+        case BLACK_PEN:
+        case NULL_PEN:
+            type = OBJ_PEN;
+            break;
+        case SYSTEM_FONT:
+        case DEFAULT_GUI_FONT:
+        case 10:
+        case 11:
+        case 12:
+        case 16:
+            type = OBJ_FONT;
+            break;
+        case DEFAULT_PALETTE:
+            type = OBJ_PAL;
+            break;
+        default:
+            return nullptr;
     }
     HGDIOBJ h = add(std::make_shared<StockObject>(type));
     objects[i] = h;
@@ -188,24 +216,49 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
         return 0;
     }
     switch (index) {
-        case DRIVERVERSION: return 0x4000;
-        case TECHNOLOGY: return DT_RASDISPLAY;
-        case HORZSIZE: return wnd::kScreenWidth * 254 / 960;  // millimetres at 96 dpi
-        case VERTSIZE: return wnd::kScreenHeight * 254 / 960;
-        case HORZRES: case DESKTOPHORZRES: return wnd::kScreenWidth;
-        case VERTRES: case DESKTOPVERTRES: return wnd::kScreenHeight;
-        case BITSPIXEL: return 32;
-        case PLANES: return 1;
-        case NUMBRUSHES: case NUMPENS: case NUMCOLORS: return -1;
-        case NUMFONTS: return 0;
-        case RASTERCAPS: return RC_BITBLT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
-        case ASPECTX: case ASPECTY: return 36;
-        case ASPECTXY: return 51;
-        case LOGPIXELSX: case LOGPIXELSY: return 96;
-        case SIZEPALETTE: case NUMRESERVED: return 0;
-        case COLORRES: return 24;
-        case VREFRESH: return 60;
-        default: return 0;
+        case DRIVERVERSION:
+            return 0x4000;
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
+        case HORZSIZE:
+            return wnd::kScreenWidth * 254 / 960;  // millimetres at 96 dpi
+        case VERTSIZE:
+            return wnd::kScreenHeight * 254 / 960;
+        case HORZRES:
+        case DESKTOPHORZRES:
+            return wnd::kScreenWidth;
+        case VERTRES:
+        case DESKTOPVERTRES:
+            return wnd::kScreenHeight;
+        case BITSPIXEL:
+            return 32;
+        case PLANES:
+            return 1;
+        case NUMBRUSHES:
+        case NUMPENS:
+        case NUMCOLORS:
+            return -1;
+        case NUMFONTS:
+            return 0;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
+        case ASPECTX:
+        case ASPECTY:
+            return 36;
+        case ASPECTXY:
+            return 51;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return 96;
+        case SIZEPALETTE:
+        case NUMRESERVED:
+            return 0;
+        case COLORRES:
+            return 24;
+        case VREFRESH:
+            return 60;
+        default:
+            return 0;
     }
 }
 
@@ -227,11 +280,21 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
             slot = &dc->bitmap;
             break;
         }
-        case OBJ_BRUSH: slot = &dc->brush; break;
-        case OBJ_PEN: slot = &dc->pen; break;
-        case OBJ_FONT: slot = &dc->font; break;
-        case OBJ_PAL: slot = &dc->palette; break;
-        default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+        case OBJ_BRUSH:
+            slot = &dc->brush;
+            break;
+        case OBJ_PEN:
+            slot = &dc->pen;
+            break;
+        case OBJ_FONT:
+            slot = &dc->font;
+            break;
+        case OBJ_PAL:
+            slot = &dc->palette;
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
     }
     HGDIOBJ previous = *slot;
     *slot = h;
@@ -242,12 +305,18 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
     auto dc = gdi::get_as<DeviceContext>(hdc);
     if (!dc) return nullptr;
     switch (type) {
-        case OBJ_BITMAP: return dc->bitmap;
-        case OBJ_BRUSH: return dc->brush;
-        case OBJ_PEN: return dc->pen;
-        case OBJ_FONT: return dc->font;
-        case OBJ_PAL: return dc->palette;
-        default: return nullptr;
+        case OBJ_BITMAP:
+            return dc->bitmap;
+        case OBJ_BRUSH:
+            return dc->brush;
+        case OBJ_PEN:
+            return dc->pen;
+        case OBJ_FONT:
+            return dc->font;
+        case OBJ_PAL:
+            return dc->palette;
+        default:
+            return nullptr;
     }
 }
 
@@ -280,7 +349,8 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
         SetLastError(gdi::get(h) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return 0;
     }
-    BITMAP bm{0, b->width, b->height, LONG(b->stride), 1, WORD(b->format.bpp), b->dib_section ? b->bits.data() : nullptr};
+    BITMAP bm{
+        0, b->width, b->height, LONG(b->stride), 1, WORD(b->format.bpp), b->dib_section ? b->bits.data() : nullptr};
     if (!pv) return b->dib_section ? int(sizeof(DIBSECTION)) : int(sizeof(BITMAP));
     if (b->dib_section && c >= int(sizeof(DIBSECTION))) {
         DIBSECTION ds{};

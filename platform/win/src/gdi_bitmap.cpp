@@ -73,13 +73,23 @@ HGLOBAL packed_dib_from_bitmap(HBITMAP bitmap) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (!h) return nullptr;
     auto* p = static_cast<uint8_t*>(GlobalLock(h));
-    BITMAPINFOHEADER header{sizeof header, b->width, b->height, 1, WORD(f.bpp), f.compression,
-                            DWORD(stride * size_t(b->height)), 3780, 3780, DWORD(f.palette.size()), 0};
+    BITMAPINFOHEADER header{sizeof header,
+                            b->width,
+                            b->height,
+                            1,
+                            WORD(f.bpp),
+                            f.compression,
+                            DWORD(stride * size_t(b->height)),
+                            3780,
+                            3780,
+                            DWORD(f.palette.size()),
+                            0};
     std::memcpy(p, &header, sizeof header);
     if (masks) std::memcpy(p + sizeof header, f.masks, masks);
     if (table) std::memcpy(p + sizeof header + masks, f.palette.data(), table);
     uint8_t* pixels = p + sizeof header + masks + table;
-    for (int y = 0; y < b->height; ++y) convert_row(b->row(y), f, pixels + stride * size_t(b->height - 1 - y), f, b->width);
+    for (int y = 0; y < b->height; ++y)
+        convert_row(b->row(y), f, pixels + stride * size_t(b->height - 1 - y), f, b->width);
     GlobalUnlock(h);
     return h;
 }

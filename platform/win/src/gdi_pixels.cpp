@@ -53,9 +53,12 @@ RGBQUAD read_pixel(const uint8_t* row, const PixelFormat& f, int x) {
         case 16:
         case 32: {
             DWORD p = 0;
-            if (f.bpp == 16) p = DWORD(row[2 * x]) | DWORD(row[2 * x + 1]) << 8;
-            else std::memcpy(&p, row + 4 * x, 4);
-            if (f.bpp == 32 && f.compression == BI_RGB) return RGBQUAD{BYTE(p), BYTE(p >> 8), BYTE(p >> 16), BYTE(p >> 24)};
+            if (f.bpp == 16)
+                p = DWORD(row[2 * x]) | DWORD(row[2 * x + 1]) << 8;
+            else
+                std::memcpy(&p, row + 4 * x, 4);
+            if (f.bpp == 32 && f.compression == BI_RGB)
+                return RGBQUAD{BYTE(p), BYTE(p >> 8), BYTE(p >> 16), BYTE(p >> 24)};
             DWORD r, g, b;
             masks_of(f, &r, &g, &b);
             return RGBQUAD{expand(p, b), expand(p, g), expand(p, r), 0};
@@ -152,10 +155,10 @@ std::vector<RGBQUAD> default_palette(int bpp) {
     std::vector<RGBQUAD> p;
     if (bpp == 1) return {{0, 0, 0, 0}, {255, 255, 255, 0}};
     if (bpp == 4) {
-        static const BYTE vga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                        {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                        {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                                        {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        static const BYTE vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                        {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
         for (auto& c : vga) p.push_back(RGBQUAD{c[2], c[1], c[0], 0});
         return p;
     }

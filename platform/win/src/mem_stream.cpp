@@ -46,8 +46,10 @@ public:
         return S_OK;
     }
     STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
-        long long base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? (long long)pos_
-                       : origin == STREAM_SEEK_END ? (long long)data_.size() : -1;
+        long long base = origin == STREAM_SEEK_SET   ? 0
+                         : origin == STREAM_SEEK_CUR ? (long long)pos_
+                         : origin == STREAM_SEEK_END ? (long long)data_.size()
+                                                     : -1;
         if (base < 0) return STG_E_INVALIDFUNCTION;
         long long to = base + move.QuadPart;
         if (to < 0) return STG_E_INVALIDFUNCTION;

@@ -17,7 +17,7 @@ struct Block {
 
 struct Table {
     std::mutex mutex;
-    std::unordered_map<uintptr_t, Block> blocks;      // by handle value
+    std::unordered_map<uintptr_t, Block> blocks;       // by handle value
     std::unordered_map<uintptr_t, uintptr_t> by_data;  // address -> handle, moveable blocks only
     uintptr_t next_moveable = 0x100000;
 };

@@ -116,7 +116,8 @@ std::optional<std::u16string> name_of(UINT id) {
     std::lock_guard lock(c.mutex);
     if (auto it = c.by_id.find(id); it != c.by_id.end()) return it->second;
     if (!window_shared::runtime_dir().empty())
-        window_shared::with_locked_file(window_shared::runtime_dir() + "/atoms", [&](int fd) { load(c, read_all(fd)); });
+        window_shared::with_locked_file(window_shared::runtime_dir() + "/atoms",
+                                        [&](int fd) { load(c, read_all(fd)); });
     if (auto it = c.by_id.find(id); it != c.by_id.end()) return it->second;
     return std::nullopt;
 }

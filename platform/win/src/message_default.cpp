@@ -49,10 +49,17 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
-                case SC_CLOSE: return SendMessageW(hWnd, WM_CLOSE, 0, 0);
-                case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); return 0;
-                case SC_MAXIMIZE: ShowWindow(hWnd, SW_MAXIMIZE); return 0;
-                case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); return 0;
+                case SC_CLOSE:
+                    return SendMessageW(hWnd, WM_CLOSE, 0, 0);
+                case SC_MINIMIZE:
+                    ShowWindow(hWnd, SW_MINIMIZE);
+                    return 0;
+                case SC_MAXIMIZE:
+                    ShowWindow(hWnd, SW_MAXIMIZE);
+                    return 0;
+                case SC_RESTORE:
+                    ShowWindow(hWnd, SW_RESTORE);
+                    return 0;
             }
             return 0;
         case WM_WINDOWPOSCHANGED: {

@@ -343,7 +343,8 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
     std::lock_guard lock(q->mutex);
     size_t before = q->timers.size();
     std::erase_if(q->timers, [&](const msgq::Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
-    std::erase_if(q->posted, [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hWnd && m.wParam == uIDEvent; });
+    std::erase_if(q->posted,
+                  [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hWnd && m.wParam == uIDEvent; });
     if (q->timers.size() == before) {
         SetLastError(ERROR_TIMER_NOT_FOUND);
         return FALSE;

@@ -173,8 +173,8 @@ bool post(const window_shared::PublishedWindow& target, UINT message, WPARAM wpa
     return e == ERROR_SUCCESS;
 }
 
-bool send(const window_shared::PublishedWindow& target, UINT message, WPARAM wparam, LPARAM lparam,
-          DWORD timeout_ms, LRESULT* result) {
+bool send(const window_shared::PublishedWindow& target, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout_ms,
+          LRESULT* result) {
     static std::atomic<uint64_t> next_call{1};
     uint64_t call_id = next_call++;
     std::string reply_path = window_shared::runtime_dir() + "/sockets/" + std::to_string(getpid()) + "-" +

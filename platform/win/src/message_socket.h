@@ -14,7 +14,7 @@ namespace win::msgsock {
 // The path of this process's socket, binding it on first use (the caller's
 // thread becomes its reader); empty when it cannot be bound.
 const std::string& path();
-int fd();                // -1 until bound
+int fd();  // -1 until bound
 DWORD reader_thread();
 
 // Reads every waiting datagram and routes it.
@@ -26,8 +26,8 @@ bool post(const window_shared::PublishedWindow& target, UINT message, WPARAM wpa
 // Waits for the answer while the receiving process lives, at most timeout_ms
 // (INFINITE for no limit); false with ERROR_TIMEOUT or
 // ERROR_INVALID_WINDOW_HANDLE.
-bool send(const window_shared::PublishedWindow& target, UINT message, WPARAM wparam, LPARAM lparam,
-          DWORD timeout_ms, LRESULT* result);
+bool send(const window_shared::PublishedWindow& target, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout_ms,
+          LRESULT* result);
 void reply(const std::string& reply_path, uint64_t call_id, LRESULT result);
 
 }  // namespace win::msgsock

@@ -74,11 +74,16 @@ private:
 
     HANDLE handle() const {
         switch (desc_.picType) {
-            case PICTYPE_BITMAP: return desc_.bmp.hbitmap;
-            case PICTYPE_METAFILE: return desc_.wmf.hmeta;
-            case PICTYPE_ICON: return desc_.icon.hicon;
-            case PICTYPE_ENHMETAFILE: return desc_.emf.hemf;
-            default: return nullptr;
+            case PICTYPE_BITMAP:
+                return desc_.bmp.hbitmap;
+            case PICTYPE_METAFILE:
+                return desc_.wmf.hmeta;
+            case PICTYPE_ICON:
+                return desc_.icon.hicon;
+            case PICTYPE_ENHMETAFILE:
+                return desc_.emf.hemf;
+            default:
+                return nullptr;
         }
     }
     // OLE_HANDLE is 32 bits; the platform's handles are small integers.

@@ -25,8 +25,10 @@ bool is_letter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c 
 std::u16string current_directory() {
     std::string cwd;
     char buf[4096];
-    if (getcwd(buf, sizeof buf)) cwd = buf;
-    else cwd = "/";
+    if (getcwd(buf, sizeof buf))
+        cwd = buf;
+    else
+        cwd = "/";
     return to_windows_path(cwd);
 }
 
@@ -77,16 +79,20 @@ bool full_windows_path(std::u16string_view in, std::u16string& out) {
             // "X:name" is relative to that drive's current folder; only the
             // current drive has one, other drives start at their root.
             std::u16string cwd = current_directory();
-            if (fold_case(cwd[0]) == fold_case(p[0])) joined = cwd + u"\\" + std::u16string(after);
-            else joined = std::u16string(p.substr(0, 2)) + u"\\" + std::u16string(after);
+            if (fold_case(cwd[0]) == fold_case(p[0]))
+                joined = cwd + u"\\" + std::u16string(after);
+            else
+                joined = std::u16string(p.substr(0, 2)) + u"\\" + std::u16string(after);
             split_root(joined, root, rest);
         } else {
             split_root(p, root, rest);
         }
     } else {
         std::u16string cwd = current_directory();
-        if (is_sep(p[0])) joined = cwd.substr(0, 2) + p;  // rooted on the current drive
-        else joined = cwd + u"\\" + p;
+        if (is_sep(p[0]))
+            joined = cwd.substr(0, 2) + p;  // rooted on the current drive
+        else
+            joined = cwd + u"\\" + p;
         split_root(joined, root, rest);
     }
 

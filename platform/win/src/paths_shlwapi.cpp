@@ -74,12 +74,14 @@ std::u16string percent_decode(std::u16string_view s) {
     std::u16string out;
     size_t i = 0;
     while (i < s.size()) {
-        if (s[i] != u'%' || i + 2 >= s.size() || win::hex_digit_value(s[i + 1]) < 0 || win::hex_digit_value(s[i + 2]) < 0) {
+        if (s[i] != u'%' || i + 2 >= s.size() || win::hex_digit_value(s[i + 1]) < 0 ||
+            win::hex_digit_value(s[i + 2]) < 0) {
             out += s[i++];
             continue;
         }
         std::string bytes;
-        while (i + 2 < s.size() && s[i] == u'%' && win::hex_digit_value(s[i + 1]) >= 0 && win::hex_digit_value(s[i + 2]) >= 0) {
+        while (i + 2 < s.size() && s[i] == u'%' && win::hex_digit_value(s[i + 1]) >= 0 &&
+               win::hex_digit_value(s[i + 2]) >= 0) {
             bytes += char(win::hex_digit_value(s[i + 1]) * 16 + win::hex_digit_value(s[i + 2]));
             i += 3;
         }
@@ -144,9 +146,12 @@ BOOL WINAPI PathRemoveFileSpecW(LPWSTR path) {
     size_t root = root_length(p);
     size_t sep = p.find_last_of(u"\\/");
     std::u16string out;
-    if (sep == std::u16string::npos || sep < root) out = p.substr(0, root);
-    else if (sep + 1 == root) out = p.substr(0, root);
-    else out = p.substr(0, sep);
+    if (sep == std::u16string::npos || sep < root)
+        out = p.substr(0, root);
+    else if (sep + 1 == root)
+        out = p.substr(0, root);
+    else
+        out = p.substr(0, sep);
     if (out == p) return FALSE;
     put(path, out);
     return TRUE;
@@ -169,10 +174,14 @@ LPWSTR WINAPI PathCombineW(LPWSTR dest, LPCWSTR dir, LPCWSTR file) {
     }
     std::u16string d = dir ? dir : u"", f = file ? file : u"";
     std::u16string combined;
-    if (f.empty()) combined = d;
-    else if (d.empty() || root_length(f) >= 2) combined = f;
-    else if (is_sep(f[0])) combined = d.substr(0, root_length(d) >= 2 ? 2 : 0) + f;  // rooted on dir's drive
-    else combined = d + (is_sep(d.back()) ? u"" : u"\\") + f;
+    if (f.empty())
+        combined = d;
+    else if (d.empty() || root_length(f) >= 2)
+        combined = f;
+    else if (is_sep(f[0]))
+        combined = d.substr(0, root_length(d) >= 2 ? 2 : 0) + f;  // rooted on dir's drive
+    else
+        combined = d + (is_sep(d.back()) ? u"" : u"\\") + f;
     return put(dest, canonical(combined)) ? dest : nullptr;
 }
 

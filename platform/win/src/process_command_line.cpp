@@ -7,9 +7,9 @@
 #include <string>
 
 #include "shellapi.h"
+#include "win/memory.h"
 #include "win/modules.h"
 #include "win/process.h"
-#include "win/memory.h"
 #include "win/unicode.h"
 
 namespace {
@@ -126,7 +126,8 @@ LPWSTR* WINAPI CommandLineToArgvW(LPCWSTR lpCmdLine, int* pNumArgs) {
 namespace win {
 
 std::u16string quote_argument(std::u16string_view argument) {
-    if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string_view::npos) return std::u16string(argument);
+    if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string_view::npos)
+        return std::u16string(argument);
     std::u16string out = u"\"";
     size_t backslashes = 0;
     for (char16_t c : argument) {

@@ -150,8 +150,7 @@ Operation parse_value_line(std::string_view line, bool regedit4) {
         if (!rest.empty() && rest.front() == '(') {
             size_t close = rest.find(')');
             std::string_view num = rest.substr(1, close == std::string_view::npos ? 0 : close - 1);
-            if (close == std::string_view::npos || num.empty() || num.size() > 8)
-                throw Failure{"bad hex(type)"};
+            if (close == std::string_view::npos || num.empty() || num.size() > 8) throw Failure{"bad hex(type)"};
             type = 0;
             for (char c : num) {
                 int d = win::hex_digit_value(c);
@@ -272,10 +271,14 @@ std::optional<Hive> hive_from_name(std::u16string_view name) {
 
 std::u16string hive_name(Hive hive) {
     switch (hive) {
-        case Hive::classes_root: return u"HKEY_CLASSES_ROOT";
-        case Hive::current_user: return u"HKEY_CURRENT_USER";
-        case Hive::local_machine: return u"HKEY_LOCAL_MACHINE";
-        case Hive::users: return u"HKEY_USERS";
+        case Hive::classes_root:
+            return u"HKEY_CLASSES_ROOT";
+        case Hive::current_user:
+            return u"HKEY_CURRENT_USER";
+        case Hive::local_machine:
+            return u"HKEY_LOCAL_MACHINE";
+        case Hive::users:
+            return u"HKEY_USERS";
     }
     return {};
 }

@@ -57,16 +57,18 @@ std::shared_ptr<Key> make_root(Hive hive) {
     return k;
 }
 
-Roots empty_roots() {
-    return {make_root(Hive::current_user), make_root(Hive::local_machine), make_root(Hive::users)};
-}
+Roots empty_roots() { return {make_root(Hive::current_user), make_root(Hive::local_machine), make_root(Hive::users)}; }
 
 std::shared_ptr<Key> root_of(const Roots& r, Hive hive) {
     switch (hive) {
-        case Hive::current_user: return r.hkcu;
-        case Hive::local_machine: return r.hklm;
-        case Hive::users: return r.hku;
-        case Hive::classes_root: break;
+        case Hive::current_user:
+            return r.hkcu;
+        case Hive::local_machine:
+            return r.hklm;
+        case Hive::users:
+            return r.hku;
+        case Hive::classes_root:
+            break;
     }
     return nullptr;
 }
@@ -180,7 +182,9 @@ bool apply(const Roots& r, const Operation& op) {
     bool changed = false;
     if (op.hive == Hive::classes_root) {
         switch (op.kind) {
-            case Operation::create_key: classes_create(r, op.path, &changed); break;
+            case Operation::create_key:
+                classes_create(r, op.path, &changed);
+                break;
             case Operation::delete_tree:
                 changed = delete_tree_at(find_path(r.hkcu, classes_path({})), op.path);
                 changed = delete_tree_at(find_path(r.hklm, classes_path({})), op.path) || changed;
@@ -200,8 +204,12 @@ bool apply(const Roots& r, const Operation& op) {
     }
     auto base = root_of(r, op.hive);
     switch (op.kind) {
-        case Operation::create_key: make_path(base, op.path, &changed); break;
-        case Operation::delete_tree: changed = delete_tree_at(base, op.path); break;
+        case Operation::create_key:
+            make_path(base, op.path, &changed);
+            break;
+        case Operation::delete_tree:
+            changed = delete_tree_at(base, op.path);
+            break;
         case Operation::set_value:
             make_path(base, op.path)->set_value(op.value);
             changed = true;
@@ -366,11 +374,20 @@ uint32_t handle_id(HKEY h) { return uint32_t(reinterpret_cast<uintptr_t>(h)); }
 LSTATUS resolve(State& s, HKEY h, View* out) {
     *out = View{};
     switch (handle_id(h)) {
-        case kClassesRoot: *out = classes_view(s.live, {}); return ERROR_SUCCESS;
-        case kCurrentUser: out->key = s.live.hkcu; return ERROR_SUCCESS;
-        case kLocalMachine: out->key = s.live.hklm; return ERROR_SUCCESS;
-        case kUsers: out->key = s.live.hku; return ERROR_SUCCESS;
-        default: break;
+        case kClassesRoot:
+            *out = classes_view(s.live, {});
+            return ERROR_SUCCESS;
+        case kCurrentUser:
+            out->key = s.live.hkcu;
+            return ERROR_SUCCESS;
+        case kLocalMachine:
+            out->key = s.live.hklm;
+            return ERROR_SUCCESS;
+        case kUsers:
+            out->key = s.live.hku;
+            return ERROR_SUCCESS;
+        default:
+            break;
     }
     auto it = s.handles.find(handle_id(h));
     if (!h || it == s.handles.end()) return ERROR_INVALID_HANDLE;
@@ -515,8 +532,8 @@ LSTATUS WINAPI RegOpenKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
     return open_or_create(hKey, lpSubKey, false, phkResult, nullptr);
 }
 
-LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM,
-                               const LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
+LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM, const LPSECURITY_ATTRIBUTES,
+                               PHKEY phkResult, LPDWORD lpdwDisposition) {
     return open_or_create(hKey, lpSubKey, true, phkResult, lpdwDisposition);
 }
 
@@ -537,8 +554,7 @@ LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserv
     return copy_data(*val, lpType, lpData, lpcbData);
 }
 
-LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
-                              DWORD cbData) {
+LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
     if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
     std::u16string_view name = name_of(lpValueName);
     if (!storable_name(name)) return ERROR_INVALID_PARAMETER;
@@ -660,8 +676,8 @@ LSTATUS WINAPI RegEnumKeyW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD cchNam
     return RegEnumKeyExW(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
 }
 
-LSTATUS WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
-                             LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+LSTATUS WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
+                             LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
     if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
     State& s = state();
     std::lock_guard g(s.mu);
@@ -678,10 +694,10 @@ LSTATUS WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWO
     return copy_data(val, lpType, lpData, lpcbData);
 }
 
-LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
-                                LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
-                                LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
-                                LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
+LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
+                                LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
+                                LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+                                PFILETIME lpftLastWriteTime) {
     if (lpReserved) return ERROR_INVALID_PARAMETER;
     State& s = state();
     std::lock_guard g(s.mu);
@@ -763,7 +779,8 @@ bool import_text(std::string_view text, std::string* error) {
     if (st == ERROR_SUCCESS) return true;
     if (error)
         *error = st == ERROR_REGISTRY_CORRUPT
-                     ? "the registry store " + s.path + " is unreadable or malformed; it is left alone and changes are refused"
+                     ? "the registry store " + s.path +
+                           " is unreadable or malformed; it is left alone and changes are refused"
                      : "cannot save the registry store " + s.path;
     return false;
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "win/reg_file.h"
-#include "win/text.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 using win::from_ansi;
 using win::to_ansi;

@@ -25,25 +25,53 @@ IRecordInfo** stored_record(SAFEARRAY* psa) {
 
 ULONG element_size(VARTYPE vt) {
     switch (vt) {
-        case VT_I1: case VT_UI1: return 1;
-        case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-        case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-        case VT_I8: case VT_UI8: case VT_R8: case VT_CY: case VT_DATE: return 8;
-        case VT_BSTR: case VT_DISPATCH: case VT_UNKNOWN: return sizeof(void*);
-        case VT_VARIANT: return sizeof(VARIANT);
-        case VT_DECIMAL: return sizeof(DECIMAL);
-        default: return 0;
+        case VT_I1:
+        case VT_UI1:
+            return 1;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL:
+            return 2;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_R4:
+        case VT_ERROR:
+            return 4;
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE:
+            return 8;
+        case VT_BSTR:
+        case VT_DISPATCH:
+        case VT_UNKNOWN:
+            return sizeof(void*);
+        case VT_VARIANT:
+            return sizeof(VARIANT);
+        case VT_DECIMAL:
+            return sizeof(DECIMAL);
+        default:
+            return 0;
     }
 }
 
 USHORT features_for(VARTYPE vt) {
     switch (vt) {
-        case VT_BSTR: return FADF_HAVEVARTYPE | FADF_BSTR;
-        case VT_UNKNOWN: return FADF_HAVEIID | FADF_UNKNOWN;
-        case VT_DISPATCH: return FADF_HAVEIID | FADF_DISPATCH;
-        case VT_VARIANT: return FADF_HAVEVARTYPE | FADF_VARIANT;
-        case VT_RECORD: return FADF_RECORD;
-        default: return FADF_HAVEVARTYPE;
+        case VT_BSTR:
+            return FADF_HAVEVARTYPE | FADF_BSTR;
+        case VT_UNKNOWN:
+            return FADF_HAVEIID | FADF_UNKNOWN;
+        case VT_DISPATCH:
+            return FADF_HAVEIID | FADF_DISPATCH;
+        case VT_VARIANT:
+            return FADF_HAVEVARTYPE | FADF_VARIANT;
+        case VT_RECORD:
+            return FADF_RECORD;
+        default:
+            return FADF_HAVEVARTYPE;
     }
 }
 
@@ -261,8 +289,10 @@ HRESULT WINAPI SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
     if (psa->fFeatures & FADF_BSTR) {
         BSTR s = *reinterpret_cast<const BSTR*>(cell);
         BSTR copy = s ? SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s)) : nullptr;
-        if (s && !copy) hr = E_OUTOFMEMORY;
-        else *static_cast<BSTR*>(pv) = copy;
+        if (s && !copy)
+            hr = E_OUTOFMEMORY;
+        else
+            *static_cast<BSTR*>(pv) = copy;
     } else if (psa->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
         IUnknown* p = *reinterpret_cast<IUnknown* const*>(cell);
         if (p) p->AddRef();
@@ -336,10 +366,14 @@ UINT WINAPI SafeArrayGetElemsize(SAFEARRAY* psa) { return psa ? psa->cbElements 
 
 HRESULT WINAPI SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
     if (!psa || !pvt) return E_INVALIDARG;
-    if (psa->fFeatures & FADF_RECORD) *pvt = VT_RECORD;
-    else if (psa->fFeatures & FADF_HAVEIID) *pvt = (psa->fFeatures & FADF_DISPATCH) ? VT_DISPATCH : VT_UNKNOWN;
-    else if (psa->fFeatures & FADF_HAVEVARTYPE) *pvt = *stored_vt(psa);
-    else return E_INVALIDARG;
+    if (psa->fFeatures & FADF_RECORD)
+        *pvt = VT_RECORD;
+    else if (psa->fFeatures & FADF_HAVEIID)
+        *pvt = (psa->fFeatures & FADF_DISPATCH) ? VT_DISPATCH : VT_UNKNOWN;
+    else if (psa->fFeatures & FADF_HAVEVARTYPE)
+        *pvt = *stored_vt(psa);
+    else
+        return E_INVALIDARG;
     return S_OK;
 }
 

@@ -78,27 +78,46 @@ std::string folder_for(int csidl) {
     std::string root = win::windows_root();
     auto in_root = [&](const char* sub) { return root.empty() ? std::string() : root + "/" + sub; };
     switch (csidl) {
-        case CSIDL_APPDATA: return xdg("XDG_CONFIG_HOME", ".config");
-        case CSIDL_LOCAL_APPDATA: return xdg("XDG_DATA_HOME", ".local/share");
-        case CSIDL_INTERNET_CACHE: return xdg("XDG_CACHE_HOME", ".cache");
-        case CSIDL_PERSONAL: return user_dir("XDG_DOCUMENTS_DIR", "Documents");
+        case CSIDL_APPDATA:
+            return xdg("XDG_CONFIG_HOME", ".config");
+        case CSIDL_LOCAL_APPDATA:
+            return xdg("XDG_DATA_HOME", ".local/share");
+        case CSIDL_INTERNET_CACHE:
+            return xdg("XDG_CACHE_HOME", ".cache");
+        case CSIDL_PERSONAL:
+            return user_dir("XDG_DOCUMENTS_DIR", "Documents");
         case CSIDL_DESKTOP:
-        case CSIDL_DESKTOPDIRECTORY: return user_dir("XDG_DESKTOP_DIR", "Desktop");
-        case CSIDL_MYPICTURES: return user_dir("XDG_PICTURES_DIR", "Pictures");
-        case CSIDL_MYMUSIC: return user_dir("XDG_MUSIC_DIR", "Music");
-        case CSIDL_MYVIDEO: return user_dir("XDG_VIDEOS_DIR", "Videos");
-        case CSIDL_TEMPLATES: return user_dir("XDG_TEMPLATES_DIR", "Templates");
-        case CSIDL_PROFILE: return home();
-        case CSIDL_FONTS: return xdg("XDG_DATA_HOME", ".local/share") + "/fonts";
-        case CSIDL_COMMON_APPDATA: return in_root("ProgramData");
-        case CSIDL_COMMON_DOCUMENTS: return in_root("Users/Public/Documents");
-        case CSIDL_PROGRAM_FILES: return in_root("Program Files");
-        case CSIDL_PROGRAM_FILESX86: return in_root("Program Files (x86)");
-        case CSIDL_PROGRAM_FILES_COMMON: return in_root("Program Files/Common Files");
-        case CSIDL_WINDOWS: return windows_folder();
+        case CSIDL_DESKTOPDIRECTORY:
+            return user_dir("XDG_DESKTOP_DIR", "Desktop");
+        case CSIDL_MYPICTURES:
+            return user_dir("XDG_PICTURES_DIR", "Pictures");
+        case CSIDL_MYMUSIC:
+            return user_dir("XDG_MUSIC_DIR", "Music");
+        case CSIDL_MYVIDEO:
+            return user_dir("XDG_VIDEOS_DIR", "Videos");
+        case CSIDL_TEMPLATES:
+            return user_dir("XDG_TEMPLATES_DIR", "Templates");
+        case CSIDL_PROFILE:
+            return home();
+        case CSIDL_FONTS:
+            return xdg("XDG_DATA_HOME", ".local/share") + "/fonts";
+        case CSIDL_COMMON_APPDATA:
+            return in_root("ProgramData");
+        case CSIDL_COMMON_DOCUMENTS:
+            return in_root("Users/Public/Documents");
+        case CSIDL_PROGRAM_FILES:
+            return in_root("Program Files");
+        case CSIDL_PROGRAM_FILESX86:
+            return in_root("Program Files (x86)");
+        case CSIDL_PROGRAM_FILES_COMMON:
+            return in_root("Program Files/Common Files");
+        case CSIDL_WINDOWS:
+            return windows_folder();
         case CSIDL_SYSTEM:
-        case CSIDL_SYSTEMX86: return system_folder();
-        default: return "";
+        case CSIDL_SYSTEMX86:
+            return system_folder();
+        default:
+            return "";
     }
 }
 
@@ -128,11 +147,16 @@ struct KnownFolder {
     int csidl;
 };
 constexpr KnownFolder kKnown[] = {
-    {&FOLDERID_LocalAppData, CSIDL_LOCAL_APPDATA}, {&FOLDERID_RoamingAppData, CSIDL_APPDATA},
-    {&FOLDERID_Documents, CSIDL_PERSONAL},         {&FOLDERID_Desktop, CSIDL_DESKTOPDIRECTORY},
-    {&FOLDERID_Pictures, CSIDL_MYPICTURES},        {&FOLDERID_Profile, CSIDL_PROFILE},
-    {&FOLDERID_ProgramData, CSIDL_COMMON_APPDATA}, {&FOLDERID_ProgramFiles, CSIDL_PROGRAM_FILES},
-    {&FOLDERID_Windows, CSIDL_WINDOWS},            {&FOLDERID_System, CSIDL_SYSTEM},
+    {&FOLDERID_LocalAppData, CSIDL_LOCAL_APPDATA},
+    {&FOLDERID_RoamingAppData, CSIDL_APPDATA},
+    {&FOLDERID_Documents, CSIDL_PERSONAL},
+    {&FOLDERID_Desktop, CSIDL_DESKTOPDIRECTORY},
+    {&FOLDERID_Pictures, CSIDL_MYPICTURES},
+    {&FOLDERID_Profile, CSIDL_PROFILE},
+    {&FOLDERID_ProgramData, CSIDL_COMMON_APPDATA},
+    {&FOLDERID_ProgramFiles, CSIDL_PROGRAM_FILES},
+    {&FOLDERID_Windows, CSIDL_WINDOWS},
+    {&FOLDERID_System, CSIDL_SYSTEM},
 };
 
 UINT put_folder(const std::string& linux_path, LPWSTR buffer, UINT size) {
@@ -187,8 +211,7 @@ bool lookup(std::u16string_view name, std::u16string& value) {
     if (win::equal_no_case(name, u"ProgramFiles") || win::equal_no_case(name, u"ProgramW6432"))
         return folder(folder_for(CSIDL_PROGRAM_FILES));
     if (win::equal_no_case(name, u"ProgramFiles(x86)")) return folder(folder_for(CSIDL_PROGRAM_FILESX86));
-    if (win::equal_no_case(name, u"SystemRoot") || win::equal_no_case(name, u"windir"))
-        return folder(windows_folder());
+    if (win::equal_no_case(name, u"SystemRoot") || win::equal_no_case(name, u"windir")) return folder(windows_folder());
     if (win::equal_no_case(name, u"SystemDrive")) return value = u"Z:", true;
     if (win::equal_no_case(name, u"USERNAME")) {
         std::string user = env("USER");

@@ -136,7 +136,8 @@ bool pack(Packer& out, const Printer& p, DWORD level, bool is_default) {
     switch (level) {
         case 1: {
             auto* r = static_cast<PRINTER_INFO_1W*>(out.take_fixed(sizeof(PRINTER_INFO_1W)));
-            PRINTER_INFO_1W v{0x00800000, out.string(p.name + u"," + p.driver + u","), out.string(p.name), out.string(u"")};
+            PRINTER_INFO_1W v{0x00800000, out.string(p.name + u"," + p.driver + u","), out.string(p.name),
+                              out.string(u"")};
             if (r && out.fits()) *r = v;
             return true;
         }
@@ -258,8 +259,10 @@ BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR, DWORD Level, LPBYTE pPrinterEnum,
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return printers.empty();
     }
-    DWORD record = Level == 1 ? sizeof(PRINTER_INFO_1W) : Level == 2 ? sizeof(PRINTER_INFO_2W)
-                   : Level == 4 ? sizeof(PRINTER_INFO_4W) : sizeof(PRINTER_INFO_5W);
+    DWORD record = Level == 1   ? sizeof(PRINTER_INFO_1W)
+                   : Level == 2 ? sizeof(PRINTER_INFO_2W)
+                   : Level == 4 ? sizeof(PRINTER_INFO_4W)
+                                : sizeof(PRINTER_INFO_5W);
     spooler::Packer out{pPrinterEnum, cbBuf};
     out.fixed = 0;
     for (size_t i = 0; i < printers.size(); ++i) {

@@ -9,12 +9,12 @@ namespace win::spooler {
 
 const std::vector<Paper>& papers() {
     static const std::vector<Paper> list = {
-        {DMPAPER_LETTER, u"Letter", 2159, 2794},    {DMPAPER_LEGAL, u"Legal", 2159, 3556},
-        {DMPAPER_A4, u"A4", 2100, 2970},            {DMPAPER_A3, u"A3", 2970, 4200},
-        {DMPAPER_A5, u"A5", 1480, 2100},            {DMPAPER_B4, u"B4 (JIS)", 2570, 3640},
-        {DMPAPER_B5, u"B5 (JIS)", 1820, 2570},      {DMPAPER_TABLOID, u"Tabloid", 2794, 4318},
-        {DMPAPER_LEDGER, u"Ledger", 4318, 2794},    {DMPAPER_EXECUTIVE, u"Executive", 1842, 2667},
-        {DMPAPER_A2, u"A2", 4200, 5940},            {DMPAPER_USER, u"Custom", 2159, 2794},
+        {DMPAPER_LETTER, u"Letter", 2159, 2794}, {DMPAPER_LEGAL, u"Legal", 2159, 3556},
+        {DMPAPER_A4, u"A4", 2100, 2970},         {DMPAPER_A3, u"A3", 2970, 4200},
+        {DMPAPER_A5, u"A5", 1480, 2100},         {DMPAPER_B4, u"B4 (JIS)", 2570, 3640},
+        {DMPAPER_B5, u"B5 (JIS)", 1820, 2570},   {DMPAPER_TABLOID, u"Tabloid", 2794, 4318},
+        {DMPAPER_LEDGER, u"Ledger", 4318, 2794}, {DMPAPER_EXECUTIVE, u"Executive", 1842, 2667},
+        {DMPAPER_A2, u"A2", 4200, 5940},         {DMPAPER_USER, u"Custom", 2159, 2794},
     };
     return list;
 }
@@ -54,8 +54,8 @@ DEVMODEW default_devmode(const Printer& printer) {
     dm.dmDriverVersion = 0x0100;
     dm.dmSize = sizeof(DEVMODEW);
     dm.dmDriverExtra = 0;
-    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |
-                  DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE | DM_FORMNAME;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR |
+                  DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE | DM_FORMNAME;
     dm.dmOrientation = DMORIENT_PORTRAIT;
     dm.dmPaperSize = DMPAPER_LETTER;
     dm.dmPaperLength = 2794;

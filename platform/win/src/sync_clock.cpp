@@ -132,9 +132,8 @@ BOOL WINAPI FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSyst
 BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime) {
     static const unsigned month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const SYSTEMTIME* st = lpSystemTime;
-    bool valid = st && lpFileTime && st->wYear >= 1601 && st->wYear <= 30827 && st->wMonth >= 1 &&
-                 st->wMonth <= 12 && st->wDay >= 1 && st->wHour < 24 && st->wMinute < 60 && st->wSecond < 60 &&
-                 st->wMilliseconds < 1000;
+    bool valid = st && lpFileTime && st->wYear >= 1601 && st->wYear <= 30827 && st->wMonth >= 1 && st->wMonth <= 12 &&
+                 st->wDay >= 1 && st->wHour < 24 && st->wMinute < 60 && st->wSecond < 60 && st->wMilliseconds < 1000;
     if (valid) valid = st->wDay <= month_days[st->wMonth - 1] + (st->wMonth == 2 && leap(st->wYear) ? 1 : 0);
     if (!valid) {
         SetLastError(ERROR_INVALID_PARAMETER);

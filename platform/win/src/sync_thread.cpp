@@ -160,8 +160,8 @@ DWORD WINAPI GetThreadId(HANDLE Thread) {
     return thread->id();
 }
 
-uintptr_t _beginthreadex(void* security, unsigned stack_size, unsigned(__stdcall* start_address)(void*),
-                         void* arglist, unsigned initflag, unsigned* thrdaddr) {
+uintptr_t _beginthreadex(void* security, unsigned stack_size, unsigned(__stdcall* start_address)(void*), void* arglist,
+                         unsigned initflag, unsigned* thrdaddr) {
     DWORD id = 0;
     HANDLE h = CreateThread(static_cast<LPSECURITY_ATTRIBUTES>(security), stack_size,
                             reinterpret_cast<LPTHREAD_START_ROUTINE>(start_address), arglist, initflag, &id);

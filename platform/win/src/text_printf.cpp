@@ -35,7 +35,8 @@ void pad_to(std::u16string& out, const std::u16string& body, const Conversion& c
     }
 }
 
-void format_integer(std::u16string& out, const Conversion& conv, char type, unsigned long long magnitude, bool negative) {
+void format_integer(std::u16string& out, const Conversion& conv, char type, unsigned long long magnitude,
+                    bool negative) {
     int base = 10;
     const char* digits = "0123456789abcdef";
     if (type == 'x' || type == 'p') base = 16;
@@ -43,7 +44,8 @@ void format_integer(std::u16string& out, const Conversion& conv, char type, unsi
     if (type == 'o') base = 8;
 
     std::u16string number;
-    for (unsigned long long v = magnitude; v; v /= unsigned(base)) number.insert(number.begin(), char16_t(digits[v % unsigned(base)]));
+    for (unsigned long long v = magnitude; v; v /= unsigned(base))
+        number.insert(number.begin(), char16_t(digits[v % unsigned(base)]));
     if (conv.precision >= 0) {
         if (number.size() < size_t(conv.precision)) number.insert(0, size_t(conv.precision) - number.size(), u'0');
     } else if (number.empty()) {
@@ -112,12 +114,18 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
         }
         Conversion conv;
         for (;; ++p) {
-            if (*p == u'-') conv.left = true;
-            else if (*p == u'+') conv.plus = true;
-            else if (*p == u' ') conv.space = true;
-            else if (*p == u'#') conv.alt = true;
-            else if (*p == u'0') conv.zero = true;
-            else break;
+            if (*p == u'-')
+                conv.left = true;
+            else if (*p == u'+')
+                conv.plus = true;
+            else if (*p == u' ')
+                conv.space = true;
+            else if (*p == u'#')
+                conv.alt = true;
+            else if (*p == u'0')
+                conv.zero = true;
+            else
+                break;
         }
         if (*p == u'*') {
             conv.width = va_arg(args, int);
@@ -137,26 +145,38 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
                 while (*p >= u'0' && *p <= u'9') conv.precision = conv.precision * 10 + (*p++ - u'0');
             }
         }
-        if (p[0] == u'h' && p[1] == u'h') conv.size = Conversion::hh, p += 2;
-        else if (*p == u'h') conv.size = Conversion::h, ++p;
-        else if (p[0] == u'l' && p[1] == u'l') conv.size = Conversion::l64, p += 2;
-        else if (*p == u'l') conv.size = Conversion::l32, ++p;
-        else if (*p == u'w') conv.size = Conversion::wide, ++p;
-        else if (*p == u'L') conv.size = Conversion::longdouble, ++p;
-        else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') conv.size = Conversion::l64, p += 3;
-        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') conv.size = Conversion::l32, p += 3;
-        else if (*p == u'I' || *p == u'z' || *p == u't' || *p == u'j') conv.size = Conversion::ptr, ++p;
+        if (p[0] == u'h' && p[1] == u'h')
+            conv.size = Conversion::hh, p += 2;
+        else if (*p == u'h')
+            conv.size = Conversion::h, ++p;
+        else if (p[0] == u'l' && p[1] == u'l')
+            conv.size = Conversion::l64, p += 2;
+        else if (*p == u'l')
+            conv.size = Conversion::l32, ++p;
+        else if (*p == u'w')
+            conv.size = Conversion::wide, ++p;
+        else if (*p == u'L')
+            conv.size = Conversion::longdouble, ++p;
+        else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4')
+            conv.size = Conversion::l64, p += 3;
+        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2')
+            conv.size = Conversion::l32, p += 3;
+        else if (*p == u'I' || *p == u'z' || *p == u't' || *p == u'j')
+            conv.size = Conversion::ptr, ++p;
 
         char type = *p < 0x80 ? char(*p) : '\0';
         switch (type) {
             case 'd':
             case 'i': {
                 long long v;
-                if (conv.size == Conversion::l64 || conv.size == Conversion::ptr) v = va_arg(args, long long);
-                else v = va_arg(args, int);
+                if (conv.size == Conversion::l64 || conv.size == Conversion::ptr)
+                    v = va_arg(args, long long);
+                else
+                    v = va_arg(args, int);
                 if (conv.size == Conversion::h) v = short(v);
                 if (conv.size == Conversion::hh) v = static_cast<signed char>(v);
-                unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+                unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
+                                               : static_cast<unsigned long long>(v);
                 format_integer(out, conv, type, mag, v < 0);
                 break;
             }
@@ -165,8 +185,10 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
             case 'X':
             case 'o': {
                 unsigned long long v;
-                if (conv.size == Conversion::l64 || conv.size == Conversion::ptr) v = va_arg(args, unsigned long long);
-                else v = va_arg(args, unsigned int);
+                if (conv.size == Conversion::l64 || conv.size == Conversion::ptr)
+                    v = va_arg(args, unsigned long long);
+                else
+                    v = va_arg(args, unsigned int);
                 if (conv.size == Conversion::h) v = static_cast<unsigned short>(v);
                 if (conv.size == Conversion::hh) v = static_cast<unsigned char>(v);
                 format_integer(out, conv, type, v, false);
@@ -181,16 +203,19 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
             case 'c':
             case 'C': {
                 int v = va_arg(args, int);
-                bool narrow = conv.size == Conversion::h || (type == 'C' && conv.size != Conversion::l32 && conv.size != Conversion::wide);
+                bool narrow = conv.size == Conversion::h ||
+                              (type == 'C' && conv.size != Conversion::l32 && conv.size != Conversion::wide);
                 char16_t c = narrow ? win::from_ansi(std::string(1, char(v)))[0] : char16_t(v);
-                format_text(out, Conversion{conv.left, false, false, false, conv.zero, conv.width, -1, Conversion::none},
+                format_text(out,
+                            Conversion{conv.left, false, false, false, conv.zero, conv.width, -1, Conversion::none},
                             std::u16string(1, c));
                 break;
             }
             case 's':
             case 'S':
             case 'Z': {
-                bool narrow = conv.size == Conversion::h || (type == 'S' && conv.size != Conversion::l32 && conv.size != Conversion::wide);
+                bool narrow = conv.size == Conversion::h ||
+                              (type == 'S' && conv.size != Conversion::l32 && conv.size != Conversion::wide);
                 if (narrow) {
                     const char* s = va_arg(args, const char*);
                     format_text(out, conv, s ? win::from_ansi(s) : u"(null)");
@@ -208,7 +233,8 @@ std::u16string vformat_wide(const char16_t* format, va_list args_in) {
             case 'G':
             case 'a':
             case 'A': {
-                double v = conv.size == Conversion::longdouble ? double(va_arg(args, long double)) : va_arg(args, double);
+                double v = conv.size == Conversion::longdouble ? double(va_arg(args, long double))
+                                                               : va_arg(args, double);
                 format_float(out, conv, type, v);
                 break;
             }
@@ -238,7 +264,9 @@ std::u16string format_wide(const char16_t* format, ...) {
 }  // namespace win
 
 namespace {
-void copy_units(char16_t* dest, const std::u16string& s, size_t n) { std::memcpy(dest, s.data(), n * sizeof(char16_t)); }
+void copy_units(char16_t* dest, const std::u16string& s, size_t n) {
+    std::memcpy(dest, s.data(), n * sizeof(char16_t));
+}
 }  // namespace
 
 int vswprintf(char16_t* buffer, size_t count, const char16_t* format, va_list args) {

@@ -22,11 +22,19 @@ enum class Size { normal, hh, h, l32, l64, ptr, ldouble };
 
 void store_integer(va_list& args, Size size, unsigned long long v) {
     switch (size) {
-        case Size::hh: *va_arg(args, signed char*) = static_cast<signed char>(v); break;
-        case Size::h: *va_arg(args, short*) = static_cast<short>(v); break;
+        case Size::hh:
+            *va_arg(args, signed char*) = static_cast<signed char>(v);
+            break;
+        case Size::h:
+            *va_arg(args, short*) = static_cast<short>(v);
+            break;
         case Size::l64:
-        case Size::ptr: *va_arg(args, long long*) = static_cast<long long>(v); break;
-        default: *va_arg(args, int*) = static_cast<int>(v); break;
+        case Size::ptr:
+            *va_arg(args, long long*) = static_cast<long long>(v);
+            break;
+        default:
+            *va_arg(args, int*) = static_cast<int>(v);
+            break;
     }
 }
 
@@ -92,15 +100,24 @@ int vswscanf(const char16_t* input, const char16_t* format, va_list args_in) {
         }
         Size size = Size::normal;
         bool narrow = false, wide = false;
-        if (f[0] == u'h' && f[1] == u'h') size = Size::hh, f += 2;
-        else if (*f == u'h') size = Size::h, narrow = true, ++f;
-        else if (f[0] == u'l' && f[1] == u'l') size = Size::l64, f += 2;
-        else if (*f == u'l') size = Size::l32, wide = true, ++f;
-        else if (*f == u'w') wide = true, ++f;
-        else if (*f == u'L') size = Size::ldouble, ++f;
-        else if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') size = Size::l64, f += 3;
-        else if (f[0] == u'I' && f[1] == u'3' && f[2] == u'2') size = Size::l32, f += 3;
-        else if (*f == u'I' || *f == u'z' || *f == u't' || *f == u'j') size = Size::ptr, ++f;
+        if (f[0] == u'h' && f[1] == u'h')
+            size = Size::hh, f += 2;
+        else if (*f == u'h')
+            size = Size::h, narrow = true, ++f;
+        else if (f[0] == u'l' && f[1] == u'l')
+            size = Size::l64, f += 2;
+        else if (*f == u'l')
+            size = Size::l32, wide = true, ++f;
+        else if (*f == u'w')
+            wide = true, ++f;
+        else if (*f == u'L')
+            size = Size::ldouble, ++f;
+        else if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4')
+            size = Size::l64, f += 3;
+        else if (f[0] == u'I' && f[1] == u'3' && f[2] == u'2')
+            size = Size::l32, f += 3;
+        else if (*f == u'I' || *f == u'z' || *f == u't' || *f == u'j')
+            size = Size::ptr, ++f;
         char16_t type = *f;
         if (!type) break;
         if (type != u'c' && type != u'C' && type != u'[' && type != u'n')
@@ -119,9 +136,12 @@ int vswscanf(const char16_t* input, const char16_t* format, va_list args_in) {
             double v;
             if (!scan_float(p, width, v)) break;
             if (!suppress) {
-                if (size == Size::l32 || size == Size::l64) *va_arg(args, double*) = v;
-                else if (size == Size::ldouble) *va_arg(args, long double*) = v;
-                else *va_arg(args, float*) = float(v);
+                if (size == Size::l32 || size == Size::l64)
+                    *va_arg(args, double*) = v;
+                else if (size == Size::ldouble)
+                    *va_arg(args, long double*) = v;
+                else
+                    *va_arg(args, float*) = float(v);
                 ++assigned;
             }
         } else if (type == u's' || type == u'S' || type == u'c' || type == u'C' || type == u'[') {

@@ -40,8 +40,7 @@ bool is_space(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 // strtoull's rules: white space, sign, "0x" for base 16 or 0, digits. Sets
 // overflow rather than wrapping; end points past the last digit used, or at
 // the start when there was none.
-unsigned long long parse_unsigned(const char16_t* s, const char16_t** end, int base, bool& negative,
-                                  bool& overflow) {
+unsigned long long parse_unsigned(const char16_t* s, const char16_t** end, int base, bool& negative, bool& overflow) {
     const char16_t* p = s;
     negative = overflow = false;
     while (is_space(*p)) ++p;
@@ -164,7 +163,9 @@ char16_t* wcsstr(char16_t* s, const char16_t* find) {
 char16_t towlower(char16_t c) { return win::fold_case(c); }
 char16_t towupper(char16_t c) { return upper_of(c); }
 
-errno_t wcscpy_s(char16_t* dest, size_t size, const char16_t* src) { return copy_checked(dest, size, src, SIZE_MAX - 1); }
+errno_t wcscpy_s(char16_t* dest, size_t size, const char16_t* src) {
+    return copy_checked(dest, size, src, SIZE_MAX - 1);
+}
 errno_t wcsncpy_s(char16_t* dest, size_t size, const char16_t* src, size_t count) {
     return copy_checked(dest, size, src, count);
 }
@@ -301,7 +302,8 @@ double _wtof(const char16_t* s) { return s ? wcstod(s, nullptr) : 0.0; }
 // As the runtime: a negative value is signed only in base 10; other bases
 // show the two's complement.
 errno_t _itow_s(int value, char16_t* buffer, size_t size, int radix) {
-    if (radix == 10 && value < 0) return to_radix(0ULL - (unsigned long long)(long long)value, true, buffer, size, radix);
+    if (radix == 10 && value < 0)
+        return to_radix(0ULL - (unsigned long long)(long long)value, true, buffer, size, radix);
     return to_radix(static_cast<unsigned int>(value), false, buffer, size, radix);
 }
 errno_t _ltow_s(LONG value, char16_t* buffer, size_t size, int radix) { return _itow_s(value, buffer, size, radix); }
@@ -309,7 +311,8 @@ errno_t _ultow_s(ULONG value, char16_t* buffer, size_t size, int radix) {
     return to_radix(value, false, buffer, size, radix);
 }
 errno_t _i64tow_s(INT64 value, char16_t* buffer, size_t size, int radix) {
-    if (radix == 10 && value < 0) return to_radix(0ULL - static_cast<unsigned long long>(value), true, buffer, size, radix);
+    if (radix == 10 && value < 0)
+        return to_radix(0ULL - static_cast<unsigned long long>(value), true, buffer, size, radix);
     return to_radix(static_cast<unsigned long long>(value), false, buffer, size, radix);
 }
 errno_t _ui64tow_s(UINT64 value, char16_t* buffer, size_t size, int radix) {
@@ -456,7 +459,9 @@ HRESULT StringCchCopyNW(LPWSTR dest, size_t cch, LPCWSTR src, size_t max) {
     dest[n] = 0;
     return hr;
 }
-HRESULT StringCchCopyW(LPWSTR dest, size_t cch, LPCWSTR src) { return StringCchCopyNW(dest, cch, src, STRSAFE_MAX_CCH); }
+HRESULT StringCchCopyW(LPWSTR dest, size_t cch, LPCWSTR src) {
+    return StringCchCopyNW(dest, cch, src, STRSAFE_MAX_CCH);
+}
 HRESULT StringCchCatW(LPWSTR dest, size_t cch, LPCWSTR src) {
     if (!dest || cch == 0 || cch > STRSAFE_MAX_CCH) return STRSAFE_E_INVALID_PARAMETER;
     size_t have = wcsnlen(dest, cch);

@@ -62,30 +62,70 @@ Exact from_signed(long long v) {
 
 HRESULT read_scalar(const VARIANT& v, Value& out) {
     switch (v.vt) {
-        case VT_EMPTY: out.kind = Value::empty; return S_OK;
-        case VT_I1: out.kind = Value::exact; out.e = from_signed(v.cVal); return S_OK;
-        case VT_UI1: out.kind = Value::exact; out.e = from_signed(v.bVal); return S_OK;
-        case VT_I2: out.kind = Value::exact; out.e = from_signed(v.iVal); return S_OK;
-        case VT_UI2: out.kind = Value::exact; out.e = from_signed(v.uiVal); return S_OK;
-        case VT_I4: case VT_INT: out.kind = Value::exact; out.e = from_signed(v.lVal); return S_OK;
-        case VT_UI4: case VT_UINT: out.kind = Value::exact; out.e = from_signed(v.ulVal); return S_OK;
-        case VT_I8: out.kind = Value::exact; out.e = from_signed(v.llVal); return S_OK;
-        case VT_UI8: out.kind = Value::exact; out.e = Exact{false, v.ullVal, 0}; return S_OK;
+        case VT_EMPTY:
+            out.kind = Value::empty;
+            return S_OK;
+        case VT_I1:
+            out.kind = Value::exact;
+            out.e = from_signed(v.cVal);
+            return S_OK;
+        case VT_UI1:
+            out.kind = Value::exact;
+            out.e = from_signed(v.bVal);
+            return S_OK;
+        case VT_I2:
+            out.kind = Value::exact;
+            out.e = from_signed(v.iVal);
+            return S_OK;
+        case VT_UI2:
+            out.kind = Value::exact;
+            out.e = from_signed(v.uiVal);
+            return S_OK;
+        case VT_I4:
+        case VT_INT:
+            out.kind = Value::exact;
+            out.e = from_signed(v.lVal);
+            return S_OK;
+        case VT_UI4:
+        case VT_UINT:
+            out.kind = Value::exact;
+            out.e = from_signed(v.ulVal);
+            return S_OK;
+        case VT_I8:
+            out.kind = Value::exact;
+            out.e = from_signed(v.llVal);
+            return S_OK;
+        case VT_UI8:
+            out.kind = Value::exact;
+            out.e = Exact{false, v.ullVal, 0};
+            return S_OK;
         case VT_BOOL:
             out.kind = Value::exact;
             out.e = from_signed(v.boolVal ? -1 : 0);
             out.is_bool = true;
             return S_OK;
-        case VT_CY: out.kind = Value::exact; out.e = from_signed(v.cyVal.int64); out.e.scale = 4; return S_OK;
+        case VT_CY:
+            out.kind = Value::exact;
+            out.e = from_signed(v.cyVal.int64);
+            out.e.scale = 4;
+            return S_OK;
         case VT_DECIMAL:
             out.kind = Value::exact;
             out.e.negative = (v.decVal.sign & DECIMAL_NEG) != 0;
             out.e.mantissa = (u128(v.decVal.Hi32) << 64) | v.decVal.Lo64;
             out.e.scale = v.decVal.scale;
             return v.decVal.scale <= 28 ? S_OK : E_INVALIDARG;
-        case VT_R4: out.kind = Value::real; out.r = v.fltVal; return S_OK;
-        case VT_R8: case VT_DATE: out.kind = Value::real; out.r = v.dblVal; return S_OK;
-        default: return DISP_E_TYPEMISMATCH;
+        case VT_R4:
+            out.kind = Value::real;
+            out.r = v.fltVal;
+            return S_OK;
+        case VT_R8:
+        case VT_DATE:
+            out.kind = Value::real;
+            out.r = v.dblVal;
+            return S_OK;
+        default:
+            return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -117,9 +157,12 @@ HRESULT to_integer(const Value& v, __int128 lo, __int128 hi, bool is_unsigned, _
 }
 
 HRESULT to_double(const Value& v, double& out) {
-    if (v.kind == Value::empty) out = 0;
-    else if (v.kind == Value::real) out = v.r;
-    else out = exact_to_double(v.e);
+    if (v.kind == Value::empty)
+        out = 0;
+    else if (v.kind == Value::real)
+        out = v.r;
+    else
+        out = exact_to_double(v.e);
     return S_OK;
 }
 
@@ -224,12 +267,16 @@ HRESULT make_bstr(const std::u16string& text, VARIANT& out) {
 
 HRESULT scalar_to_text(const VARIANT& src, USHORT flags, VARIANT& out) {
     switch (src.vt) {
-        case VT_EMPTY: return make_bstr(u"", out);
+        case VT_EMPTY:
+            return make_bstr(u"", out);
         case VT_BOOL:
-            if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)) return make_bstr(src.boolVal ? u"True" : u"False", out);
+            if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
+                return make_bstr(src.boolVal ? u"True" : u"False", out);
             return make_bstr(src.boolVal ? u"-1" : u"0", out);
-        case VT_R4: return make_bstr(win::com::format_real(src.fltVal, 7), out);
-        case VT_R8: return make_bstr(win::com::format_real(src.dblVal, 15), out);
+        case VT_R4:
+            return make_bstr(win::com::format_real(src.fltVal, 7), out);
+        case VT_R8:
+            return make_bstr(win::com::format_real(src.dblVal, 15), out);
         case VT_DATE: {
             std::u16string text = win::com::format_date(src.date);
             if (text.empty()) return DISP_E_OVERFLOW;
@@ -251,14 +298,40 @@ HRESULT scalar_to_scalar(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& 
     if (FAILED(hr)) return hr;
     __int128 i = 0;
     switch (vt) {
-        case VT_I1: hr = to_integer(v, INT8_MIN, INT8_MAX, false, i); out.cVal = CHAR(i); break;
-        case VT_UI1: hr = to_integer(v, 0, UINT8_MAX, true, i); out.bVal = BYTE(i); break;
-        case VT_I2: hr = to_integer(v, INT16_MIN, INT16_MAX, false, i); out.iVal = SHORT(i); break;
-        case VT_UI2: hr = to_integer(v, 0, UINT16_MAX, true, i); out.uiVal = USHORT(i); break;
-        case VT_I4: case VT_INT: hr = to_integer(v, INT32_MIN, INT32_MAX, false, i); out.lVal = LONG(i); break;
-        case VT_UI4: case VT_UINT: hr = to_integer(v, 0, UINT32_MAX, true, i); out.ulVal = ULONG(i); break;
-        case VT_I8: hr = to_integer(v, INT64_MIN, INT64_MAX, false, i); out.llVal = LONGLONG(i); break;
-        case VT_UI8: hr = to_integer(v, 0, UINT64_MAX, true, i); out.ullVal = ULONGLONG(i); break;
+        case VT_I1:
+            hr = to_integer(v, INT8_MIN, INT8_MAX, false, i);
+            out.cVal = CHAR(i);
+            break;
+        case VT_UI1:
+            hr = to_integer(v, 0, UINT8_MAX, true, i);
+            out.bVal = BYTE(i);
+            break;
+        case VT_I2:
+            hr = to_integer(v, INT16_MIN, INT16_MAX, false, i);
+            out.iVal = SHORT(i);
+            break;
+        case VT_UI2:
+            hr = to_integer(v, 0, UINT16_MAX, true, i);
+            out.uiVal = USHORT(i);
+            break;
+        case VT_I4:
+        case VT_INT:
+            hr = to_integer(v, INT32_MIN, INT32_MAX, false, i);
+            out.lVal = LONG(i);
+            break;
+        case VT_UI4:
+        case VT_UINT:
+            hr = to_integer(v, 0, UINT32_MAX, true, i);
+            out.ulVal = ULONG(i);
+            break;
+        case VT_I8:
+            hr = to_integer(v, INT64_MIN, INT64_MAX, false, i);
+            out.llVal = LONGLONG(i);
+            break;
+        case VT_UI8:
+            hr = to_integer(v, 0, UINT64_MAX, true, i);
+            out.ullVal = ULONGLONG(i);
+            break;
         case VT_BOOL:
             out.boolVal = (v.kind == Value::real ? v.r != 0 : v.kind == Value::exact && v.e.mantissa != 0)
                               ? VARIANT_TRUE
@@ -271,20 +344,25 @@ HRESULT scalar_to_scalar(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& 
             out.fltVal = float(d);
             break;
         }
-        case VT_R8: hr = to_double(v, out.dblVal); break;
+        case VT_R8:
+            hr = to_double(v, out.dblVal);
+            break;
         case VT_DATE:
             hr = to_double(v, out.date);
             if (SUCCEEDED(hr) && !(out.date >= win::com::kMinDate && out.date < win::com::kMaxDate + 1e-6))
                 hr = DISP_E_OVERFLOW;
             break;
-        case VT_CY: hr = to_currency(v, out.cyVal.int64); break;
+        case VT_CY:
+            hr = to_currency(v, out.cyVal.int64);
+            break;
         case VT_DECIMAL: {
             DECIMAL d{};
             hr = to_decimal(v, d);
             out.decVal = d;
             break;
         }
-        default: return DISP_E_BADVARTYPE;
+        default:
+            return DISP_E_BADVARTYPE;
     }
     if (FAILED(hr)) return hr;
     out.vt = vt;
@@ -387,8 +465,7 @@ HRESULT convert(const VARIANT& in, USHORT flags, VARTYPE vt, VARIANT& out, int d
 
 extern "C" {
 
-HRESULT WINAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID, USHORT wFlags,
-                                   VARTYPE vt) {
+HRESULT WINAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID, USHORT wFlags, VARTYPE vt) {
     if (!pvargDest || !pvarSrc) return E_INVALIDARG;
     if (!win::com::valid_variant_type(pvarSrc->vt)) return DISP_E_BADVARTYPE;
     if (vt & VT_BYREF) {

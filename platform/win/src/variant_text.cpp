@@ -24,9 +24,12 @@ std::optional<ParsedNumber> parse_radix(std::u16string_view digits, int radix, b
     unsigned __int128 v = 0;
     for (char16_t c : digits) {
         int d = -1;
-        if (c >= u'0' && c <= u'9') d = c - u'0';
-        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
         if (d < 0 || d >= radix) return std::nullopt;
         v = v * unsigned(radix) + unsigned(d);
         if (v > 0xFFFFFFFFFFFFFFFFull) {

@@ -18,8 +18,8 @@ namespace {
 
 struct Tables {
     std::map<uintptr_t, std::shared_ptr<Window>> windows;
-    std::vector<HWND> top_level;     // topmost first
-    std::vector<HWND> message_only;  // HWND_MESSAGE children
+    std::vector<HWND> top_level;                    // topmost first
+    std::vector<HWND> message_only;                 // HWND_MESSAGE children
     std::map<std::u16string, WindowClass> classes;  // by folded name
 };
 
@@ -217,8 +217,8 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    WNDCLASSEXW ex{sizeof ex,     wc->style,   wc->lpfnWndProc,   wc->cbClsExtra,    wc->cbWndExtra, wc->hInstance,
-                   wc->hIcon,     wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+    WNDCLASSEXW ex{sizeof ex, wc->style,   wc->lpfnWndProc,   wc->cbClsExtra,   wc->cbWndExtra,    wc->hInstance,
+                   wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassExW(&ex);
 }
 
@@ -244,8 +244,8 @@ BOOL WINAPI GetClassInfoExW(HINSTANCE, LPCWSTR lpszClass, LPWNDCLASSEXW wc) {
         SetLastError(c ? ERROR_INVALID_PARAMETER : ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    *wc = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,  c->proc,  c->cls_extra, c->wnd_extra,  c->instance,
-                      c->icon,             c->cursor, c->background, nullptr,  c->name.c_str(), c->icon_small};
+    *wc = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,      c->proc, c->cls_extra,    c->wnd_extra, c->instance, c->icon,
+                      c->cursor,           c->background, nullptr, c->name.c_str(), c->icon_small};
     return TRUE;
 }
 
@@ -290,7 +290,10 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
             // The owner of a top-level window is always a top-level window.
             std::shared_ptr<Window> root = parent;
             while (root->parent)
-                if (auto up = wnd::find(root->parent)) root = up; else break;
+                if (auto up = wnd::find(root->parent))
+                    root = up;
+                else
+                    break;
             w->owner = root->hwnd;
         }
         int x = X, y = Y, cx = nWidth, cy = nHeight;
@@ -319,8 +322,8 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         wnd::republish(*w);
     }
 
-    CREATESTRUCTW cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X, LONG(dwStyle), lpWindowName,
-                     lpClassName, dwExStyle};
+    CREATESTRUCTW cs{lpParam, hInstance, hMenu,         hWndParent,   nHeight,     nWidth,
+                     Y,       X,         LONG(dwStyle), lpWindowName, lpClassName, dwExStyle};
     HWND hwnd = w->hwnd;
     if (!wnd::call(hwnd, WM_NCCREATE, 0, LPARAM(&cs)) || wnd::call(hwnd, WM_CREATE, 0, LPARAM(&cs)) == -1) {
         DestroyWindow(hwnd);
@@ -375,8 +378,10 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
             return FALSE;
         }
         was_disabled = w->style & WS_DISABLED;
-        if (bEnable) w->style &= ~WS_DISABLED;
-        else w->style |= WS_DISABLED;
+        if (bEnable)
+            w->style &= ~WS_DISABLED;
+        else
+            w->style |= WS_DISABLED;
     }
     if (was_disabled == !bEnable) return was_disabled;
     wnd::call(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
@@ -531,7 +536,8 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
     }
     HWND old = w->parent ? w->parent : wnd::kDesktop;
     auto& t = wnd::tables();
-    if (auto* list = wnd::siblings_of(t, *w)) list->erase(std::remove(list->begin(), list->end(), hWndChild), list->end());
+    if (auto* list = wnd::siblings_of(t, *w))
+        list->erase(std::remove(list->begin(), list->end(), hWndChild), list->end());
     bool was_top = !w->parent && !w->message_only;
     w->parent = np ? np->hwnd : nullptr;
     w->message_only = false;
@@ -559,10 +565,16 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags) {
         case GA_ROOT:
         case GA_ROOTOWNER: {
             while (w->parent)
-                if (auto up = wnd::find(w->parent)) w = up; else break;
+                if (auto up = wnd::find(w->parent))
+                    w = up;
+                else
+                    break;
             if (gaFlags == GA_ROOTOWNER) {
                 while (w->owner)
-                    if (auto up = wnd::find(w->owner)) w = up; else break;
+                    if (auto up = wnd::find(w->owner))
+                        w = up;
+                    else
+                        break;
             }
             return w->hwnd;
         }
@@ -585,11 +597,17 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     if (!list || list->empty()) return nullptr;
     auto it = std::find(list->begin(), list->end(), hWnd);
     switch (uCmd) {
-        case GW_HWNDFIRST: return list->front();
-        case GW_HWNDLAST: return list->back();
-        case GW_HWNDNEXT: return it != list->end() && it + 1 != list->end() ? *(it + 1) : nullptr;
-        case GW_HWNDPREV: return it != list->end() && it != list->begin() ? *(it - 1) : nullptr;
-        default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+        case GW_HWNDFIRST:
+            return list->front();
+        case GW_HWNDLAST:
+            return list->back();
+        case GW_HWNDNEXT:
+            return it != list->end() && it + 1 != list->end() ? *(it + 1) : nullptr;
+        case GW_HWNDPREV:
+            return it != list->end() && it != list->begin() ? *(it - 1) : nullptr;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
     }
 }
 
@@ -605,13 +623,20 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
         return 0;
     }
     switch (nIndex) {
-        case GWLP_WNDPROC: return LONG_PTR(w->proc);
-        case GWLP_HINSTANCE: return LONG_PTR(w->instance);
-        case GWLP_HWNDPARENT: return LONG_PTR(w->parent ? w->parent : w->owner);
-        case GWLP_ID: return w->id;
-        case GWL_STYLE: return LONG_PTR(LONG(w->style));
-        case GWL_EXSTYLE: return LONG_PTR(LONG(w->ex_style));
-        case GWLP_USERDATA: return w->user_data;
+        case GWLP_WNDPROC:
+            return LONG_PTR(w->proc);
+        case GWLP_HINSTANCE:
+            return LONG_PTR(w->instance);
+        case GWLP_HWNDPARENT:
+            return LONG_PTR(w->parent ? w->parent : w->owner);
+        case GWLP_ID:
+            return w->id;
+        case GWL_STYLE:
+            return LONG_PTR(LONG(w->style));
+        case GWL_EXSTYLE:
+            return LONG_PTR(LONG(w->ex_style));
+        case GWLP_USERDATA:
+            return w->user_data;
     }
     if (nIndex >= 0 && size_t(nIndex) + sizeof(LONG_PTR) <= w->extra.size()) {
         LONG_PTR v;
@@ -704,10 +729,14 @@ LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARA
 
 int WINAPI GetSystemMetrics(int nIndex) {
     switch (nIndex) {
-        case SM_CXSCREEN: return wnd::kScreenWidth;
-        case SM_CYSCREEN: return wnd::kScreenHeight;
-        case SM_CMONITORS: return 1;
-        default: return 0;
+        case SM_CXSCREEN:
+            return wnd::kScreenWidth;
+        case SM_CYSCREEN:
+            return wnd::kScreenHeight;
+        case SM_CMONITORS:
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -31,7 +31,10 @@ HWND root_of(HWND hwnd) {
     std::lock_guard lock(mutex());
     auto w = find(hwnd);
     while (w && w->parent)
-        if (auto up = find(w->parent)) w = up; else break;
+        if (auto up = find(w->parent))
+            w = up;
+        else
+            break;
     return w ? w->hwnd : nullptr;
 }
 
@@ -99,7 +102,9 @@ WPARAM size_type(HWND hwnd) {
     std::lock_guard lock(mutex());
     auto w = find(hwnd);
     if (!w) return SIZE_RESTORED;
-    return w->state == State::maximized ? SIZE_MAXIMIZED : w->state == State::minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
+    return w->state == State::maximized   ? SIZE_MAXIMIZED
+           : w->state == State::minimized ? SIZE_MINIMIZED
+                                          : SIZE_RESTORED;
 }
 
 }  // namespace win::wnd

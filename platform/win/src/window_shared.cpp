@@ -67,12 +67,18 @@ std::optional<PublishedWindow> parse(HWND hwnd, const std::string& text) {
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
         std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "pid") w.pid = pid_t(std::strtol(std::string(value).c_str(), nullptr, 10));
-        else if (key == "thread") w.thread_id = DWORD(std::strtoul(std::string(value).c_str(), nullptr, 10));
-        else if (key == "class") w.class_name = unescape_line(value);
-        else if (key == "title") w.title = unescape_line(value);
-        else if (key == "socket") w.socket_path = std::string(value);
-        else if (key == "visible") w.visible = value == "1";
+        if (key == "pid")
+            w.pid = pid_t(std::strtol(std::string(value).c_str(), nullptr, 10));
+        else if (key == "thread")
+            w.thread_id = DWORD(std::strtoul(std::string(value).c_str(), nullptr, 10));
+        else if (key == "class")
+            w.class_name = unescape_line(value);
+        else if (key == "title")
+            w.title = unescape_line(value);
+        else if (key == "socket")
+            w.socket_path = std::string(value);
+        else if (key == "visible")
+            w.visible = value == "1";
     }
     if (w.pid <= 0) return std::nullopt;
     return w;
@@ -96,10 +102,14 @@ std::optional<std::string> read_file(const std::string& path) {
 std::string escape_line(std::u16string_view s) {
     std::string out;
     for (char c : to_utf8(s)) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -203,9 +213,8 @@ std::vector<PublishedWindow> list_published() {
         if (auto w = read_published(hwnd)) out.push_back(*w);
     }
     closedir(d);
-    std::sort(out.begin(), out.end(), [](const PublishedWindow& a, const PublishedWindow& b) {
-        return uintptr_t(a.hwnd) > uintptr_t(b.hwnd);
-    });
+    std::sort(out.begin(), out.end(),
+              [](const PublishedWindow& a, const PublishedWindow& b) { return uintptr_t(a.hwnd) > uintptr_t(b.hwnd); });
     return out;
 }
 

@@ -68,7 +68,8 @@ BOOL WINAPI SetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdS
             return TRUE;
         }
     }
-    w->subclasses.insert(w->subclasses.begin(), Subclass{pfnSubclass, uIdSubclass, dwRefData, w->next_subclass_order++});
+    w->subclasses.insert(w->subclasses.begin(),
+                         Subclass{pfnSubclass, uIdSubclass, dwRefData, w->next_subclass_order++});
     if (w->proc != master_proc) {
         w->proc_before_subclass = w->proc;
         w->proc = master_proc;

@@ -38,8 +38,8 @@ struct Window {
     uint64_t next_subclass_order = 1;
     DWORD style = 0;
     DWORD ex_style = 0;
-    HWND parent = nullptr;  // WS_CHILD windows
-    HWND owner = nullptr;   // top-level windows
+    HWND parent = nullptr;       // WS_CHILD windows
+    HWND owner = nullptr;        // top-level windows
     std::vector<HWND> children;  // topmost first
     HINSTANCE instance = nullptr;
     LONG_PTR id = 0;

@@ -127,11 +127,16 @@ public:
             case XML_ATTRIBUTE_NODE:
             case XML_PI_NODE:
                 return ReturnText(QualifiedName(n), name);
-            case XML_TEXT_NODE: return ReturnText("#text", name);
-            case XML_CDATA_SECTION_NODE: return ReturnText("#cdata-section", name);
-            case XML_COMMENT_NODE: return ReturnText("#comment", name);
-            case XML_DOCUMENT_NODE: return ReturnText("#document", name);
-            default: return ReturnText(n->name ? reinterpret_cast<const char*>(n->name) : "", name);
+            case XML_TEXT_NODE:
+                return ReturnText("#text", name);
+            case XML_CDATA_SECTION_NODE:
+                return ReturnText("#cdata-section", name);
+            case XML_COMMENT_NODE:
+                return ReturnText("#comment", name);
+            case XML_DOCUMENT_NODE:
+                return ReturnText("#document", name);
+            default:
+                return ReturnText(n->name ? reinterpret_cast<const char*>(n->name) : "", name);
         }
     }
     STDMETHODIMP get_nodeValue(VARIANT* value) override {
@@ -163,14 +168,29 @@ public:
         *type = NODE_INVALID;
         if (!n) return E_FAIL;
         switch (n->type) {
-            case XML_ELEMENT_NODE: *type = NODE_ELEMENT; break;
-            case XML_ATTRIBUTE_NODE: *type = NODE_ATTRIBUTE; break;
-            case XML_TEXT_NODE: *type = NODE_TEXT; break;
-            case XML_CDATA_SECTION_NODE: *type = NODE_CDATA_SECTION; break;
-            case XML_PI_NODE: *type = NODE_PROCESSING_INSTRUCTION; break;
-            case XML_COMMENT_NODE: *type = NODE_COMMENT; break;
-            case XML_DOCUMENT_NODE: *type = NODE_DOCUMENT; break;
-            default: break;
+            case XML_ELEMENT_NODE:
+                *type = NODE_ELEMENT;
+                break;
+            case XML_ATTRIBUTE_NODE:
+                *type = NODE_ATTRIBUTE;
+                break;
+            case XML_TEXT_NODE:
+                *type = NODE_TEXT;
+                break;
+            case XML_CDATA_SECTION_NODE:
+                *type = NODE_CDATA_SECTION;
+                break;
+            case XML_PI_NODE:
+                *type = NODE_PROCESSING_INSTRUCTION;
+                break;
+            case XML_COMMENT_NODE:
+                *type = NODE_COMMENT;
+                break;
+            case XML_DOCUMENT_NODE:
+                *type = NODE_DOCUMENT;
+                break;
+            default:
+                break;
         }
         return S_OK;
     }

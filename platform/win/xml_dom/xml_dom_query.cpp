@@ -157,7 +157,8 @@ std::vector<xmlNodePtr> Candidates(const Step& step, xmlNodePtr context) {
     for (const Predicate& p : step.predicates) {
         std::vector<xmlNodePtr> kept;
         for (size_t k = 0; k < out.size(); ++k) {
-            if (p.attribute.empty() ? p.position == k + 1 : (out[k]->type == XML_ELEMENT_NODE && AttributeEquals(out[k], p)))
+            if (p.attribute.empty() ? p.position == k + 1
+                                    : (out[k]->type == XML_ELEMENT_NODE && AttributeEquals(out[k], p)))
                 kept.push_back(out[k]);
         }
         out.swap(kept);

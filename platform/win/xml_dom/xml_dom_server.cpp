@@ -51,7 +51,7 @@ DocumentFactory g_factory;
 extern "C" {
 
 __attribute__((visibility("default"))) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid,
-                                                                               LPVOID* ppv) {
+                                                                                LPVOID* ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (rclsid != CLSID_DOMDocument) return CLASS_E_CLASSNOTAVAILABLE;

@@ -20,20 +20,34 @@ _variant_t flag(bool on) { return _variant_t(on); }
 TEST(ConversionOptionsRecord, DefaultsAtConstruction) {
     const ConversionOptions o;
     const std::pair<Field, int32_t> defaults[] = {
-        {&ConversionOptions::noPrompt, 1},          {&ConversionOptions::promptForFileName, 1},
-        {&ConversionOptions::maxShapeCount, 100},   {&ConversionOptions::limitGradientRasters, 1},
-        {&ConversionOptions::limitShapeCount, 0},   {&ConversionOptions::pdfStandard, 0},
-        {&ConversionOptions::viewResult, 1},        {&ConversionOptions::convertDocumentInfo, 1},
-        {&ConversionOptions::createTaggedPdf, 1},   {&ConversionOptions::createBookmarks, 1},
-        {&ConversionOptions::attachSourceFile, 0},  {&ConversionOptions::convertTransitions, 1},
-        {&ConversionOptions::keepPrintOutputType, 1}, {&ConversionOptions::convertMultimedia, 1},
-        {&ConversionOptions::renderEffects, 1},     {&ConversionOptions::convertAnimations, 0},
-        {&ConversionOptions::convert3D, 1},         {&ConversionOptions::setPageBoxes, 1},
-        {&ConversionOptions::addFullSlideLine, 1},  {&ConversionOptions::slidesOutput, 1},
-        {&ConversionOptions::useOptionalContent, 1}, {&ConversionOptions::allowLaunchActions, 1},
-        {&ConversionOptions::convertExternalLinks, 1}, {&ConversionOptions::applySecurity, 0},
-        {&ConversionOptions::rangeStart, -1},       {&ConversionOptions::rangeEnd, -1},
-        {&ConversionOptions::slideRangeMode, 0},    {&ConversionOptions::conversionRoute, 0},
+        {&ConversionOptions::noPrompt, 1},
+        {&ConversionOptions::promptForFileName, 1},
+        {&ConversionOptions::maxShapeCount, 100},
+        {&ConversionOptions::limitGradientRasters, 1},
+        {&ConversionOptions::limitShapeCount, 0},
+        {&ConversionOptions::pdfStandard, 0},
+        {&ConversionOptions::viewResult, 1},
+        {&ConversionOptions::convertDocumentInfo, 1},
+        {&ConversionOptions::createTaggedPdf, 1},
+        {&ConversionOptions::createBookmarks, 1},
+        {&ConversionOptions::attachSourceFile, 0},
+        {&ConversionOptions::convertTransitions, 1},
+        {&ConversionOptions::keepPrintOutputType, 1},
+        {&ConversionOptions::convertMultimedia, 1},
+        {&ConversionOptions::renderEffects, 1},
+        {&ConversionOptions::convertAnimations, 0},
+        {&ConversionOptions::convert3D, 1},
+        {&ConversionOptions::setPageBoxes, 1},
+        {&ConversionOptions::addFullSlideLine, 1},
+        {&ConversionOptions::slidesOutput, 1},
+        {&ConversionOptions::useOptionalContent, 1},
+        {&ConversionOptions::allowLaunchActions, 1},
+        {&ConversionOptions::convertExternalLinks, 1},
+        {&ConversionOptions::applySecurity, 0},
+        {&ConversionOptions::rangeStart, -1},
+        {&ConversionOptions::rangeEnd, -1},
+        {&ConversionOptions::slideRangeMode, 0},
+        {&ConversionOptions::conversionRoute, 0},
     };
     for (const auto& [field, value] : defaults) EXPECT_EQ(o.*field, value);
     EXPECT_EQ(o.rgbOutputCondition.length(), 0u);
@@ -41,9 +55,8 @@ TEST(ConversionOptionsRecord, DefaultsAtConstruction) {
 }
 
 TEST(ConversionOptionsRecord, StandardNames) {
-    const std::pair<int, std::u16string> names[] = {{0, u""},        {1, u"PDF/A-1"}, {2, u"PDF/A-1"},
-                                                    {4, u"PDF/A-2"}, {6, u"PDF/A-3"}, {7, u"PDF/X-1"},
-                                                    {8, u"PDF/X-3"}, {9, u""}};
+    const std::pair<int, std::u16string> names[] = {{0, u""},        {1, u"PDF/A-1"}, {2, u"PDF/A-1"}, {4, u"PDF/A-2"},
+                                                    {6, u"PDF/A-3"}, {7, u"PDF/X-1"}, {8, u"PDF/X-3"}, {9, u""}};
     for (const auto& [standard, name] : names)
         EXPECT_EQ(std::u16string(GetPdfStandardName(standard).GetString()), name) << standard;
 }
@@ -64,10 +77,11 @@ struct Population : ::testing::Test {
 };
 
 TEST_F(Population, ReadsFlagsSignExtendedAndFillsDefaults) {
-    settings.values = {{78, flag(true)},    {113, flag(true)}, {114, _variant_t(-1L)}, {41, flag(true)},
-                       {49, flag(true)},    {136, flag(true)}, {119, _variant_t(u"")},
-                       {120, _variant_t(u"Coated FOGRA39")}, {37, flag(true)}, {39, _variant_t(u"")},
-                       {38, flag(false)},   {40, _variant_t(u"perm")}, {135, flag(true)}, {128, _variant_t(2L)}};
+    settings.values = {
+        {78, flag(true)},  {113, flag(true)},     {114, _variant_t(-1L)}, {41, flag(true)},
+        {49, flag(true)},  {136, flag(true)},     {119, _variant_t(u"")}, {120, _variant_t(u"Coated FOGRA39")},
+        {37, flag(true)},  {39, _variant_t(u"")}, {38, flag(false)},      {40, _variant_t(u"perm")},
+        {135, flag(true)}, {128, _variant_t(2L)}};
     ASSERT_EQ(PopulateConversionOptions(options, context()), 0);
     EXPECT_EQ(options.noPrompt, -1);
     EXPECT_EQ(no_prompt_copy, -1);
@@ -94,8 +108,8 @@ TEST_F(Population, RouteAndVersionRules) {
         int32_t keep;
         int32_t attach;
     };
-    for (const Case& k : {Case{1, 16, true, 0, 1}, Case{0, 16, false, 0, 0}, Case{0, 9, false, 1, 0},
-                          Case{1, 9, false, 1, 1}}) {
+    for (const Case& k :
+         {Case{1, 16, true, 0, 1}, Case{0, 16, false, 0, 0}, Case{0, 9, false, 1, 0}, Case{1, 9, false, 1, 1}}) {
         settings.calls.clear();
         settings.values = {{49, flag(k.setting49)}, {136, flag(true)}, {114, _variant_t(0L)}, {113, flag(true)}};
         options = ConversionOptions();
@@ -146,9 +160,9 @@ TEST(Reconciliation, WarningIds) {
         int standard;
         int id;
     };
-    for (const Case& k : {Case{12, true, 1, 938}, Case{12, true, 2, 936}, Case{12, false, 5, 937},
-                          Case{12, false, 0, 935}, Case{16, true, 3, 759}, Case{16, true, 4, 213},
-                          Case{11, false, 1, 758}, Case{16, false, 7, 212}})
+    for (const Case& k :
+         {Case{12, true, 1, 938}, Case{12, true, 2, 936}, Case{12, false, 5, 937}, Case{12, false, 0, 935},
+          Case{16, true, 3, 759}, Case{16, true, 4, 213}, Case{11, false, 1, 758}, Case{16, false, 7, 212}})
         EXPECT_EQ(TaggingWarningId(k.version, k.one_per_page, k.standard), k.id)
             << k.version << " " << k.one_per_page << " " << k.standard;
 }
@@ -161,8 +175,8 @@ TEST(Reconciliation, NarrowsToTheOutput) {
         int route;
         bool fit;
         int standard;
-        int32_t slides, tagged, bookmarks, effects, transitions, fullSlideLine, strict, standardOut, attach,
-            multimedia, internalLinks, documentInfo;
+        int32_t slides, tagged, bookmarks, effects, transitions, fullSlideLine, strict, standardOut, attach, multimedia,
+            internalLinks, documentInfo;
     };
     const Case cases[] = {
         {"slides, print", 1, 0, true, 0, 1, 1, 1, 1, 1, 1, 0, 0, 1, -1, -1, 0},

@@ -100,10 +100,11 @@ TEST_F(Workflow, FailedProductionLeavesTheFinalPdfAlone) {
 // guards still put the document back.
 TEST_F(Workflow, ThrowingProductionIsGeneric) {
     CScribex s;
-    EXPECT_EQ(run(s, [](CScribex& t) -> int {
-                  t.documentChanged = 0;
-                  throw std::runtime_error("engine");
-              }),
+    EXPECT_EQ(run(s,
+                  [](CScribex& t) -> int {
+                      t.documentChanged = 0;
+                      throw std::runtime_error("engine");
+                  }),
               -11);
     EXPECT_EQ(long(fakes.print->value(u"PrintColorType")), 2);
 }
@@ -114,7 +115,8 @@ TEST_F(Workflow, FailedCopyIsGenericOrCopyFailed) {
         int rc;
     } cases[] = {{0, -11}, {1, -24}};
     for (const Case& c : cases) {
-        fakes.settings->by_id(46, support_test::returns(_variant_t(windows_path(dir / "missing" / "deck.pdf").c_str())));
+        fakes.settings->by_id(46,
+                              support_test::returns(_variant_t(windows_path(dir / "missing" / "deck.pdf").c_str())));
         CScribex s;
         s.options.shareRequestAllowed = c.shareAllowed;
         EXPECT_EQ(run(s, producing(0)), c.rc);
@@ -173,8 +175,9 @@ bool shown(const ConversionFakes& f, const char16_t* box) {
 // With its feature flag on, PDF/UA identification is announced: a silent
 // no-prompt request only logs it, any other asks, and Cancel ends the run.
 TEST_F(Workflow, PdfUaWarningAsksUnlessTheRequestIsSilent) {
-    support_test::import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
-                           "\"4406238\"=dword:00000001\n");
+    support_test::import_reg(
+        "[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
+        "\"4406238\"=dword:00000001\n");
     fakes.settings->by_id(145, support_test::returns(_variant_t(true)));
     {
         CScribex s;
@@ -187,8 +190,7 @@ TEST_F(Workflow, PdfUaWarningAsksUnlessTheRequestIsSilent) {
         fakes.boxAnswer = answer;
         bool produced = false;
         CScribex s;
-        EXPECT_EQ(run(s, [&](CScribex& t) { return produced = true, producing(0)(t); }),
-                  answer == IDOK ? 0 : -2);
+        EXPECT_EQ(run(s, [&](CScribex& t) { return produced = true, producing(0)(t); }), answer == IDOK ? 0 : -2);
         EXPECT_TRUE(shown(fakes, u"string 33132")) << answer;
         EXPECT_EQ(produced, answer == IDOK);
     }
@@ -197,8 +199,9 @@ TEST_F(Workflow, PdfUaWarningAsksUnlessTheRequestIsSilent) {
 // A presentation with a sensitivity label and a protection policy converts
 // only where the policy allows export, and after the user agreed.
 TEST_F(Workflow, SensitivityLabelGate) {
-    support_test::import_reg("[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
-                           "\"bMIPLabellingUser\"=dword:00000001\n");
+    support_test::import_reg(
+        "[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
+        "\"bMIPLabellingUser\"=dword:00000001\n");
     auto* label = support_test::FakeOm<IDispatch>::make();
     auto* info = support_test::FakeOm<IDispatch>::make();
     auto* permission = support_test::FakeOm<IDispatch>::make();
@@ -219,9 +222,10 @@ TEST_F(Workflow, SensitivityLabelGate) {
     for (const Case& c : {Case{nullptr, IDCANCEL, u"string 3500", -2}, Case{"00000000", IDOK, u"string 3647", -2},
                           Case{"00000001", IDOK, u"string 3500", 0}}) {
         if (c.exportValue)
-            support_test::import_reg("[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
-                                   "\"bEnableMIPExportToPDF\"=dword:" +
-                                   std::string(c.exportValue) + "\n");
+            support_test::import_reg(
+                "[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\MicrosoftAIP]\n"
+                "\"bEnableMIPExportToPDF\"=dword:" +
+                std::string(c.exportValue) + "\n");
         fakes.boxes.clear();
         fakes.boxAnswer = c.answer;
         bool produced = false;
@@ -236,8 +240,9 @@ TEST_F(Workflow, SensitivityLabelGate) {
 // With font logging on, an interactive conversion logs the presentation's
 // first ten fonts to the temporary folder's font log.
 TEST_F(Workflow, FontLoggingNamesTheFirstTenFonts) {
-    support_test::import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
-                           "\"EnableScribexFontLogging\"=dword:00000001\n");
+    support_test::import_reg(
+        "[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
+        "\"EnableScribexFontLogging\"=dword:00000001\n");
     const std::filesystem::path temp = dir / "temp";
     std::filesystem::create_directories(temp);
     setenv("TMPDIR", temp.c_str(), 1);

@@ -54,10 +54,10 @@ TEST_F(Exports, FinalMessageFollowsTheResult) {
         bool shownBefore;
         const char16_t* box;  // null: none
     };
-    for (const Case& c : {Case{-24, false, u"string 3105"}, Case{-11, false, u"string 253"},
-                          Case{-13, false, u"string 253"}, Case{-2, false, nullptr}, Case{-10, false, nullptr},
-                          Case{0, false, nullptr}, Case{1, false, nullptr}, Case{-24, true, nullptr},
-                          Case{-11, true, nullptr}}) {
+    for (const Case& c :
+         {Case{-24, false, u"string 3105"}, Case{-11, false, u"string 253"}, Case{-13, false, u"string 253"},
+          Case{-2, false, nullptr}, Case{-10, false, nullptr}, Case{0, false, nullptr}, Case{1, false, nullptr},
+          Case{-24, true, nullptr}, Case{-11, true, nullptr}}) {
         ConversionFakes fakes;
         CScribex scribex;
         fakes.wire(scribex);
@@ -126,7 +126,8 @@ TEST_F(Exports, VersionGivesMajorTagAndName) {
         int major;
         const char16_t* tag;
         const char16_t* name;
-    } cases[] = {{u"16.0", 16, u"p16", u"p16.0"}, {u"9.0", 9, u"p9", u"p9.0"}, {u"12.0.4518", 12, u"p12", u"p12.0.4518"}};
+    } cases[] = {
+        {u"16.0", 16, u"p16", u"p16.0"}, {u"9.0", 9, u"p9", u"p9.0"}, {u"12.0.4518", 12, u"p12", u"p12.0.4518"}};
     for (const Case& c : cases) {
         ConversionFakes fakes;
         fakes.app->prop(u"Version", _variant_t(c.version));
@@ -145,7 +146,9 @@ TEST_F(Exports, VersionGivesMajorTagAndName) {
 TEST_F(Exports, RemoveExtension) {
     struct Case {
         std::u16string in, out;
-    } cases[] = {{u"deck.final.pptx", u"deck.final"}, {u".pptx", u".pptx"}, {u"deck", u"deck"},
+    } cases[] = {{u"deck.final.pptx", u"deck.final"},
+                 {u".pptx", u".pptx"},
+                 {u"deck", u"deck"},
                  {u"Präsentation.pptx", u"Präsentation"}};
     for (const Case& c : cases) {
         EXPECT_EQ(RemoveExtensionW(c.in), c.out);

@@ -10,15 +10,15 @@
 #include "conversion_fakes.h"
 #include "frame/conversion_workflow.h"
 #include "frame/hand_off.h"
-#include "support/scribex.h"
 #include "frame/sharing_services.h"
 #include "frame/starter.h"
-#include "support_test_support.h"
-#include "win/unicode.h"
 #include "pdf/folio_loader.h"
 #include "pdf/folio_tables.h"
+#include "support/scribex.h"
+#include "support_test_support.h"
 #include "win/files.h"
 #include "win/registry.h"
+#include "win/unicode.h"
 
 namespace {
 
@@ -45,10 +45,9 @@ TEST(PdfProduction, FlatteningFollowsStandardStructureAndCompatibility) {
         int standard, strict, compatibility;
         bool flatten;
     } cases[] = {
-        {2, 0, 5, false},  // PDF/A-1b without strict structure
-        {2, 1, 5, true},   {1, 1, 5, true}, {3, 1, 5, false},
-        {7, 0, 5, true},   // PDF/X-1
-        {8, 0, 5, true},   {0, 0, 4, true}, {0, 0, 5, false},
+        {2, 0, 5, false},                                                      // PDF/A-1b without strict structure
+        {2, 1, 5, true},  {1, 1, 5, true}, {3, 1, 5, false}, {7, 0, 5, true},  // PDF/X-1
+        {8, 0, 5, true},  {0, 0, 4, true}, {0, 0, 5, false},
     };
     for (const Case& c : cases) {
         ConversionOptions o;
@@ -145,8 +144,8 @@ TEST(PdfProduction, MissingPdfLibraryIsAnInitialisationFailure) {
     std::filesystem::create_directories(dir);
     ConversionFakes fakes;
     fakes.settings->by_id(78, support_test::returns(_variant_t(true)));
-    fakes.settings->by_id(
-        46, support_test::returns(_variant_t(win::to_windows_path((dir / "deck.pdf").string()).c_str())));
+    fakes.settings->by_id(46,
+                          support_test::returns(_variant_t(win::to_windows_path((dir / "deck.pdf").string()).c_str())));
     CScribex s;
     fakes.wire(s);
     s.silentRequest = 1;
@@ -324,8 +323,8 @@ TEST(HandOffNames, ProtectedViewNeedsLevelTwoAndEnhancedSecurity) {
     for (const Case& c : cases) {
         support_test::clear_product_keys();
         if (c.values)
-            support_test::import_reg(std::string("[HKEY_CURRENT_USER\\SOFTWARE\\Torvane\\Torvane Lumora\\KX\\TrustManager]\n") +
-                                   c.values);
+            support_test::import_reg(
+                std::string("[HKEY_CURRENT_USER\\SOFTWARE\\Torvane\\Torvane Lumora\\KX\\TrustManager]\n") + c.values);
         EXPECT_EQ(IsProtectedViewEnforced(), c.enforced) << (c.values ? c.values : "no key");
     }
     support_test::clear_product_keys();

@@ -136,9 +136,10 @@ TEST_F(PrintRoute, JobTitleFollowsVersionReadOnlyAndHiddenExtensions) {
         {16, 0, 0, true, u"Microsoft PowerPoint - Deck.pptx [Read-Only]"},
     };
     for (const Case& c : cases) {
-        support_test::import_reg(std::string("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
-                                           "Advanced]\n\"HideFileExt\"=dword:0000000") +
-                               (c.hideExt ? "1" : "0") + "\n");
+        support_test::import_reg(
+            std::string("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
+                        "Advanced]\n\"HideFileExt\"=dword:0000000") +
+            (c.hideExt ? "1" : "0") + "\n");
         s.pptMajorVersion = c.version;
         s.presentationWasUnsaved = c.wasUnsaved;
         fakes.pres->prop(u"ReadOnly", _variant_t(c.readOnly));
@@ -159,12 +160,9 @@ TEST_F(PrintRoute, JobEntryHoldsItsValuesInOrderUnderACutTitle) {
     // cannot be read back; each value is checked on its own.
     ASSERT_EQ(values_of(entry).size(), 6u);
     const Value expected[] = {
-        {u"JobOptions", REG_SZ, sz(u"High Quality")},
-        {u"ViewPrintOutput", REG_BINARY, {0x00}},
-        {u"AskForPdfFileName", REG_BINARY, {0x00}},
-        {u"DeleteLogOnSuccess", REG_BINARY, {0xFF}},
-        {u"OutFile", REG_SZ, sz(u"Z:\\tmp\\out Ünï.pdf")},
-        {u"IgnoreSecuritySettings", REG_BINARY, {0xFF}},
+        {u"JobOptions", REG_SZ, sz(u"High Quality")},      {u"ViewPrintOutput", REG_BINARY, {0x00}},
+        {u"AskForPdfFileName", REG_BINARY, {0x00}},        {u"DeleteLogOnSuccess", REG_BINARY, {0xFF}},
+        {u"OutFile", REG_SZ, sz(u"Z:\\tmp\\out Ünï.pdf")}, {u"IgnoreSecuritySettings", REG_BINARY, {0xFF}},
     };
     for (size_t i = 0; i < 6; ++i) {
         Value got = value_of(entry, expected[i].name);
@@ -212,7 +210,9 @@ TEST_F(PrintRoute, FailuresStillPutTheOptionsBack) {
         const char* what;
         int rc;
         const char16_t* box;
-    } cases[] = {{"no printer", -3, u"string 3093"}, {"job entry", -11, nullptr}, {"incomplete", -3, u"string 3106"},
+    } cases[] = {{"no printer", -3, u"string 3093"},
+                 {"job entry", -11, nullptr},
+                 {"incomplete", -3, u"string 3106"},
                  {"print fails", -3, u"string 251"}};
     for (const Case& c : cases) {
         ConversionFakes f;
@@ -226,10 +226,9 @@ TEST_F(PrintRoute, FailuresStillPutTheOptionsBack) {
         f.print->prop(u"FitToPage", _variant_t(0L));
         f.app->prop(u"Name", _variant_t(u"PowerPoint"));
         f.jobOptions->by_id(10, returns(_variant_t(std::string(c.what) == "no printer" ? u"" : u"Torvane PDF")));
-        f.settings->by_id(18, std::string(c.what) == "job entry" ? support_test::Handler([](const Args&, _variant_t&) {
-            return E_FAIL;
-        })
-                                                               : returns(_variant_t(u"Standard")));
+        f.settings->by_id(18, std::string(c.what) == "job entry"
+                                  ? support_test::Handler([](const Args&, _variant_t&) { return E_FAIL; })
+                                  : returns(_variant_t(u"Standard")));
         f.status->by_id(15, returns(_variant_t(std::string(c.what) == "incomplete" ? 0L : 1L)));
         f.pres->method(u"PrintOut", returns(_variant_t()));
         if (std::string(c.what) == "print fails") f.pres->fail(u"PrintOut");
@@ -336,8 +335,8 @@ TEST_F(PrintRoute, Ppt9PrintsOneBlankSlideAndPutsEverythingBack) {
     });
 
     EXPECT_EQ(DoPrintOutPpt9(s), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"add 1,12", "print 4-4", "delete blank", "clear ranges",
-                                                "range 10-12", "range 20-22"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"add 1,12", "print 4-4", "delete blank", "clear ranges", "range 10-12",
+                                                "range 20-22"}));
     EXPECT_EQ(blank->value(u"DisplayMasterShapes").vt, VT_BOOL);
     EXPECT_EQ(fakes.print->puts_of(u"PrintHiddenSlides").at(0).lVal, -1);
     EXPECT_EQ(fakes.print->value(u"PrintHiddenSlides").lVal, 0);

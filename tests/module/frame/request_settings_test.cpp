@@ -52,20 +52,26 @@ public:
         auto it = flags.find(name);
         return it == flags.end() ? VARIANT_FALSE : it->second;
     }
-#define FLAG(Name)                                          \
-    STDMETHODIMP get_##Name(VARIANT_BOOL* v) override {     \
-        *v = flag(#Name);                                   \
-        return S_OK;                                        \
+// clang-format off
+#define FLAG(Name)                                      \
+    STDMETHODIMP get_##Name(VARIANT_BOOL* v) override { \
+        *v = flag(#Name);                               \
+        return S_OK;                                    \
     }
-    FLAG(ViewResult) FLAG(PromptForFileName) FLAG(ShareLink) FLAG(Review) FLAG(AttachSourceFile)
-    FLAG(CreateTaggedPdf) FLAG(CreateBookmarks) FLAG(ConvertExternalLinks) FLAG(CopyTo43) FLAG(ConvertDocumentInfo)
-    FLAG(CopyTo52) FLAG(CopyTo61) FLAG(ConvertMultimedia) FLAG(ConvertHiddenSlides) FLAG(ConvertTransitions)
-    FLAG(ConvertAnimations) FLAG(KeepPrintOutputType) FLAG(CopyTo55) FLAG(CopyTo9) FLAG(CopyTo56) FLAG(CopyTo53)
-    FLAG(ConvertInternalLinks) FLAG(CopyTo11) FLAG(CopyTo17) FLAG(CopyTo77) FLAG(NoPrompt) FLAG(EngineStatusHooks)
-    FLAG(RenderEffects) FLAG(CopyTo89) FLAG(CopyTo86) FLAG(ConvertComments) FLAG(StandardFlag) FLAG(UseEmfRoute)
-    FLAG(CopyTo132) FLAG(CopyTo141) FLAG(Sign) FLAG(PdfUaIdentification)
+    FLAG(ViewResult)
+    FLAG(PromptForFileName) FLAG(ShareLink) FLAG(Review) FLAG(AttachSourceFile) FLAG(CreateTaggedPdf)
+        FLAG(CreateBookmarks) FLAG(ConvertExternalLinks) FLAG(CopyTo43) FLAG(ConvertDocumentInfo) FLAG(CopyTo52)
+            FLAG(CopyTo61) FLAG(ConvertMultimedia) FLAG(ConvertHiddenSlides) FLAG(ConvertTransitions)
+                FLAG(ConvertAnimations) FLAG(KeepPrintOutputType) FLAG(CopyTo55) FLAG(CopyTo9) FLAG(CopyTo56)
+                    FLAG(CopyTo53) FLAG(ConvertInternalLinks) FLAG(CopyTo11) FLAG(CopyTo17) FLAG(CopyTo77)
+                        FLAG(NoPrompt) FLAG(EngineStatusHooks) FLAG(RenderEffects) FLAG(CopyTo89) FLAG(CopyTo86)
+                            FLAG(ConvertComments) FLAG(StandardFlag) FLAG(UseEmfRoute) FLAG(CopyTo132) FLAG(CopyTo141)
+                                FLAG(Sign) FLAG(PdfUaIdentification)
 #undef FLAG
-    STDMETHODIMP get_OutputPath(BSTR* v) override { return (*v = outputPath.copy(), S_OK); }
+        // clang-format on
+        STDMETHODIMP get_OutputPath(BSTR* v) override {
+        return (*v = outputPath.copy(), S_OK);
+    }
     STDMETHODIMP get_JobOptionsName(BSTR* v) override { return (*v = jobOptions.copy(), S_OK); }
     STDMETHODIMP get_ActionTarget(BSTR* v) override { return (*v = actionTarget.copy(), S_OK); }
     STDMETHODIMP get_ActionKind(long* v) override { return (*v = actionKind, S_OK); }
@@ -114,8 +120,8 @@ struct Request : ::testing::Test {
     ConversionRequestRecord* record = nullptr;
     bool share_allowed = false;
     RequestSettingsTarget target() {
-        return RequestSettingsTarget{&options, &settings, &silent, &target_text, &record,
-                                     [this] { return share_allowed; }};
+        return RequestSettingsTarget{&options,     &settings, &silent,
+                                     &target_text, &record,   [this] { return share_allowed; }};
     }
     const _variant_t& put(DISPID id) { return settings.values[id]; }
 };
@@ -171,13 +177,13 @@ TEST_F(Request, RecordAndRefusal) {
 }
 
 TEST_F(Request, TransferOrderAndValues) {
-    request.flags = {{"ConvertDocumentInfo", VARIANT_TRUE}, {"ConvertInternalLinks", VARIANT_TRUE},
-                     {"UseEmfRoute", VARIANT_TRUE}};
+    request.flags = {
+        {"ConvertDocumentInfo", VARIANT_TRUE}, {"ConvertInternalLinks", VARIANT_TRUE}, {"UseEmfRoute", VARIANT_TRUE}};
     request.pdfStandard = -1;  // with StandardFlag false
     TransferConversionSettings(&settings, &request);
-    const std::vector<DISPID> expected = {77, 78, 79, 4,  5,  7,  11, 12, 13, 15,  16, 17, 9,  41, 85,  42,
-                                          43, 46, 47, 48, 49, 52, 53, 54, 55, 56,  57, 61, 132, 64, 74, 106,
-                                          124, 141, 111, 18, 73, 89, 86, 145,
+    const std::vector<DISPID> expected = {77, 78, 79, 4, 5, 7, 11, 12, 13, 15, 16, 17, 9, 41, 85, 42, 43, 46, 47, 48,
+                                          49, 52, 53, 54, 55, 56, 57, 61, 132, 64, 74, 106, 124, 141, 111, 18, 73, 89,
+                                          86, 145,
                                           // no security settings: the reset
                                           37, 39, 38, 40, 28, 29, 30, 31, 32, 33, 34, 35, 59, 75, 82, 83};
     EXPECT_EQ(settings.puts(), expected);

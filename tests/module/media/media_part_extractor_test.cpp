@@ -10,8 +10,8 @@
 #include <windows.h>
 
 #include "media/media_part_extractor.h"
-#include "pkg/zip/zip_package_factory.h"
 #include "pdf_test_support.h"
+#include "pkg/zip/zip_package_factory.h"
 #include "win/files.h"
 #include "win/unicode.h"
 
@@ -19,7 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kVideo = std::string("\0\0\0\x18" "ftypmp42", 12) + std::string(500, 'v');
+const std::string kVideo = std::string(
+                               "\0\0\0\x18"
+                               "ftypmp42",
+                               12) +
+                           std::string(500, 'v');
 
 std::string Rels(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
@@ -28,8 +32,10 @@ std::string Rels(const std::string& body) {
 }
 
 std::string Rel(const std::string& id, const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"http://schemas.microsoft.com/office/2007/relationships/media\" "
-           "Target=\"" + target + "\"/>";
+    return "<Relationship Id=\"" + id +
+           "\" Type=\"http://schemas.microsoft.com/office/2007/relationships/media\" "
+           "Target=\"" +
+           target + "\"/>";
 }
 
 // A picture shape with a media reference, as PowerPoint 14 writes a video.
@@ -130,14 +136,12 @@ TEST_F(MediaPartExtractor, FindsTheMediaOfTopLevelPictureShapes) {
         uint32_t slide, shape;
         const char16_t* part;  // null: not found
     } cases[] = {
-        {256, 4, u"media1.mp4"},  // slide target slides/slide3.xml, media ../media/media1.mp4
-        {256, 7, u"media2"},
-        {256, 5, nullptr},        // inside a group
-        {256, 6, nullptr},        // a relationship id that would change the query
-        {256, 9, nullptr},        // a target naming no file of the media folder
-        {256, 99, nullptr},
-        {257, 4, nullptr},
-        {300, 4, nullptr},        // the slide's own relationship id is checked too
+        {256, 4, u"media1.mp4"},                     // slide target slides/slide3.xml, media ../media/media1.mp4
+        {256, 7, u"media2"},     {256, 5, nullptr},  // inside a group
+        {256, 6, nullptr},                           // a relationship id that would change the query
+        {256, 9, nullptr},                           // a target naming no file of the media folder
+        {256, 99, nullptr},      {257, 4, nullptr},
+        {300, 4, nullptr},  // the slide's own relationship id is checked too
     };
     for (const Case& c : cases) {
         CPptxMediaExtractor extractor(_bstr_t(deck_.c_str()));
@@ -186,7 +190,9 @@ TEST_F(MediaPartExtractor, FailuresGiveAnEmptyPathAndNoFile) {
     fs::path liar = dir_ / "liar.pptx";
     std::string script =
         "import zipfile, struct\n"
-        "p = '" + liar.string() + "'\n"
+        "p = '" +
+        liar.string() +
+        "'\n"
         "with zipfile.ZipFile(p, 'w', zipfile.ZIP_STORED) as z:\n"
         "    z.writestr('ppt/presentation.xml', '<p:presentation/>')\n"
         "    z.writestr('ppt/media/big.mp4', b'0123456789abcdef')\n"
@@ -202,8 +208,8 @@ TEST_F(MediaPartExtractor, FailuresGiveAnEmptyPathAndNoFile) {
     {
         // The package believes the size fields: only the bound stands
         // between them and a 2 GiB buffer.
-        pkg::PackagePtr package = pkg::zip::GetZipPackageFactory().OpenPackagePath(
-            win::to_utf16(liar.string()), std::ios_base::in);
+        pkg::PackagePtr package = pkg::zip::GetZipPackageFactory().OpenPackagePath(win::to_utf16(liar.string()),
+                                                                                   std::ios_base::in);
         ASSERT_TRUE(package);
         pkg::FilePtr big = package->GetFile(u"ppt/media/big.mp4", true);
         ASSERT_TRUE(big);
@@ -237,7 +243,8 @@ TEST(MediaPartExtractorNames, RelationshipIdsAndPartNamesAreChecked) {
     for (const char16_t* id : {u"rId1", u"rId_2", u"R-3.a"}) EXPECT_TRUE(CPptxMediaExtractor::IsSafeRelationshipId(id));
     for (const char16_t* id : {u"", u"rId1'", u"rId\"1", u"rId 1", u"a]", u"a/b", u"a=b"})
         EXPECT_FALSE(CPptxMediaExtractor::IsSafeRelationshipId(id));
-    for (const char16_t* name : {u"media1.mp4", u"media2", u"..mp4"}) EXPECT_TRUE(CPptxMediaExtractor::IsSafePartName(name));
+    for (const char16_t* name : {u"media1.mp4", u"media2", u"..mp4"})
+        EXPECT_TRUE(CPptxMediaExtractor::IsSafePartName(name));
     for (const char16_t* name : {u"", u".", u"..", u"a/b", u"a\\b", u"c:x"})
         EXPECT_FALSE(CPptxMediaExtractor::IsSafePartName(name));
 }

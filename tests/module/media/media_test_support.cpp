@@ -37,8 +37,8 @@ std::string MediaPdfTest::save(const std::string& name) {
                   PDDocSaveParams params{};
                   params.size = sizeof params;
                   params.saveFlags = PDSaveFull | PDSaveCollectGarbage;
-                  params.newPath =
-                      LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"), file.c_str(), nullptr);
+                  params.newPath = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"),
+                                                           file.c_str(), nullptr);
                   PDDocSave(doc_, &params);
                   LSFileSysReleasePath(LSGetDefaultFileSys(), params.newPath);
               }),

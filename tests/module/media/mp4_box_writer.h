@@ -52,25 +52,26 @@ inline std::string Mdhd(uint32_t timeScale = 1000, uint32_t duration = 2000) {
 
 inline std::string AvcC(uint8_t version = 1, uint8_t profile = 66, uint8_t level = 30) {
     // One SPS and one PPS of a baseline stream, enough for a decoder's probe.
-    std::string sps = "\x67\x42\xC0\x1E\xDA\x02\x80\xBF\xE5\x84\x00\x00\x03\x00\x04\x00\x00\x03\x00\xF0\x3C\x58\xB9\x20"s;
+    std::string sps =
+        "\x67\x42\xC0\x1E\xDA\x02\x80\xBF\xE5\x84\x00\x00\x03\x00\x04\x00\x00\x03\x00\xF0\x3C\x58\xB9\x20"s;
     std::string pps = "\x68\xCE\x3C\x80"s;
-    return Box("avcC", U8(version) + U8(profile) + U8(0xC0) + U8(level) + U8(0xFF) + U8(0xE1) + U16(uint32_t(sps.size())) +
-                           sps + U8(1) + U16(uint32_t(pps.size())) + pps);
+    return Box("avcC", U8(version) + U8(profile) + U8(0xC0) + U8(level) + U8(0xFF) + U8(0xE1) +
+                           U16(uint32_t(sps.size())) + sps + U8(1) + U16(uint32_t(pps.size())) + pps);
 }
 
 // A visual sample entry (ISO/IEC 14496-12 12.1.3) of 86 bytes and its boxes.
-inline std::string VisualEntry(const std::string& format, uint16_t width, uint16_t height,
-                               const std::string& boxes, uint16_t frames = 1) {
-    std::string body = Zeros(6) + U16(1) + Zeros(16) + U16(width) + U16(height) + U32(0x00480000) +
-                       U32(0x00480000) + U32(0) + U16(frames) + Zeros(32) + U16(0x18) + U16(0xFFFF) + boxes;
+inline std::string VisualEntry(const std::string& format, uint16_t width, uint16_t height, const std::string& boxes,
+                               uint16_t frames = 1) {
+    std::string body = Zeros(6) + U16(1) + Zeros(16) + U16(width) + U16(height) + U32(0x00480000) + U32(0x00480000) +
+                       U32(0) + U16(frames) + Zeros(32) + U16(0x18) + U16(0xFFFF) + boxes;
     return Box(format, body);
 }
 
 // An AudioSpecificConfig in an esds (ISO/IEC 14496-1 and 14496-3).
 inline std::string Esds(const std::string& audioConfig) {
     std::string decoderSpecific = U8(5) + U8(uint32_t(audioConfig.size())) + audioConfig;
-    std::string decoderConfig = U8(4) + U8(uint32_t(13 + decoderSpecific.size())) + U8(0x40) + U8(0x15) +
-                                Zeros(3) + U32(128000) + U32(128000) + decoderSpecific;
+    std::string decoderConfig = U8(4) + U8(uint32_t(13 + decoderSpecific.size())) + U8(0x40) + U8(0x15) + Zeros(3) +
+                                U32(128000) + U32(128000) + decoderSpecific;
     std::string es = U8(3) + U8(uint32_t(3 + decoderConfig.size())) + U16(1) + U8(0) + decoderConfig;
     return FullBox("esds", 0, 0, es);
 }
@@ -87,11 +88,11 @@ inline std::string Stsd(const std::vector<std::string>& entries) {
 struct Movie {
     std::string entry = VisualEntry("avc1", 320, 240, AvcC());
     std::string matrix = Matrix();
-    std::string extraStbl;      // boxes added to stbl (stss, ctts ...)
-    std::string extraMoov;      // boxes added to moov after the track (udta ...)
-    uint32_t samples = 4;       // in two chunks
-    uint32_t sampleSize = 0;    // 0: one size per sample, 10 + index
-    bool mdatFirst = false;     // the mdat before moov, with a 64-bit size
+    std::string extraStbl;    // boxes added to stbl (stss, ctts ...)
+    std::string extraMoov;    // boxes added to moov after the track (udta ...)
+    uint32_t samples = 4;     // in two chunks
+    uint32_t sampleSize = 0;  // 0: one size per sample, 10 + index
+    bool mdatFirst = false;   // the mdat before moov, with a 64-bit size
     size_t mdatPadding = 0;
 };
 

@@ -113,9 +113,9 @@ TEST(Mp4File, AacConfigurationsGiveRateAndChannels) {
         double rate;
         int64_t channels, objectType;
     } cases[] = {
-        {U8(0x11) + U8(0x90), 48000, 2, 2},                      // AAC LC, index 3, stereo
-        {U8(0x12) + U8(0x08), 44100, 1, 2},                      // index 4, mono
-        {U8(0x16) + U8(0x10), 0, 2, 2},                          // index 12: reserved
+        {U8(0x11) + U8(0x90), 48000, 2, 2},                                   // AAC LC, index 3, stereo
+        {U8(0x12) + U8(0x08), 44100, 1, 2},                                   // index 4, mono
+        {U8(0x16) + U8(0x10), 0, 2, 2},                                       // index 12: reserved
         {U8(0x17) + U8(0x80) + U8(0x3E) + U8(0x80) + U8(0x10), 32000, 2, 2},  // explicit rate
     };
     for (const Case& c : cases) {
@@ -201,14 +201,16 @@ TEST(Mp4File, BadStructuresFail) {
         {"second stss", movie([](Movie& m) {
              m.extraStbl = FullBox("stss", 0, 0, U32(1) + U32(1)) + FullBox("stss", 0, 0, U32(1) + U32(1));
          })},
-        {"stsd count 0", ftyp + Box("moov", Box("trak", Box("mdia", Box("minf", Box("stbl", FullBox("stsd", 0, 0, U32(0)))))))},
+        {"stsd count 0",
+         ftyp + Box("moov", Box("trak", Box("mdia", Box("minf", Box("stbl", FullBox("stsd", 0, 0, U32(0)))))))},
         {"stsd entry past the box", movie([](Movie& m) { m.entry = U32(5000) + "avc1" + Zeros(80); })},
         {"stsz of nothing", ftyp + Box("moov", Box("trak", FullBox("stsz", 0, 0, U32(0) + U32(0))))},
         {"second stsz", movie([](Movie& m) { m.extraStbl = FullBox("stsz", 0, 0, U32(8) + U32(1)); })},
-        {"stsz constant size too large", ftyp + Box("moov", Box("trak", FullBox("stsz", 0, 0, U32(0x1000000) + U32(1))))},
-        {"stsc samples too many",
-         ftyp + Box("moov", Box("trak", FullBox("stsc", 0, 0, U32(2) + U32(1) + U32(0xFFFFF0) + U32(1) + U32(2) +
-                                                                U32(0x20) + U32(1))))},
+        {"stsz constant size too large",
+         ftyp + Box("moov", Box("trak", FullBox("stsz", 0, 0, U32(0x1000000) + U32(1))))},
+        {"stsc samples too many", ftyp + Box("moov", Box("trak", FullBox("stsc", 0, 0,
+                                                                         U32(2) + U32(1) + U32(0xFFFFF0) + U32(1) +
+                                                                             U32(2) + U32(0x20) + U32(1))))},
         {"negative co64 offset", ftyp + Box("moov", Box("trak", FullBox("co64", 0, 0, U32(1) + U64(~0ull))))},
         {"esds without a track", ftyp + Box("moov", Esds(U8(0x11) + U8(0x90)))},
         {"chpl without a track", ftyp + Box("moov", Box("udta", FullBox("chpl", 0, 0, U8(0))))},
@@ -240,8 +242,8 @@ TEST(Mp4File, ItemListsStoreTheirValues) {
                        item("purl", 0, "http://example.invalid/") + item("tmpo", 21, U16(120)) +
                        item("covr", 13, std::string(0x400010, 'j')) + item("xxxx", 99, "skipped");
     std::string udta = Box("udta", Box("meta", U32(0) + Box("ilst", ilst)) +
-                                      FullBox("titl", 0, 0, U16(0x15C7) + "Asset title") +
-                                      FullBox("cprt", 1, 0, U16(0) + "not read"));
+                                       FullBox("titl", 0, 0, U16(0x15C7) + "Asset title") +
+                                       FullBox("cprt", 1, 0, U16(0) + "not read"));
     Movie m;
     m.extraMoov = udta;
     auto f = Parsed(MakeMovie(m));
@@ -263,7 +265,11 @@ TEST(Mp4File, ItemListsStoreTheirValues) {
 
 TEST(Mp4File, ItemListsStopAt256Records) {
     std::string ilst;
-    for (int i = 0; i < 300; ++i) ilst += Box("\xA9" "cmt", Box("data", U32(1) + U32(0) + "c"));
+    for (int i = 0; i < 300; ++i)
+        ilst += Box(
+            "\xA9"
+            "cmt",
+            Box("data", U32(1) + U32(0) + "c"));
     Movie m;
     m.extraMoov = Box("udta", Box("meta", U32(0) + Box("ilst", ilst)));
     auto f = Parsed(MakeMovie(m));

@@ -6,9 +6,9 @@
 
 #include <ocidl.h>
 
-#include "support/dispatch_by_name.h"
 #include "media/media_collection.h"
 #include "pdf_test_support.h"
+#include "support/dispatch_by_name.h"
 
 namespace {
 

@@ -19,9 +19,9 @@ TEST(PosterBitmapFile, HeadersFollowTheColourDepth) {
         int width, height, bits;
         DWORD colours, image;
     } cases[] = {
-        {4, 3, 24, 0, 36},     // rows of 12 bytes
+        {4, 3, 24, 0, 36},  // rows of 12 bytes
         {5, 2, 32, 0, 40},
-        {3, 2, 8, 256, 8},     // rows padded to 4 bytes, a 256-entry palette
+        {3, 2, 8, 256, 8},  // rows padded to 4 bytes, a 256-entry palette
     };
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("poster_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);

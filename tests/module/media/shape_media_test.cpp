@@ -9,7 +9,6 @@
 
 #include "../frame/fake_settings.h"
 #include "deck_fixture.h"
-#include "support/scribex.h"
 #include "media/media_info.h"
 #include "mp4_box_writer.h"
 #include "pdf/folio_tables.h"
@@ -17,6 +16,7 @@
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 #include "win/unicode.h"
 
 namespace {
@@ -55,8 +55,8 @@ protected:
     // The video shape of slide 2 as a CShape of a slide container; the deck
     // is the fixture, or the fixture with its media part replaced.
     CShape& video(const std::string* mediaPart = nullptr) {
-        CScribex& s =
-            mediaPart ? start_conversion(deck_with_media(*mediaPart)) : start_conversion("placeholders_media");
+        CScribex& s = mediaPart ? start_conversion(deck_with_media(*mediaPart))
+                                : start_conversion("placeholders_media");
         s.settingsObject = &settings_;
         container_.slide = slide(2);
         container_.kind = kContainerSlide;
@@ -200,8 +200,8 @@ TEST_F(ShapeMediaTest, LinkedVideoBecomesARichMediaAnnotationOnTheCurrentPage) {
     shape.m_bounds = {100, 100, 300, 250};
     shape.m_media = new MediaInfo;
     shape.m_media->mediaPath = _bstr_t(pdf_test::windows_path((install / "clip.flv").string()).c_str());
-    shape.m_media->playerPath =
-        _bstr_t(pdf_test::windows_path((install / "Multimedia Skins/Players/VideoPlayer.swf").string()).c_str());
+    shape.m_media->playerPath = _bstr_t(
+        pdf_test::windows_path((install / "Multimedia Skins/Players/VideoPlayer.swf").string()).c_str());
     EXPECT_EQ(shape.WriteRichMedia(), 0);
     EXPECT_EQ(s.richMediaWritten, 1);
     ASSERT_NE(shape.m_richMedia, nullptr);
@@ -212,8 +212,8 @@ TEST_F(ShapeMediaTest, LinkedVideoBecomesARichMediaAnnotationOnTheCurrentPage) {
     bool isAnnotation = false;
     ASSERT_EQ(FolioErrorFrame([&] {
                   annots = PDPageGetNumAnnots(s.currentPage);
-                  isAnnotation =
-                      CosObjEqual(RichMediaAnnotationOf(&shape), PDAnnotGetCosObj(PDPageGetAnnot(s.currentPage, 0)));
+                  isAnnotation = CosObjEqual(RichMediaAnnotationOf(&shape),
+                                             PDAnnotGetCosObj(PDPageGetAnnot(s.currentPage, 0)));
               }),
               0);
     close_page(s);

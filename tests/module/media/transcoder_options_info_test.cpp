@@ -88,8 +88,8 @@ TEST_F(TranscoderOptions, MediaKindsAndPlayerSizes) {
 
 TEST_F(TranscoderOptions, SwfHeaderReadsAndItsFailures) {
     int height = -1, width = -1, spare = -1;
-    EXPECT_EQ(ReadSwfFrameSize(_bstr_t(Write("a.swf", Swf('F', 15, 0, 6400, 0, 4800)).c_str()), &height, &width, &spare),
-              0);
+    EXPECT_EQ(
+        ReadSwfFrameSize(_bstr_t(Write("a.swf", Swf('F', 15, 0, 6400, 0, 4800)).c_str()), &height, &width, &spare), 0);
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
     EXPECT_EQ(spare, 0);

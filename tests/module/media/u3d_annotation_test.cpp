@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "support/scribex.h"
 #include "l3d_control_object.h"
 #include "media_test_support.h"
 #include "pdf/folio_tables.h"
+#include "support/scribex.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "pdf/appearance_content_builder.h"
 #include "pdf/cos_form_helpers.h"
 #include "pdf/folio_tables.h"
-#include "pdf_test_support.h"
 #include "pdf/pdf_atom.h"
+#include "pdf_test_support.h"
 
 using namespace pdf_test;
 
@@ -73,12 +73,16 @@ TEST_F(CosFormTest, NumbersAndRectanglesReadAsFixed) {
             FixedRect want;  // left top right bottom
         } cases[] = {
             {"ints", array({integer(10), integer(20), integer(30), integer(40)}), {X(10), X(40), X(30), X(20)}},
-            {"reals", array({CosNewDouble(doc_, false, 1.5), integer(-2), integer(3), CosNewFloat(doc_, false, 4.25f)}),
+            {"reals",
+             array({CosNewDouble(doc_, false, 1.5), integer(-2), integer(3), CosNewFloat(doc_, false, 4.25f)}),
              {X(1.5), X(4.25), X(3), X(-2)}},
-            {"saturated", array({integer(40000), integer(-40000), integer(32767), integer(0)}),
+            {"saturated",
+             array({integer(40000), integer(-40000), integer(32767), integer(0)}),
              {FOLIO_FIXED_MAX, 0, X(32767), FOLIO_FIXED_MIN}},
             {"a name", CosNewName(doc_, false, A("Box")), {0, 0, 0, 0}},
-            {"a name inside", array({integer(1), CosNewName(doc_, false, A("x")), integer(3), integer(4)}), {0, 0, 0, 0}},
+            {"a name inside",
+             array({integer(1), CosNewName(doc_, false, A("x")), integer(3), integer(4)}),
+             {0, 0, 0, 0}},
             {"too short", array({integer(1), integer(2)}), {0, 0, 0, 0}},
         };
         for (const Case& c : cases) {
@@ -190,10 +194,18 @@ TEST_F(CosFormTest, WrappingDrawsTheFormThroughTheOpacityState) {
         FixedMatrix matrix;
         std::vector<double> innerBox, innerMatrix, outerBox;
     } cases[] = {
-        {"plain", {X(10), X(40), X(30), X(20)}, {X(1), 0, 0, X(1), 0, 0}, {10, 20, 30, 40}, {1, 0, 0, 1, -10, -20},
+        {"plain",
+         {X(10), X(40), X(30), X(20)},
+         {X(1), 0, 0, X(1), 0, 0},
+         {10, 20, 30, 40},
+         {1, 0, 0, 1, -10, -20},
          {0, 0, 20, 20}},
-        {"moved", {X(10), X(40), X(30), X(20)}, {X(1), 0, 0, X(1), X(50), X(60)}, {60, 80, 80, 100},
-         {1, 0, 0, 1, -60, -80}, {0, 0, 20, 20}},
+        {"moved",
+         {X(10), X(40), X(30), X(20)},
+         {X(1), 0, 0, X(1), X(50), X(60)},
+         {60, 80, 80, 100},
+         {1, 0, 0, 1, -60, -80},
+         {0, 0, 20, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

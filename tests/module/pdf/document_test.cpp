@@ -28,7 +28,9 @@ protected:
         EXPECT_EQ(OpenPdfDocument(_bstr_t(windows_path(file).c_str()), &doc, &state_), 0);
         return doc;
     }
-    void close(PDDoc doc) { EXPECT_EQ(FolioErrorFrame([&] { PDDocClose(doc); }), 0); }
+    void close(PDDoc doc) {
+        EXPECT_EQ(FolioErrorFrame([&] { PDDocClose(doc); }), 0);
+    }
     std::string qpdf_check(const std::string& file) {
         std::string out;
         EXPECT_EQ(run("qpdf --check '" + file + "'", &out), 0) << out;
@@ -77,8 +79,9 @@ TEST_F(DocumentTest, SaveModeChoosesObjectStreamsAndStaysInRange) {
         EXPECT_EQ(SavePdfDocument(doc, &state_, &options, nullptr), 0);
         close(doc);
         qpdf_check(out);
-        std::string streams = pikepdf(out, "print(sum(1 for o in pdf.objects if isinstance(o, pikepdf.Stream) "
-                                           "and o.get('/Type') == '/ObjStm'))");
+        std::string streams = pikepdf(out,
+                                      "print(sum(1 for o in pdf.objects if isinstance(o, pikepdf.Stream) "
+                                      "and o.get('/Type') == '/ObjStm'))");
         EXPECT_EQ(streams != "0\n", mode == 1) << streams;
     }
 }
@@ -92,8 +95,9 @@ TEST_F(DocumentTest, PowerPointElevenSavesInPlace) {
     EXPECT_EQ(SavePdfDocument(doc, &state_, &options, nullptr), 0);
     close(doc);
     qpdf_check(in);
-    EXPECT_EQ(pikepdf(in, "m = pdf.Root.Metadata.read_bytes().decode()\nprint('pdfuaid:part' in m, 'conformance' in m)"),
-              "True False\n");
+    EXPECT_EQ(
+        pikepdf(in, "m = pdf.Root.Metadata.read_bytes().decode()\nprint('pdfuaid:part' in m, 'conformance' in m)"),
+        "True False\n");
 }
 
 TEST_F(DocumentTest, AFailedSaveAsksOrTells) {
@@ -142,9 +146,8 @@ public:
         static const win::DispatchTable<Settings> table = [] {
             return win::DispatchTable<Settings>{
 #define SETTING(id) {u"S" #id, id, win::getter([](Settings& s) { return s.values[id]; })}
-                SETTING(28), SETTING(29), SETTING(30), SETTING(31), SETTING(32), SETTING(33), SETTING(34),
-                SETTING(35), SETTING(36), SETTING(37), SETTING(38), SETTING(39), SETTING(40), SETTING(59),
-                SETTING(60),
+                SETTING(28), SETTING(29), SETTING(30), SETTING(31), SETTING(32), SETTING(33), SETTING(34), SETTING(35),
+                SETTING(36), SETTING(37), SETTING(38), SETTING(39), SETTING(40), SETTING(59), SETTING(60),
 #undef SETTING
             };
         }();
@@ -211,11 +214,10 @@ TEST_F(DocumentTest, SecurityOpensWithThePasswordsAndPermissionsSet) {
             EXPECT_NE(info.find("Encrypted:       yes"), std::string::npos) << info;
         }
         EXPECT_NE(run("pdfinfo -upw wrong '" + out + "'", &info), 0);
-        std::string r = pikepdf(out,
-                                "a = pdf.allow\nprint(pdf.encryption.R, a.print_lowres, a.extract, a.modify_other)",
-                                user);
-        EXPECT_EQ(r, std::string(c.pikepdfR) + " " + (c.print ? "True" : "False") + " " +
-                         (c.copy ? "True" : "False") + " False\n");
+        std::string r = pikepdf(
+            out, "a = pdf.allow\nprint(pdf.encryption.R, a.print_lowres, a.extract, a.modify_other)", user);
+        EXPECT_EQ(r, std::string(c.pikepdfR) + " " + (c.print ? "True" : "False") + " " + (c.copy ? "True" : "False") +
+                         " False\n");
         EXPECT_NE(pikepdf(out, "print(pdf.owner_password_matched)", "owner").find("True"), std::string::npos);
     }
 }
@@ -245,7 +247,9 @@ TEST(PermissionBits, OlderAndNewerSchemes) {
     } cases[] = {
         {{5, true, false, true, true, true, true, true, true}, 0x8 | 0x20 | 0x10, 0x4},
         {{6, true, false, true, true, true, true, true, true}, 0x4, 0x800},
-        {{6, true, true, false, false, false, false, false, false}, 0x4 | 0x800, 0x8 | 0x20 | 0x10 | 0x100 | 0x200 | 0x400},
+        {{6, true, true, false, false, false, false, false, false},
+         0x4 | 0x800,
+         0x8 | 0x20 | 0x10 | 0x100 | 0x200 | 0x400},
         {{3, true, true, true, true, true, true, true, false}, 0x4, 0x10 | 0x200},
     };
     for (const Case& c : cases) {
@@ -261,14 +265,11 @@ TEST_F(DocumentTest, AttachmentsReadBackInKeyOrder) {
     PDDoc doc = open(in);
     EXPECT_EQ(FolioErrorFrame([&] {
                   AttachFileToPdf(doc, windows_path(path("b.txt")).c_str(), u"b.txt", "text/plain", u"", true);
-                  AttachFileToPdf(doc, windows_path(path("a.txt")).c_str(), u"a.txt", "text/plain", u"First",
-                                  false);
+                  AttachFileToPdf(doc, windows_path(path("a.txt")).c_str(), u"a.txt", "text/plain", u"First", false);
                   AttachFileToPdf(doc, windows_path(path("c.txt")).c_str(), u"c.txt", "text/plain", u"", true);
-                  AttachFileToPdf(doc, windows_path(path("gone.txt")).c_str(), u"gone.txt", "text/plain", u"",
-                                  true);
+                  AttachFileToPdf(doc, windows_path(path("gone.txt")).c_str(), u"gone.txt", "text/plain", u"", true);
                   // The same key again replaces the file, so keys stay unique.
-                  AttachFileToPdf(doc, windows_path(path("a.txt")).c_str(), u"a.txt", "text/plain", u"Again",
-                                  false);
+                  AttachFileToPdf(doc, windows_path(path("a.txt")).c_str(), u"a.txt", "text/plain", u"Again", false);
               }),
               0);
     state_.pptMajorVersion = 11;

@@ -13,8 +13,8 @@ using namespace pdf_test;
 
 namespace {
 
-const char* const kLibraries[] = {"libTint.so",     "libQuill.so",     "libTUK.so",         "libTUKUtils.so",
-                                  "libFontwell.so", "libMosaicLib.so", "libOchre.so",       "libTorvaneFolio.so"};
+const char* const kLibraries[] = {"libTint.so",     "libQuill.so",     "libTUK.so",   "libTUKUtils.so",
+                                  "libFontwell.so", "libMosaicLib.so", "libOchre.so", "libTorvaneFolio.so"};
 const char16_t* const kModules[] = {u"Tint.DLL",     u"Quill.DLL",     u"TUK.DLL",   u"TUKUtils.DLL",
                                     u"Fontwell.DLL", u"MosaicLib.DLL", u"Ochre.DLL", u"TorvaneFolio.dll"};
 
@@ -45,8 +45,10 @@ protected:
         std::string text = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Torvane\\Lumora Smelter\\KX]\n\"InstallPath\"=\"" + w +
                            "\"\n\n[-HKEY_LOCAL_MACHINE\\Software\\Torvane\\Torvane Lumora\\KX\\Installer]\n";
         if (is64)
-            text += std::string("\n[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Torvane Lumora\\KX\\Installer]\n"
-                                "\"Is64BitProduct\"=") + is64 + "\n";
+            text += std::string(
+                        "\n[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Torvane Lumora\\KX\\Installer]\n"
+                        "\"Is64BitProduct\"=") +
+                    is64 + "\n";
         import_reg(text);
     }
 };
@@ -85,10 +87,8 @@ TEST_F(FolioLoaderTest, Is64BitProductChoosesTheFolder) {
         const char* sub;
         bool loads;
     } cases[] = {
-        {"dword:00000001", "", true},
-        {"dword:00000000", "x64", true},
-        {nullptr, "x64", true},
-        {"dword:00000002", "", false},
+        {"dword:00000001", "", true}, {"dword:00000000", "x64", true},
+        {nullptr, "x64", true},       {"dword:00000002", "", false},
         {nullptr, "", false},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> gCalls;
 FolioSupportLibraries gReal;
-std::string gFailAt;     // the step that fails
+std::string gFailAt;        // the step that fails
 bool gFailByThrow = false;  // as the broker client does, or by answering 0
 
 bool Fails(const char* step) {
@@ -119,7 +119,8 @@ TEST_F(FolioStartupTest, AFailedStepUndoesTheStepsBeforeItNewestFirst) {
         EXPECT_EQ(FolioInitCount(), 0);
         EXPECT_EQ(gReal.TUKGetGetProcAddress(), nullptr) << "no broker left running";
         EXPECT_EQ(FolioModuleHandle(), nullptr);
-        for (const char16_t* m : {u"Tint.DLL", u"TUK.DLL", u"TorvaneFolio.dll"}) EXPECT_NE(GetModuleHandleW(m), nullptr);
+        for (const char16_t* m : {u"Tint.DLL", u"TUK.DLL", u"TorvaneFolio.dll"})
+            EXPECT_NE(GetModuleHandleW(m), nullptr);
 
         // The next start runs every step again, from the first.
         gFailAt.clear();

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "pdf/pdf_cos_entries.h"
 #include "pdf_test_support.h"
-#include "pdf/pdf_atom.h"
 
 using namespace pdf_test;
 

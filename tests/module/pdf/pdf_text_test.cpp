@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "pdf/pdf_text.h"
 #include <gtest/gtest.h>
+#include "pdf/pdf_text.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ TEST(PdfDate, ZoneFromTheHalfHourOffset) {
         int16_t offset;
         const char* text;
     } cases[] = {
-        {0, "D:20240305140709Z"},          {4, "D:20240305140709+02'00'"}, {-11, "D:20240305140709-05'30'"},
+        {0, "D:20240305140709Z"},         {4, "D:20240305140709+02'00'"}, {-11, "D:20240305140709-05'30'"},
         {-47, "D:20240305140709-23'30'"}, {-48, "D:20240305140709"},      {27, "D:20240305140709+13'30'"},
     };
     for (const Case& c : cases) {

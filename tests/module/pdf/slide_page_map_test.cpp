@@ -55,8 +55,7 @@ TEST_F(SlidePageMapTest, OverlapIsMeasuredOnTheSmallerRectangle) {
         {R(0, 10, 10, 0), R(20, 30, 30, 20), 0, false},
         {empty, R(0, 10, 10, 0), 50, false},  // no overflow on the empty marker
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FixedRectsOverlapByPercent(&c.a, &c.b, c.percent), c.want) << c.percent;
+    for (const Case& c : cases) EXPECT_EQ(FixedRectsOverlapByPercent(&c.a, &c.b, c.percent), c.want) << c.percent;
 }
 
 TEST_F(SlidePageMapTest, PointsMapBothWaysInBothOrientations) {
@@ -192,14 +191,10 @@ TEST_F(SlidePageMapTest, TheDiagonalMatchesTheSlideRatioWithinTheTolerance) {
         double x0, y0, x1, y1;
         bool diagonal;
     } cases[] = {
-        {"upright, points", 2, 11, 0, 540, 720, 0, true},
-        {"upright, box", 2, 16, 0, 540, 720, 0, true},
-        {"1% off, points", 2, 11, 0, 540, 727.2, 0, false},
-        {"1% off, box", 2, 16, 0, 540, 727.2, 0, true},
-        {"5% off, box", 2, 16, 0, 540, 756, 0, false},
-        {"turned, points", 1, 11, 0, 0, 540, 720, true},
-        {"turned, box", 1, 12, 0, 0, 540, 720, true},
-        {"turned slide read upright", 2, 11, 0, 720, 540, 0, false},
+        {"upright, points", 2, 11, 0, 540, 720, 0, true},   {"upright, box", 2, 16, 0, 540, 720, 0, true},
+        {"1% off, points", 2, 11, 0, 540, 727.2, 0, false}, {"1% off, box", 2, 16, 0, 540, 727.2, 0, true},
+        {"5% off, box", 2, 16, 0, 540, 756, 0, false},      {"turned, points", 1, 11, 0, 0, 540, 720, true},
+        {"turned, box", 1, 12, 0, 0, 540, 720, true},       {"turned slide read upright", 2, 11, 0, 720, 540, 0, false},
         {"flat line", 2, 11, 0, 100, 720, 100, false},
     };
     for (const Case& c : cases) {

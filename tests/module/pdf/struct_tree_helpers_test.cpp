@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "pdf/struct_tree_helpers.h"
 #include "pdf_test_support.h"
-#include "pdf/pdf_atom.h"
 
 using namespace pdf_test;
 
@@ -272,7 +272,7 @@ TEST_F(StructTreeTest, HeaderCellsTextAndValues) {
     struct Style {
         int dash;
         const char* name;
-    } styles[] = {{1, "Solid"}, {2, "Dotted"}, {3, "Dotted"}, {6, "Dotted"}, {-2, "Dashed"}, {4, "Dashed"},
+    } styles[] = {{1, "Solid"},  {2, "Dotted"}, {3, "Dotted"}, {6, "Dotted"}, {-2, "Dashed"}, {4, "Dashed"},
                   {5, "Dashed"}, {7, "Dashed"}, {8, "Dashed"}, {0, nullptr},  {9, nullptr}};
     for (const Style& s : styles) {
         FolioAtom atom = 12345;

@@ -50,8 +50,8 @@ protected:
         PDEDefaultGState(&gs, sizeof gs);
         gs.lineWidth = lineWidth;
         FixedMatrix at{FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, X(100), X(400)};
-        PDETextAdd(text_, kPDETextRun, FOLIO_AFTER_LAST, U(bytes), int32_t(std::strlen(bytes)), font_, &gs,
-                   sizeof gs, &ts, sizeof ts, &at, nullptr);
+        PDETextAdd(text_, kPDETextRun, FOLIO_AFTER_LAST, U(bytes), int32_t(std::strlen(bytes)), font_, &gs, sizeof gs,
+                   &ts, sizeof ts, &at, nullptr);
         return PDETextGetNumRuns(text_) - 1;
     }
     static PDETextState Size12() { return PDETextState{kPDETextStateFontSize, 0, 0, 0, X(12), 100, 0}; }
@@ -205,8 +205,8 @@ TEST_F(TextRunTest, SubsetNamesAndNameObjects) {
         struct Case {
             const char* name;
             bool subset;
-        } cases[] = {{"ABCDEF+Arial", true}, {"@ABCDEF+Arial", true}, {"ABCDEf+Arial", false},
-                     {"ABCDEF-Arial", false}, {"ABC+D", false},       {"ABCDEF+", false}};
+        } cases[] = {{"ABCDEF+Arial", true},  {"@ABCDEF+Arial", true}, {"ABCDEf+Arial", false},
+                     {"ABCDEF-Arial", false}, {"ABC+D", false},        {"ABCDEF+", false}};
         for (const Case& c : cases) EXPECT_EQ(IsSubsetFontName(AtomFromString(c.name)), c.subset) << c.name;
         EXPECT_FALSE(IsSubsetFont(font_)) << "not embedded";
 

@@ -8,8 +8,8 @@
 
 #include "pdf/flatten_context.h"
 #include "pdf/folio_tables.h"
-#include "pdf_test_support.h"
 #include "pdf/pdf_atom.h"
+#include "pdf_test_support.h"
 
 using namespace pdf_test;
 
@@ -206,8 +206,9 @@ for f in forms:
     // Each drawing holds one image made over its own backdrop (red at half
     // alpha over blue, then over green), placed in the form's space: the
     // second drawing is scaled by 2 at (200, 200).
-    EXPECT_EQ(out, "[]\nTrue\n1 ['Indexed']\n[0.5, 0.0, 0.5] ['54', '0', '0', '54', '-2', '-2']\n"
-                   "1 ['Indexed']\n[0.5, 0.5, 0.0] ['52', '0', '0', '52', '-1', '-1']\n")
+    EXPECT_EQ(out,
+              "[]\nTrue\n1 ['Indexed']\n[0.5, 0.0, 0.5] ['54', '0', '0', '54', '-2', '-2']\n"
+              "1 ['Indexed']\n[0.5, 0.5, 0.0] ['52', '0', '0', '52', '-1', '-1']\n")
         << out;
 }
 
@@ -226,7 +227,8 @@ TEST_F(Flatten, AnIndexedIccGroupBlendsInItsBase) {
               0);
     { std::ofstream(path("gray.icc"), std::ios::binary) << icc; }
     Make(R"(
-icc = pdf.make_indirect(Stream(pdf, open(')" + path("gray.icc") + R"(', 'rb').read(), N=1))
+icc = pdf.make_indirect(Stream(pdf, open(')" +
+         path("gray.icc") + R"(', 'rb').read(), N=1))
 cs = Array([Name.Indexed, Array([Name.ICCBased, icc]), 1, b'\x00\xff'])
 page('/GS0 gs 0 0 0 rg 100 100 72 72 re f', Dictionary(ExtGState=Dictionary(GS0=alpha(0.5))),
      Group=pdf.make_indirect(Dictionary(S=Name.Transparency, CS=cs)))
@@ -356,14 +358,21 @@ page(' '.join('q ' + b + ' Q' for b in body), res)
     struct Case {
         const char* name;
         bool transparent, clear;
-    } cases[] = {{"fill alpha 0.5", true, false},     {"both alphas 0", true, true},
-                 {"Multiply", true, false},           {"Compatible, soft mask None", false, false},
-                 {"a soft mask", true, false},        {"stroke alpha, filled", true, false},
-                 {"stroke alpha, stroked", true, false}, {"image with SMask", true, false},
-                 {"SMaskInData 1", true, false},      {"SMaskInData 0", false, false},
+    } cases[] = {{"fill alpha 0.5", true, false},
+                 {"both alphas 0", true, true},
+                 {"Multiply", true, false},
+                 {"Compatible, soft mask None", false, false},
+                 {"a soft mask", true, false},
+                 {"stroke alpha, filled", true, false},
+                 {"stroke alpha, stroked", true, false},
+                 {"image with SMask", true, false},
+                 {"SMaskInData 1", true, false},
+                 {"SMaskInData 0", false, false},
                  {"tiling pattern, transparent inside", true, false},
-                 {"shading pattern", false, false},   {"a pattern that paints with itself", false, false},
-                 {"opaque tiling pattern", false, false}, {"after the text: opaque path", false, false}};
+                 {"shading pattern", false, false},
+                 {"a pattern that paints with itself", false, false},
+                 {"opaque tiling pattern", false, false},
+                 {"after the text: opaque path", false, false}};
     PDPage page = nullptr;
     PDEContent content = nullptr;
     FlattenContext ctx;
@@ -509,8 +518,8 @@ TEST_F(FlattenPieces, SettingsCodesAndQualityIndices) {
     struct Intent {
         const char* name;
         int32_t code;
-    } intents[] = {{"Perceptual", 0}, {"RelativeColorimetric", 1}, {"Saturation", 2},
-                   {"AbsoluteColorimetric", 3}, {"Bogus", 1}};
+    } intents[] = {
+        {"Perceptual", 0}, {"RelativeColorimetric", 1}, {"Saturation", 2}, {"AbsoluteColorimetric", 3}, {"Bogus", 1}};
     for (const Intent& i : intents) EXPECT_EQ(RenderingIntentCode(&ctx_, A(i.name)), i.code) << i.name;
     EXPECT_EQ(RenderingIntentCode(&ctx_, FOLIO_NULL_ATOM), 1);
 }

@@ -80,15 +80,14 @@ void* get_proc(const char* iface, const char* method, const char* proc) {
         return reinterpret_cast<void*>(&nothing);
     }
     if (i == "TUKErrorInterface") {
-        const std::map<std::string, void*> procs = {
-            {"NewError", reinterpret_cast<void*>(&new_error)},
-            {"GetCoreError", reinterpret_cast<void*>(&core_error)},
-            {"AddRef", reinterpret_cast<void*>(&error_add_ref)},
-            {"Release", reinterpret_cast<void*>(&error_release)},
-            {"GetErrorMessage", reinterpret_cast<void*>(&error_message)},
-            {"GetComponent", reinterpret_cast<void*>(&error_component)},
-            {"GetID", reinterpret_cast<void*>(&error_id)},
-            {"GetErrorInfo", reinterpret_cast<void*>(&null_proc)}};
+        const std::map<std::string, void*> procs = {{"NewError", reinterpret_cast<void*>(&new_error)},
+                                                    {"GetCoreError", reinterpret_cast<void*>(&core_error)},
+                                                    {"AddRef", reinterpret_cast<void*>(&error_add_ref)},
+                                                    {"Release", reinterpret_cast<void*>(&error_release)},
+                                                    {"GetErrorMessage", reinterpret_cast<void*>(&error_message)},
+                                                    {"GetComponent", reinterpret_cast<void*>(&error_component)},
+                                                    {"GetID", reinterpret_cast<void*>(&error_id)},
+                                                    {"GetErrorInfo", reinterpret_cast<void*>(&null_proc)}};
         return procs.at(m);
     }
     if (i == "TUKStringInterface") {

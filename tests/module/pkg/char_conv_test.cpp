@@ -18,12 +18,16 @@ TEST(CharConv, FromUtf8ReplacesIllFormedSequences) {
         {"", u""},
         {"ppt/slide1.xml", u"ppt/slide1.xml"},
         {"\xC3\xBC\xE4\xB8\xAD", u"\u00FC\u4E2D"},
-        {"\xF0\x9F\x98\x80", u"\U0001F600"},                    // a surrogate pair
-        {"a\xFF" "b", u"a\uFFFDb"},                             // never a lead byte
-        {"a\xC0\xAF" "b", u"a\uFFFD\uFFFDb"},                   // overlong "/"
-        {"cut\xE4\xB8", u"cut\uFFFD"},                          // one U+FFFD for the cut sequence
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},                // an encoded surrogate
-        {std::string("a\0b", 3), u"a"},                         // the text ends at its NUL
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},  // a surrogate pair
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},  // never a lead byte
+        {"a\xC0\xAF"
+         "b",
+         u"a\uFFFD\uFFFDb"},                      // overlong "/"
+        {"cut\xE4\xB8", u"cut\uFFFD"},            // one U+FFFD for the cut sequence
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+        {std::string("a\0b", 3), u"a"},           // the text ends at its NUL
     };
     for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.utf16) << c.utf8;
 }

@@ -13,11 +13,20 @@ struct PathCase {
 
 TEST(NormalizePath, MakesEntryKeys) {
     const PathCase cases[] = {
-        {u"/ppt/slides/", u"ppt/slides/"}, {u"ppt//slides/./", u"ppt/slides/"}, {u"a/./b/../c", u"a/c"},
-        {u"../x", u"x"},                   {u"a/b#frag/x", u"a/b#frag/x"},     {u"#top", u"#top"},
-        {u".", u"/"},                      {u"//", u"/"},                      {u"/", u"/"},
-        {u"_rels/.rels", u"_rels/.rels"},  {u"a/..", u"/"},                    {u"a/b/../../../c", u"c"},
-        {u"..a/b", u"..a/b"},              {u"a/..#f", u"#f"},
+        {u"/ppt/slides/", u"ppt/slides/"},
+        {u"ppt//slides/./", u"ppt/slides/"},
+        {u"a/./b/../c", u"a/c"},
+        {u"../x", u"x"},
+        {u"a/b#frag/x", u"a/b#frag/x"},
+        {u"#top", u"#top"},
+        {u".", u"/"},
+        {u"//", u"/"},
+        {u"/", u"/"},
+        {u"_rels/.rels", u"_rels/.rels"},
+        {u"a/..", u"/"},
+        {u"a/b/../../../c", u"c"},
+        {u"..a/b", u"..a/b"},
+        {u"a/..#f", u"#f"},
         {u"/\u00fcber/./\U0001F600/../x", u"\u00fcber/x"},
     };
     for (const PathCase& c : cases) EXPECT_EQ(pkg::NormalizePath(c.path), c.key) << pkg::CharConv::ToUtf8(c.path);
@@ -45,7 +54,8 @@ TEST(ResolveReference, FollowsRelationshipRules) {
         {u"top.xml", u"media/a.png", u"/media/a.png"},
         {u"ppt/a.xml", u"../../../../etc/passwd", u"/etc/passwd"},
     };
-    for (const auto& c : cases) EXPECT_EQ(pkg::ResolveReferenceAgainst(c.key, c.reference), c.resolved) << pkg::CharConv::ToUtf8(c.reference);
+    for (const auto& c : cases)
+        EXPECT_EQ(pkg::ResolveReferenceAgainst(c.key, c.reference), c.resolved) << pkg::CharConv::ToUtf8(c.reference);
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ protected:
 TEST_F(Interop, ReadsPythonArchives) {
     const std::string zip = dir_.Linux("mixed.zip");
     std::string out;
-    ASSERT_EQ(RunCommand(PythonScript("zip_tool.py") + " mixed '" + zip + "' '" + dir_.Linux("dump") + "'", &out), 0) << out;
+    ASSERT_EQ(RunCommand(PythonScript("zip_tool.py") + " mixed '" + zip + "' '" + dir_.Linux("dump") + "'", &out), 0)
+        << out;
     auto package = OpenDisk(dir_.Windows("mixed.zip"));
     ExpectMatchesDump(package, dir_.Linux("dump"));
     EXPECT_EQ(package->GetFile(u"stored.bin", true)->GetMethod(), pkg::kStored);
@@ -119,8 +120,10 @@ TEST_F(Interop, ReadsInfoZipArchives) {
     for (const auto& [name, data] : files) PutFile(dir_.Linux(name), data);
     std::string out;
     const std::string cd = "cd '" + dir_.Path().string() + "' && ";
-    ASSERT_EQ(RunCommand(cd + "zip -qr deflated.zip src && zip -qr0 stored.zip src && echo c | zip -qrz commented.zip src", &out),
-              0)
+    ASSERT_EQ(
+        RunCommand(cd + "zip -qr deflated.zip src && zip -qr0 stored.zip src && echo c | zip -qrz commented.zip src",
+                   &out),
+        0)
         << out;
     ASSERT_EQ(RunCommand(cd + "cat src/sub/big.txt | zip -q - - > streamed.zip", &out), 0) << out;
 
@@ -187,14 +190,17 @@ TEST_F(Interop, ArchivesWrittenHerePassOutsideReaders) {
 // archive that both outside readers accept.
 TEST_F(Interop, HugeEntryOver4GiB) {
     if (std::getenv("SCRIBEX_SKIP_HUGE")) GTEST_SKIP() << "SCRIBEX_SKIP_HUGE is set";
-    if (const char* huge = std::getenv("SCRIBEX_HUGE_TESTS"); !huge || std::string_view(huge) != "1") GTEST_SKIP() << "set SCRIBEX_HUGE_TESTS=1 to run (about a minute, 9 GB of disk)";
+    if (const char* huge = std::getenv("SCRIBEX_HUGE_TESTS"); !huge || std::string_view(huge) != "1")
+        GTEST_SKIP() << "set SCRIBEX_HUGE_TESTS=1 to run (about a minute, 9 GB of disk)";
     struct statvfs fs {};
     const uint64_t size = (uint64_t(1) << 32) + 4096 + 17;
     if (statvfs(dir_.Path().c_str(), &fs) != 0 || uint64_t(fs.f_bavail) * fs.f_frsize < 3 * size + (1ull << 30))
         GTEST_SKIP() << "not enough disk space";
     const std::string cd = "cd '" + dir_.Path().string() + "' && ";
     std::string out;
-    ASSERT_EQ(RunCommand(cd + "truncate -s " + std::to_string(size) + " zeros && zip -q0 huge.zip zeros && rm zeros", &out), 0)
+    ASSERT_EQ(
+        RunCommand(cd + "truncate -s " + std::to_string(size) + " zeros && zip -q0 huge.zip zeros && rm zeros", &out),
+        0)
         << out;
 
     auto package = OpenDisk(dir_.Windows("huge.zip"));

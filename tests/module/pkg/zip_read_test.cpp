@@ -100,8 +100,8 @@ std::set<std::u16string> Names(const pkg::PackagePtr& package, const pkg::Direct
 }
 
 TEST_F(ZipRead, IteratesDirectoriesWithoutTheirRecords) {
-    auto package = Open({{Stored("ppt/a.xml", "1"), Stored("ppt/b/c.xml", "2"), Stored("ppt/b/d.xml", "3"),
-                          Stored("top.xml", "4")}});
+    auto package = Open(
+        {{Stored("ppt/a.xml", "1"), Stored("ppt/b/c.xml", "2"), Stored("ppt/b/d.xml", "3"), Stored("top.xml", "4")}});
     EXPECT_EQ(package->GetEntryKind(u"ppt/"), pkg::kEntryNone);
     EXPECT_EQ(Names(package, package->GetRootDirectory()), (std::set<std::u16string>{u"ppt/", u"top.xml"}));
     pkg::DirectoryPtr ppt = package->GetDirectory(u"ppt", false);
@@ -119,7 +119,8 @@ size_t Walk(const pkg::PackagePtr& package, const pkg::DirectoryPtr& dir, int de
     package->CreateIterator(it, dir, u"");
     for (; it->IsValid(); it->Next()) {
         ++n;
-        if (it->Current()->GetKind() == pkg::kEntryDirectory) n += Walk(package, it->Current()->AsDirectory(), depth + 1);
+        if (it->Current()->GetKind() == pkg::kEntryDirectory)
+            n += Walk(package, it->Current()->AsDirectory(), depth + 1);
     }
     return n;
 }

@@ -30,8 +30,8 @@ private:
     std::unique_ptr<TempDir> dir_;
 };
 
-[[maybe_unused]] ::testing::Environment* const registry_isolation =
-    ::testing::AddGlobalTestEnvironment(new RegistryIsolation);
+[[maybe_unused]] ::testing::Environment* const registry_isolation = ::testing::AddGlobalTestEnvironment(
+    new RegistryIsolation);
 
 void Append16(std::string& s, uint16_t v) {
     s += char(v & 0xFF);

@@ -72,7 +72,9 @@ TEST_F(ZipWrite, WritesANewArchiveThatReadsBack) {
 
 TEST_F(ZipWrite, NamesBeyondAsciiAreStoredAsUtf8) {
     const std::u16string key = u"docProps/\u00FCber \u4E2D\U0001F600.xml";
-    const std::string utf8 = "docProps/\xC3\xBC" "ber \xE4\xB8\xAD\xF0\x9F\x98\x80.xml";
+    const std::string utf8 =
+        "docProps/\xC3\xBC"
+        "ber \xE4\xB8\xAD\xF0\x9F\x98\x80.xml";
     auto package = pkg::zip::GetZipPackageFactory().OpenPackagePath(u"u.zip", kNew, &fs_);
     WriteAll(package->GetFile(key, false), "content");
     package->BeginWrite();

@@ -10,11 +10,11 @@
 
 #include "custom_deck.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "presentation/animation.h"
 #include "presentation/shape.h"
 #include "presentation/slide.h"
 #include "presentation_test_support.h"
-#include "pdf/pdf_atom.h"
 
 using namespace presentation_test;
 
@@ -39,13 +39,15 @@ std::string timing_xml(const std::vector<EffectXml>& effects) {
         const std::string outer = next(), middle = next(), effect = next(), behaviour = next();
         pars += "<p:par><p:cTn id=\"" + outer +
                 "\" fill=\"hold\"><p:stCondLst><p:cond delay=\"indefinite\"/></p:stCondLst><p:childTnLst>"
-                "<p:par><p:cTn id=\"" + middle +
+                "<p:par><p:cTn id=\"" +
+                middle +
                 "\" fill=\"hold\"><p:stCondLst><p:cond delay=\"0\"/></p:stCondLst><p:childTnLst>"
-                "<p:par><p:cTn id=\"" + effect + "\" presetID=\"" + std::to_string(e.presetId) +
-                "\" presetClass=\"" + e.presetClass + "\" presetSubtype=\"" + std::to_string(e.subtype) +
-                "\" fill=\"hold\" nodeType=\"" + e.nodeType + "\"><p:stCondLst><p:cond delay=\"" +
-                std::to_string(e.delayMs) + "\"/></p:stCondLst><p:childTnLst><p:set><p:cBhvr><p:cTn id=\"" +
-                behaviour + "\" dur=\"1\"/><p:tgtEl><p:spTgt spid=\"" + std::to_string(e.spid) +
+                "<p:par><p:cTn id=\"" +
+                effect + "\" presetID=\"" + std::to_string(e.presetId) + "\" presetClass=\"" + e.presetClass +
+                "\" presetSubtype=\"" + std::to_string(e.subtype) + "\" fill=\"hold\" nodeType=\"" + e.nodeType +
+                "\"><p:stCondLst><p:cond delay=\"" + std::to_string(e.delayMs) +
+                "\"/></p:stCondLst><p:childTnLst><p:set><p:cBhvr><p:cTn id=\"" + behaviour +
+                "\" dur=\"1\"/><p:tgtEl><p:spTgt spid=\"" + std::to_string(e.spid) +
                 "\"/></p:tgtEl></p:cBhvr></p:set></p:childTnLst></p:cTn></p:par>"
                 "</p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn></p:par>";
     }
@@ -166,7 +168,8 @@ protected:
     // Prev target or absent.
     std::vector<CosObj> Forward() {
         std::vector<CosObj> nodes;
-        for (CosObj node = PresSteps(); !Null(node) && nodes.size() < 32; node = Get(node, "Next")) nodes.push_back(node);
+        for (CosObj node = PresSteps(); !Null(node) && nodes.size() < 32; node = Get(node, "Next"))
+            nodes.push_back(node);
         return nodes;
     }
 
@@ -186,15 +189,15 @@ TEST_F(AnimationTest, EffectsOfTheTimelineBecomeEntryCodesAndTriggers) {
         float delay;
     };
     const Case cases[] = {
-        {{2, 1, "entr", 0}, 0x0F04, 1, 0},                     // appear
-        {{2, 2, "entr", 1}, 0x0D02, 1, 0},                     // fly in from the top
-        {{2, 2, "entr", 8}, 0x0D01, 1, 0},                     // fly in from the left
-        {{2, 2, "entr", 0}, 0x0101, 1, 0},                     // fly without a direction
-        {{2, 3, "entr", 5, "withEffect"}, 0x0302, 2, 0},        // vertical blinds
-        {{2, 3, "entr", 10, "afterEffect", 2000}, 0x0301, 3, 2}, // horizontal blinds, 2 s after
+        {{2, 1, "entr", 0}, 0x0F04, 1, 0},                        // appear
+        {{2, 2, "entr", 1}, 0x0D02, 1, 0},                        // fly in from the top
+        {{2, 2, "entr", 8}, 0x0D01, 1, 0},                        // fly in from the left
+        {{2, 2, "entr", 0}, 0x0101, 1, 0},                        // fly without a direction
+        {{2, 3, "entr", 5, "withEffect"}, 0x0302, 2, 0},          // vertical blinds
+        {{2, 3, "entr", 10, "afterEffect", 2000}, 0x0301, 3, 2},  // horizontal blinds, 2 s after
         {{2, 34, "entr", 0}, 0x0D04, 1, 0},
-        {{2, 34, "exit", 0}, 0x0D02, 1, 0},                    // the exit of the same type
-        {{2, 10, "entr", 0}, 0x0101, 1, 0},                    // fade: not in the table
+        {{2, 34, "exit", 0}, 0x0D02, 1, 0},  // the exit of the same type
+        {{2, 10, "entr", 0}, 0x0101, 1, 0},  // fade: not in the table
         {{2, 22, "entr", 2}, 0x0501, 1, 0},
     };
     std::vector<EffectXml> effects;
@@ -210,8 +213,10 @@ TEST_F(AnimationTest, EffectsOfTheTimelineBecomeEntryCodesAndTriggers) {
         EXPECT_EQ(code, cases[i].code);
         float delay = -1;
         EXPECT_EQ(ReadEffectTrigger(effect, &delay), cases[i].trigger);
-        if (cases[i].trigger == 3) EXPECT_FLOAT_EQ(delay, cases[i].delay);
-        else EXPECT_FLOAT_EQ(delay, -1);  // written only after the previous effect
+        if (cases[i].trigger == 3)
+            EXPECT_FLOAT_EQ(delay, cases[i].delay);
+        else
+            EXPECT_FLOAT_EQ(delay, -1);  // written only after the previous effect
     }
     int32_t code = 0;
     EXPECT_EQ(ReadEffectType(nullptr, &code), -13);
@@ -222,10 +227,9 @@ TEST_F(AnimationTest, EffectsOfTheTimelineBecomeEntryCodesAndTriggers) {
 // On the print route a shape finds its first effect in the main sequence;
 // steps are numbered across the document after a step 0 of their own.
 TEST_F(AnimationTest, ShapesReadTheirStepsFromTheMainSequence) {
-    StartWithPage(open_custom_deck({{"ppt/slides/slide1.xml",
-                                     animated_slide(3, {{3, 2, "entr", 8},
-                                                        {2, 10, "exit", 0, "afterEffect", 2000},
-                                                        {3, 10, "exit", 0}})}}));
+    StartWithPage(open_custom_deck(
+        {{"ppt/slides/slide1.xml",
+          animated_slide(3, {{3, 2, "entr", 8}, {2, 10, "exit", 0, "afterEffect", 2000}, {3, 10, "exit", 0}})}}));
     S().animationCounter = 4;  // earlier slides' steps
     CSlide& sl = Slide();
     PowerPoint::ShapesPtr shapes = slide(1)->GetShapes();
@@ -478,17 +482,10 @@ TEST_F(AnimationTest, EntryEffectsBecomeTransitionStyles) {
         const char* entries;
     };
     const Case cases[] = {
-        {0x0101, "S=Fade"},
-        {0x0F04, "Di=180 S=Wipe"},  // appear is a wipe, not an instant change
-        {0x0601, "S=Dissolve"},
-        {0x0302, "Dm=V S=Blinds"},
-        {0x0C02, "M=I S=Box"},
-        {0x0E03, "Dm=V M=O S=Split"},
-        {0x0D02, "Di=270 S=Fly"},
-        {0x0D13, "Di=None S=Fly SS=2"},
-        {0x0502, "Di=90 S=Wipe"},
-        {0x0D18, "Di=0 S=Wipe"},
-        {0, "Di=180 S=Wipe"},
+        {0x0101, "S=Fade"},           {0x0F04, "Di=180 S=Wipe"},  // appear is a wipe, not an instant change
+        {0x0601, "S=Dissolve"},       {0x0302, "Dm=V S=Blinds"}, {0x0C02, "M=I S=Box"},
+        {0x0E03, "Dm=V M=O S=Split"}, {0x0D02, "Di=270 S=Fly"},  {0x0D13, "Di=None S=Fly SS=2"},
+        {0x0502, "Di=90 S=Wipe"},     {0x0D18, "Di=0 S=Wipe"},   {0, "Di=180 S=Wipe"},
         {-2, "Di=180 S=Wipe"},
     };
     CShape shape;

@@ -33,8 +33,7 @@ std::u16string TextOf(CosObj string) {
         for (int64_t i = 0; i < length; ++i) text += char16_t(uint8_t(bytes[i]));
         return text;
     }
-    for (int64_t i = 2; i + 1 < length; i += 2)
-        text += char16_t((uint8_t(bytes[i]) << 8) | uint8_t(bytes[i + 1]));
+    for (int64_t i = 2; i + 1 < length; i += 2) text += char16_t((uint8_t(bytes[i]) << 8) | uint8_t(bytes[i + 1]));
     return text;
 }
 

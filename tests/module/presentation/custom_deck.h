@@ -22,9 +22,8 @@ inline PowerPoint::_PresentationPtr open_custom_deck(const std::map<std::string,
     for (const auto& [name, xml] : parts) std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << xml;
     const std::string out = (dir.parent_path() / "custom.pptx").string();
     fixtures::zip_folder(dir.string(), out);
-    return powerpoint::om::application()->GetPresentations()->Open(_bstr_t(pdf_test::windows_path(out).c_str()),
-                                                                    Office::msoFalse, Office::msoFalse,
-                                                                    Office::msoFalse);
+    return powerpoint::om::application()->GetPresentations()->Open(
+        _bstr_t(pdf_test::windows_path(out).c_str()), Office::msoFalse, Office::msoFalse, Office::msoFalse);
 }
 
 // A slide part whose shape tree holds the given shapes.
@@ -57,8 +56,8 @@ inline std::string text_box(int id, const std::string& name, double x, double y,
                             const std::string& paragraphs, const std::string& props = "") {
     auto emu = [](double pt) { return std::to_string(static_cast<long long>(pt * 12700)); };
     return "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"" + name +
-           "\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"" + emu(x) + "\" y=\"" +
-           emu(y) + "\"/><a:ext cx=\"" + emu(w) + "\" cy=\"" + emu(h) +
+           "\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"" + emu(x) + "\" y=\"" + emu(y) +
+           "\"/><a:ext cx=\"" + emu(w) + "\" cy=\"" + emu(h) +
            "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>" + props +
            "</p:spPr><p:txBody><a:bodyPr/><a:lstStyle/>" + paragraphs + "</p:txBody></p:sp>";
 }

@@ -11,9 +11,9 @@
 #include <comdef.h>
 
 #include "folio/folio.h"
+#include "pdf/folio_tables.h"
 #include "support/progress_dialog.h"
 #include "support/scribex.h"
-#include "pdf/folio_tables.h"
 #include "win/dispatch_table.h"
 #include "win/unicode.h"
 
@@ -152,8 +152,8 @@ inline FolioError save_pdf(PDDoc doc, const std::string& file) {
         PDDocSaveParams params{};
         params.size = sizeof params;
         params.saveFlags = PDSaveFull | PDSaveCollectGarbage;
-        params.newPath =
-            LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"), file.c_str(), nullptr);
+        params.newPath = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"), file.c_str(),
+                                                 nullptr);
         PDDocSave(doc, &params);
         LSFileSysReleasePath(LSGetDefaultFileSys(), params.newPath);
     });

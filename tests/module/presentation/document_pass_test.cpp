@@ -129,8 +129,8 @@ TEST_F(DocumentPassTest, RoleMapAndMarkInformationOnThePrintRoute) {
         EXPECT_EQ(CosIntegerValue(dict_entry(markInfo, "LetterspaceFlags")), 0);
         EXPECT_EQ(CosNameValue(dict_entry(catalog, "PageLayout")), AtomFromString("SinglePage"));
     });
-    std::u16string date =
-        pdf_text(dict_entry(dict_entry(dict_entry(catalog, "PieceInfo"), "MarkedPDF"), "LastModified"));
+    std::u16string date = pdf_text(
+        dict_entry(dict_entry(dict_entry(catalog, "PieceInfo"), "MarkedPDF"), "LastModified"));
     EXPECT_EQ(date.size(), 16u);
     EXPECT_EQ(date.substr(0, 2), u"D:");
     EXPECT_EQ(pdf_text(dict_entry(catalog, "LastModified")), date);

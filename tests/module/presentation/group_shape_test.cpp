@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 
 namespace {
 

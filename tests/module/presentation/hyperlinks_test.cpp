@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/presentation_doc.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation/slide.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 #include "win/unicode.h"
 
 namespace {
@@ -39,9 +39,15 @@ TEST_F(LinkTextTest, UrlSchemesCompareWithoutCase) {
         const char16_t* text;
         bool url;
     } cases[] = {
-        {u"http://example.com", true}, {u"HTTPS://EXAMPLE.COM", true}, {u"Mailto:a@b.c", true},
-        {u"www.example.com", true},    {u"WWW.example.com", true},     {u"ftp:x", true},
-        {u"file:///C:/x.txt", false},  {u"docs\\a.pptx", false},       {u"", false},
+        {u"http://example.com", true},
+        {u"HTTPS://EXAMPLE.COM", true},
+        {u"Mailto:a@b.c", true},
+        {u"www.example.com", true},
+        {u"WWW.example.com", true},
+        {u"ftp:x", true},
+        {u"file:///C:/x.txt", false},
+        {u"docs\\a.pptx", false},
+        {u"", false},
         {u"http", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsUrlScheme(_bstr_t(c.text)), c.url) << win_to(c.text);
@@ -125,8 +131,8 @@ TEST_F(ActionSettingTest, LinkKindsAreReadAndOthersAreNot) {
         int action;
         int activation;
     } cases[] = {
-        {u"First", 1, 3, 1}, {u"Last", 1, 4, 1},    {u"Program", 1, 9, 1}, {u"Web", 1, 7, 2},
-        {u"Jump", 1, 7, 1},  {u"End", 0, 0, 0},     {u"Macro", 0, 0, 0},   {u"clip.mp4", 0, 0, 0},
+        {u"First", 1, 3, 1}, {u"Last", 1, 4, 1}, {u"Program", 1, 9, 1}, {u"Web", 1, 7, 2},
+        {u"Jump", 1, 7, 1},  {u"End", 0, 0, 0},  {u"Macro", 0, 0, 0},   {u"clip.mp4", 0, 0, 0},
     };
     for (const Case& c : cases) {
         CShape shape;
@@ -166,8 +172,7 @@ TEST_F(ActionSettingTest, EngineRouteRunsAProgramOnlyWithLaunchActions) {
     EXPECT_EQ(link, nullptr);  // the engine writes it; no 3-D format keeps it here
     PowerPoint::ActionSettingPtr click = settings->Item(PowerPoint::ppMouseClick);
     EXPECT_EQ(click->GetAction(), 7);
-    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(click->GetHyperlink()->GetAddress())),
-              u"C:\\tools\\run.exe");
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(click->GetHyperlink()->GetAddress())), u"C:\\tools\\run.exe");
 }
 
 TEST_F(ActionSettingTest, EngineRouteMovesAMouseOverLinkToTheEmptyClickSetting) {
@@ -294,8 +299,9 @@ class SlideJump : public LinkPdfTest, public ::testing::WithParamInterface<bool>
 TEST_P(SlideJump, TargetsThePageOfTheSlideInThisConversion) {
     const bool dropped = GetParam();
     if (dropped)
-        import_reg("[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
-                   "\"QRV-4345055\"=dword:00000001\n");
+        import_reg(
+            "[HKEY_LOCAL_MACHINE\\Software\\Torvane\\Lumora Vela\\KX\\FeatureState]\n"
+            "\"QRV-4345055\"=dword:00000001\n");
     auto* doc = new CPresentationDoc();
     for (long index : {1L, 3L}) {
         auto* s = new CSlide();
@@ -314,8 +320,8 @@ TEST_P(SlideJump, TargetsThePageOfTheSlideInThisConversion) {
     const Case cases[] = {
         {u"301,3,Summary", 1},
         {u"300,2,Details", dropped ? -1 : last},  // a slide that is not converted has no page
-        {u"999,9,Gone", 0},                    // a slide that no longer exists: the page with the link
-        {u"Details", -1},                      // not a slide reference
+        {u"999,9,Gone", 0},                       // a slide that no longer exists: the page with the link
+        {u"Details", -1},                         // not a slide reference
     };
     for (const Case& c : cases) {
         const int before = annot_count();

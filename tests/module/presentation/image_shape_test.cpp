@@ -18,14 +18,14 @@
 
 #include "custom_deck.h"
 #include "pdf/folio_tables.h"
-#include "win/files.h"
+#include "pdf/pdf_atom.h"
 #include "powerpoint/om/host.h"
 #include "powerpoint/paint/clipboard_copy.h"
 #include "presentation/document_context.h"
 #include "presentation/shape_container.h"
 #include "presentation/shape_factory.h"
 #include "presentation_test_support.h"
-#include "pdf/pdf_atom.h"
+#include "win/files.h"
 
 namespace {
 
@@ -86,11 +86,12 @@ std::string make_png(int w, int h, const std::function<uint8_t(int, int)>& alpha
 
 // Transparent left half, opaque right half.
 std::string half_transparent_png(int w, int h, const std::string& text = "") {
-    return make_png(w, h, [w](int x, int) { return uint8_t(x < w / 2 ? 0 : 255); }, text);
+    return make_png(
+        w, h, [w](int x, int) { return uint8_t(x < w / 2 ? 0 : 255); }, text);
 }
 
-std::string picture_xml(int id, const std::string& name, const std::string& rel, double x, double y, double w,
-                        double h, const std::string& descr) {
+std::string picture_xml(int id, const std::string& name, const std::string& rel, double x, double y, double w, double h,
+                        const std::string& descr) {
     auto emu = [](double pt) { return std::to_string(static_cast<long long>(pt * 12700)); };
     return "<p:pic><p:nvPicPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"" + name + "\" descr=\"" + descr +
            "\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed=\"" + rel +
@@ -214,7 +215,8 @@ protected:
             attrs.bitsPerComponent = stencil ? 1 : 8;
             const FixedMatrix m{X(w), 0, 0, X(h), X(x), X(y)};
             PDEColorSpace rgb = stencil ? nullptr : PDEColorSpaceCreateFromName(A("DeviceRGB"));
-            const size_t bytes = stencil ? size_t((pixelsWide + 7) / 8) * pixelsHigh : size_t(pixelsWide) * pixelsHigh * 3;
+            const size_t bytes = stencil ? size_t((pixelsWide + 7) / 8) * pixelsHigh
+                                         : size_t(pixelsWide) * pixelsHigh * 3;
             std::vector<uint8_t> samples(bytes, 0);
             made = PDEImageCreate(&attrs, sizeof attrs, &m, rgb, nullptr, scribex_->cosDoc, samples.data(),
                                   int32_t(samples.size()));
@@ -254,7 +256,8 @@ protected:
             m.colorSpace = Name(CosNameValue(CosDictGet(dict, A("ColorSpace"))));
             LSStm stm = CosStreamOpenStm(smask, 0);
             uint8_t buffer[4096];
-            for (int32_t n; (n = LSStmRead(buffer, 1, sizeof buffer, stm)) > 0;) m.bytes.insert(m.bytes.end(), buffer, buffer + n);
+            for (int32_t n; (n = LSStmRead(buffer, 1, sizeof buffer, stm)) > 0;)
+                m.bytes.insert(m.bytes.end(), buffer, buffer + n);
             LSStmClose(stm);
         });
         return m;

@@ -39,7 +39,10 @@ TEST_F(ListFixupsTest, NestsParagraphsByKindAndIndentLevel) {
          {{1, 2}, {1, 3}, {1, 1}},
          0,
          "TextBox[L[LI[Lbl,LBody[L[LI[Lbl,LBody]]]],LI[Lbl,LBody]]]"},
-        {"a plain paragraph closes the list", {{1, 1}, {0, 1}, {1, 1}}, 0, "TextBox[L[LI[Lbl,LBody]],P,L[LI[Lbl,LBody]]]"},
+        {"a plain paragraph closes the list",
+         {{1, 1}, {0, 1}, {1, 1}},
+         0,
+         "TextBox[L[LI[Lbl,LBody]],P,L[LI[Lbl,LBody]]]"},
         {"the title's first paragraph is the heading", {{0, 1}, {0, 1}}, 1, "TextBox[H1,P]"},
     };
     for (const NestCase& c : cases) {

@@ -126,9 +126,8 @@ TEST_F(MarkerPathTest, ShapesClaimTheContentBetweenTheirMarkersAndNoMarkerIsLeft
     CShape a, b, c;
     a.m_container = b.m_container = c.m_container = &slide;
     // x0 [end, stray] [begin A] a1 a2 [begin B] b1 [end B] x1 [begin C] [begin] ...
-    SetContent({Content(10), Marker(kMarkerEnd), Marker(kMarkerBegin), Content(20), Content(30),
-                Marker(kMarkerBegin), Content(40), Marker(kMarkerEnd), Content(50), Marker(kMarkerBegin),
-                Marker(kMarkerBegin), Content(60)});
+    SetContent({Content(10), Marker(kMarkerEnd), Marker(kMarkerBegin), Content(20), Content(30), Marker(kMarkerBegin),
+                Content(40), Marker(kMarkerEnd), Content(50), Marker(kMarkerBegin), Marker(kMarkerBegin), Content(60)});
 
     a.AttributeContent();
     ASSERT_EQ(a.m_contentElements.size(), 2u);
@@ -150,7 +149,8 @@ TEST_F(MarkerPathTest, ShapesClaimTheContentBetweenTheirMarkersAndNoMarkerIsLeft
     EXPECT_EQ(Count(), 7);
     EXPECT_EQ(owner_.contentCount, Count());
     int markers = 0;
-    for (int i = 0; i < Count(); ++i) markers += IsMarkerPath(PDEContentGetElem(owner_.pageContent, i), &owner_, nullptr) == 0;
+    for (int i = 0; i < Count(); ++i)
+        markers += IsMarkerPath(PDEContentGetElem(owner_.pageContent, i), &owner_, nullptr) == 0;
     EXPECT_EQ(markers, 1) << "only the begin marker no shape has used yet";
 }
 

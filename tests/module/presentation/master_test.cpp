@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "support/dispatch_by_name.h"
 #include "pdf/folio_tables.h"
 #include "presentation/com_identity.h"
 #include "presentation/document_context.h"
 #include "presentation/marker_lines.h"
 #include "presentation/shape.h"
 #include "presentation_test_support.h"
+#include "support/dispatch_by_name.h"
 
 namespace {
 

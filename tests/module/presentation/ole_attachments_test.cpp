@@ -13,9 +13,9 @@
 
 #include "custom_deck.h"
 #include "deck_fixture.h"
-#include "support/scribex.h"
 #include "presentation/presentation_doc.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 #include "win/unicode.h"
 
 namespace {
@@ -230,8 +230,8 @@ TEST_F(OleAttachmentsTest, SavedCopyIsFoundByItsExactName) {
         for (const std::string& name : c.files) std::ofstream(folder / name) << "x";
         const std::u16string stem = pdf_test::windows_path((folder / "Emb1A2").string());
         const std::u16string found = FindSavedOleCopy(stem);
-        const std::u16string expected =
-            c.found.empty() ? std::u16string() : pdf_test::windows_path((folder / c.found).string());
+        const std::u16string expected = c.found.empty() ? std::u16string()
+                                                        : pdf_test::windows_path((folder / c.found).string());
         EXPECT_EQ(win::to_utf8(found), win::to_utf8(expected)) << (&c - cases);
     }
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "presentation/marker_lines.h"
 #include "presentation/master.h"
 #include "presentation/slide.h"
 #include "presentation_test_support.h"
-#include "pdf/pdf_atom.h"
 
 using namespace presentation_test;
 
@@ -299,7 +299,7 @@ TEST_F(PageTaggingTest, WriteSlideKeepsLeftoverContentDropsMarkersAndAddsTheSlid
     auto [page, content] = Page(1000, 600);
     PDEPath first = Rect(content, 100, 100, 200, 200);
     Line(content, 20, 570, 92, 570, MarkerLineColor(kMarkerMaster));  // the master marker
-    Line(content, 20, 570, 56, 570, 0x000000);                         // a user's own short black line
+    Line(content, 20, 570, 56, 570, 0x000000);                        // a user's own short black line
     PDEPath last = Rect(content, 300, 300, 400, 400);
     CSlide& sl = Slide(0);
     ASSERT_GE(sl.TagPageContent(page, content), 0);

@@ -51,7 +51,7 @@ struct Expected {
     const char* style;
     const char* dimension;  // null: absent
     const char* motion;
-    int direction;          // -1: absent
+    int direction;  // -1: absent
 };
 
 class PageTransitionTest : public presentation_test::LoadedPresentationTest {
@@ -150,8 +150,8 @@ TEST_F(PageTransitionTest, UnmappedEffectsGiveNoTransition) {
 
 TEST_F(PageTransitionTest, SpeedGivesTheDurationAndAnUnreadableSpeedCountsAsFast) {
     fake_->transition->effect = 2818;
-    const std::pair<std::optional<long>, float> cases[] = {{1, 3.0f}, {2, 2.0f}, {3, 1.0f}, {-2, 1.0f},
-                                                           {std::nullopt, 1.0f}};
+    const std::pair<std::optional<long>, float> cases[] = {
+        {1, 3.0f}, {2, 2.0f}, {3, 1.0f}, {-2, 1.0f}, {std::nullopt, 1.0f}};
     for (const auto& [speed, seconds] : cases) {
         fake_->transition->speed = speed;
         ASSERT_EQ(slide_.WritePageTransition(), 0);

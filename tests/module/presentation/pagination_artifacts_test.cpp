@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 
 namespace {
 
@@ -122,13 +122,15 @@ TEST_F(PaginationArtifactTest, EveryPieceOfMarkedContentBecomesAnArtifact) {
     int status = 0;
     const std::string out = pdf_test::python(
         "import pikepdf, re\n"
-        "pdf = pikepdf.open('" + file + "')\n"
-        "data = pdf.pages[0].Contents.read_bytes()\n"
-        "print(len(re.findall(rb'/Artifact\\s*<<[^>]*/Pagination', data)), b'/MCID' in data)\n"
-        "tree = pdf.Root.StructTreeRoot.get('/ParentTree')\n"
-        "nums = [] if tree is None else list(tree.get('/Nums', []))\n"
-        "refs = [x for i, a in enumerate(nums) if i % 2 for x in a if x is not None]\n"
-        "print(len(refs))\n",
+        "pdf = pikepdf.open('" +
+            file +
+            "')\n"
+            "data = pdf.pages[0].Contents.read_bytes()\n"
+            "print(len(re.findall(rb'/Artifact\\s*<<[^>]*/Pagination', data)), b'/MCID' in data)\n"
+            "tree = pdf.Root.StructTreeRoot.get('/ParentTree')\n"
+            "nums = [] if tree is None else list(tree.get('/Nums', []))\n"
+            "refs = [x for i, a in enumerate(nums) if i % 2 for x in a if x is not None]\n"
+            "print(len(refs))\n",
         &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "3 False\n0\n");

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "deck_fixture.h"
-#include "support/scribex.h"
 #include "powerpoint/om/host.h"
 #include "presentation/document_context.h"
 #include "presentation/paragraph_info.h"
 #include "presentation/text_shape.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 #include "text_deck.h"
 
 namespace fs = std::filesystem;
@@ -159,7 +159,8 @@ TEST_F(ParagraphInfoTest, PowerPoint11FrameReachesOverASpaceAtTheLineEnd) {
     PowerPoint::TextRangePtr line = p.textRange->Lines(1, 1);
     const _bstr_t text = line->GetText();
     long n = long(text.length());
-    while (n > 0 && (static_cast<const char16_t*>(text)[n - 1] == 11 || static_cast<const char16_t*>(text)[n - 1] == 13))
+    while (n > 0 &&
+           (static_cast<const char16_t*>(text)[n - 1] == 11 || static_cast<const char16_t*>(text)[n - 1] == 13))
         --n;
     ASSERT_GT(n, 0);
     ASSERT_EQ(static_cast<const char16_t*>(text)[n - 1], u' ');

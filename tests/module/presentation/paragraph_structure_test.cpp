@@ -20,7 +20,9 @@ protected:
     }
     double NumberAt(CosObj dict, const char* key) {
         CosObj v = CosDictGet(dict, A(key));
-        return CosObjGetType(v) == kCosFixed ? CosFixedValue(v) / 65536.0 : CosObjGetType(v) == kCosInteger ? CosIntegerValue(v) : -1;
+        return CosObjGetType(v) == kCosFixed     ? CosFixedValue(v) / 65536.0
+               : CosObjGetType(v) == kCosInteger ? CosIntegerValue(v)
+                                                 : -1;
     }
     // A run container of the shape, holding a new text at x.
     int Container(ParagraphInfo* p, uint32_t flags, double x, TextLinkRecord* link = nullptr) {
@@ -85,7 +87,7 @@ TEST_F(ParagraphStructureTest, LayoutAttributesFollowTheStyle) {
         const char* align;
         const char* mode;
     } cases[] = {
-        {1, 1, 0, 6, 0, "Start", "LrTb"},   {1, 2, 0, 0, 0, "End", "RlTb"},   {3, 1, 0, 0, 0, "End", "LrTb"},
+        {1, 1, 0, 6, 0, "Start", "LrTb"},   {1, 2, 0, 0, 0, "End", "RlTb"},    {3, 1, 0, 0, 0, "End", "LrTb"},
         {3, 2, 0, 0, 0, "Start", "RlTb"},   {2, 1, 0, 0, 1, "Center", "LrTb"}, {5, 1, 0, 0, 0, "Justify", "LrTb"},
         {-2, 1, 12, 0, 0, "Start", "LrTb"},
     };
@@ -140,7 +142,8 @@ TEST_F(ParagraphStructureTest, ContainersGoToTheParagraphItsLabelOrALink) {
         EXPECT_EQ(Tree(p->labelElement), "Lbl[mc,mc]");
         ASSERT_EQ(PDEContentGetNumElems(content_), 4);
         std::string tags;
-        for (int32_t i = 0; i < 4; ++i) tags += std::string(AtomGetString(PDEContainerGetMCTag(PDEContentGetElem(content_, i)))) + " ";
+        for (int32_t i = 0; i < 4; ++i)
+            tags += std::string(AtomGetString(PDEContainerGetMCTag(PDEContentGetElem(content_, i)))) + " ";
         EXPECT_EQ(tags, "Lbl Lbl LBody Link ");
         // The record names the marked content from now on.
         EXPECT_EQ(shape_->outputItems[size_t(text)].element, PDEContentGetElem(content_, 2));
@@ -179,8 +182,8 @@ TEST_F(ParagraphStructureTest, TheStyleIsReadFromThePresentation) {
         "<a:p><a:pPr algn=\"r\"><a:spcBef><a:spcPts val=\"0\"/></a:spcBef><a:spcAft><a:spcPts val=\"600\"/>"
         "</a:spcAft></a:pPr><a:r><a:rPr lang=\"en-US\" u=\"sng\"/><a:t>Underlined</a:t></a:r></a:p>"
         "<a:p><a:pPr rtl=\"1\" algn=\"l\"/><a:r><a:rPr lang=\"ar-SA\"/><a:t>Right to left</a:t></a:r></a:p>";
-    PowerPoint::_PresentationPtr deck =
-        open_custom_deck({{"ppt/slides/slide1.xml", slide_xml(text_box(2, "Styled", 72, 50, 300, 200, paragraphs))}});
+    PowerPoint::_PresentationPtr deck = open_custom_deck(
+        {{"ppt/slides/slide1.xml", slide_xml(text_box(2, "Styled", 72, 50, 300, 200, paragraphs))}});
     shape_->Attach(deck->GetSlides()->Item(_variant_t(1L))->GetShapes()->Item(_variant_t(1L)), scribex_.get(),
                    &scribex_->options);
     ASSERT_EQ(shape_->HarvestParagraphs(), 0);

@@ -110,9 +110,14 @@ TEST_F(PdfIdentificationTest, ExtensionStandsDirectlyBeforeTheEndOfRdf) {
 TEST_F(PdfIdentificationTest, XmpRepeatsTheDocumentInformation) {
     s_->options.pdfStandard = 2;
     const std::pair<const char16_t*, const char16_t*> info[] = {
-        {u"Title", u"Road trip"},          {u"Author", u"Ana Lima"},   {u"Subject", u"Tagged PDF"},
-        {u"Keywords", u"tagging, access"}, {u"Creator", u"Scribex"},   {u"Producer", u"cairo"},
-        {u"CreationDate", u"D:20261229073324+01'00'"}, {u"Company", u"Not in XMP"},
+        {u"Title", u"Road trip"},
+        {u"Author", u"Ana Lima"},
+        {u"Subject", u"Tagged PDF"},
+        {u"Keywords", u"tagging, access"},
+        {u"Creator", u"Scribex"},
+        {u"Producer", u"cairo"},
+        {u"CreationDate", u"D:20261229073324+01'00'"},
+        {u"Company", u"Not in XMP"},
     };
     for (const auto& [key, value] : info) ASSERT_EQ(doc_->PutInfoEntry(_bstr_t(key), _bstr_t(value)), 0);
     ASSERT_EQ(doc_->WritePdfaIdentification(), 0);
@@ -121,12 +126,15 @@ TEST_F(PdfIdentificationTest, XmpRepeatsTheDocumentInformation) {
     std::string file = path("info.pdf");
     ASSERT_EQ(save_pdf(s_->pdDoc, file), 0);
     int status = 0;
-    std::string report = pdf_test::python("import pikepdf\n"
-                                          "m = pikepdf.open('" + file + "').open_metadata()\n"
-                                          "for k in ['dc:title', 'dc:creator', 'dc:description', 'pdf:Keywords',\n"
-                                          "          'xmp:CreatorTool', 'pdf:Producer', 'xmp:CreateDate', 'pdfaid:part']:\n"
-                                          "    print(k, m.get(k))\n",
-                                          &status);
+    std::string report = pdf_test::python(
+        "import pikepdf\n"
+        "m = pikepdf.open('" +
+            file +
+            "').open_metadata()\n"
+            "for k in ['dc:title', 'dc:creator', 'dc:description', 'pdf:Keywords',\n"
+            "          'xmp:CreatorTool', 'pdf:Producer', 'xmp:CreateDate', 'pdfaid:part']:\n"
+            "    print(k, m.get(k))\n",
+        &status);
     ASSERT_EQ(status, 0) << report;
     EXPECT_EQ(report,
               "dc:title Road trip\ndc:creator ['Ana Lima']\ndc:description Tagged PDF\n"

@@ -71,37 +71,38 @@ protected:
         return a;
     }
     void make_annotations() {
-        ASSERT_EQ(FolioErrorFrame([&] {
-                      PDPage second = PDDocAcquirePage(s_->pdDoc, 1);
-                      CosObj target = PDPageGetCosObj(second);
-                      PDPageRelease(second);
-                      CosObj dest = CosNewArray(cos_, false, 2);
-                      CosArrayPut(dest, 0, target);
-                      CosArrayPut(dest, 1, name("Fit"));
-                      annot("Link", {{"A", dict({{"S", name("URI")}, {"URI", str("https://example.org/")}})}});
-                      annot("Link", {{"A", dict({{"S", name("GoTo")}, {"D", dest}})}});
-                      annot("Link", {{"A", dict({{"S", name("Named")}, {"N", name("NextPage")}})}});
-                      annot("Text", {{"Contents", str("Speak slowly")}});
-                      annot("FileAttachment", {{"FS", dict({{"F", str("Embedded object 1.xlsx")},
-                                                            {"UF", str("Embedded object 1.xlsx")}})}});
-                      CosObj clip = dict({{"S", name("MCD")}, {"D", dict({{"UF", str("chime.wav")}})}});
-                      annot("Screen", {{"A", dict({{"S", name("Rendition")}, {"R", dict({{"C", clip}})}})}});
-                      annot("Popup", {});
-                      // Tagged by the conversion already, with a text of its own.
-                      CosObj tagged = annot("Link", {{"Contents", str("Our guide")}});
-                      PDSElement link{};
-                      PDSElementCreate(s_->pdDoc, &link);
-                      PDSElementSetType(link, AtomFromString("Link"));
-                      PDSElementInsertKid(doc_->slides[0]->element, FOLIO_AFTER_LAST, link);
-                      PDSElementInsertOBJRKid(link, target, tagged, FOLIO_AFTER_LAST);
-                      CosObj config = dict({{"Name", str("")}});
-                      PDOCGCreate(s_->pdDoc, LSTextFromCString("Comments"));
-                      CosObj properties = CosDictGet(CosDocGetRoot(cos_), AtomFromString("OCProperties"));
-                      CosObj configs = CosNewArray(cos_, false, 1);
-                      CosArrayPut(configs, 0, config);
-                      CosDictPut(properties, AtomFromString("Configs"), configs);
-                  }),
-                  0);
+        ASSERT_EQ(
+            FolioErrorFrame([&] {
+                PDPage second = PDDocAcquirePage(s_->pdDoc, 1);
+                CosObj target = PDPageGetCosObj(second);
+                PDPageRelease(second);
+                CosObj dest = CosNewArray(cos_, false, 2);
+                CosArrayPut(dest, 0, target);
+                CosArrayPut(dest, 1, name("Fit"));
+                annot("Link", {{"A", dict({{"S", name("URI")}, {"URI", str("https://example.org/")}})}});
+                annot("Link", {{"A", dict({{"S", name("GoTo")}, {"D", dest}})}});
+                annot("Link", {{"A", dict({{"S", name("Named")}, {"N", name("NextPage")}})}});
+                annot("Text", {{"Contents", str("Speak slowly")}});
+                annot("FileAttachment",
+                      {{"FS", dict({{"F", str("Embedded object 1.xlsx")}, {"UF", str("Embedded object 1.xlsx")}})}});
+                CosObj clip = dict({{"S", name("MCD")}, {"D", dict({{"UF", str("chime.wav")}})}});
+                annot("Screen", {{"A", dict({{"S", name("Rendition")}, {"R", dict({{"C", clip}})}})}});
+                annot("Popup", {});
+                // Tagged by the conversion already, with a text of its own.
+                CosObj tagged = annot("Link", {{"Contents", str("Our guide")}});
+                PDSElement link{};
+                PDSElementCreate(s_->pdDoc, &link);
+                PDSElementSetType(link, AtomFromString("Link"));
+                PDSElementInsertKid(doc_->slides[0]->element, FOLIO_AFTER_LAST, link);
+                PDSElementInsertOBJRKid(link, target, tagged, FOLIO_AFTER_LAST);
+                CosObj config = dict({{"Name", str("")}});
+                PDOCGCreate(s_->pdDoc, LSTextFromCString("Comments"));
+                CosObj properties = CosDictGet(CosDocGetRoot(cos_), AtomFromString("OCProperties"));
+                CosObj configs = CosNewArray(cos_, false, 1);
+                CosArrayPut(configs, 0, config);
+                CosDictPut(properties, AtomFromString("Configs"), configs);
+            }),
+            0);
     }
 
     CScribex* s_ = nullptr;
@@ -120,28 +121,30 @@ TEST_F(PdfUaEntriesTest, DocumentAndAnnotationsMeetPdfUa) {
     int status = 0;
     std::string report = pdf_test::python(
         "import pikepdf\n"
-        "pdf = pikepdf.open('" + file + "')\n"
-        "root = pdf.Root\n"
-        "print('display', root.ViewerPreferences.DisplayDocTitle)\n"
-        "print('names', str(root.OCProperties.D.Name), [str(c.Name) for c in root.OCProperties.Configs])\n"
-        "print('tabs', [str(p.get('/Tabs')) for p in pdf.pages])\n"
-        "owner = {}\n"
-        "def walk(e):\n"
-        "    k = e.get('/K')\n"
-        "    for kid in (k if isinstance(k, pikepdf.Array) else [k] if k is not None else []):\n"
-        "        if isinstance(kid, pikepdf.Dictionary) and kid.get('/Type') == '/OBJR':\n"
-        "            owner[kid.Obj.objgen] = e\n"
-        "        elif isinstance(kid, pikepdf.Dictionary):\n"
-        "            walk(kid)\n"
-        "walk(root.StructTreeRoot)\n"
-        "tree = dict(pikepdf.NumberTree(root.StructTreeRoot.ParentTree).items())\n"
-        "for a in pdf.pages[0].Annots:\n"
-        "    e, sp = owner.get(a.objgen), a.get('/StructParent')\n"
-        "    where = (str(e.S), str(e.P.S)) if e is not None else None\n"
-        "    back = e is not None and sp is not None and tree[int(sp)].objgen == e.objgen\n"
-        "    print(str(a.Subtype), repr(str(a.get('/Contents', ''))), where, back)\n"
-        "clip = pdf.pages[0].Annots[5].A.R.C\n"
-        "print('alt', [str(x) for x in clip.Alt])\n",
+        "pdf = pikepdf.open('" +
+            file +
+            "')\n"
+            "root = pdf.Root\n"
+            "print('display', root.ViewerPreferences.DisplayDocTitle)\n"
+            "print('names', str(root.OCProperties.D.Name), [str(c.Name) for c in root.OCProperties.Configs])\n"
+            "print('tabs', [str(p.get('/Tabs')) for p in pdf.pages])\n"
+            "owner = {}\n"
+            "def walk(e):\n"
+            "    k = e.get('/K')\n"
+            "    for kid in (k if isinstance(k, pikepdf.Array) else [k] if k is not None else []):\n"
+            "        if isinstance(kid, pikepdf.Dictionary) and kid.get('/Type') == '/OBJR':\n"
+            "            owner[kid.Obj.objgen] = e\n"
+            "        elif isinstance(kid, pikepdf.Dictionary):\n"
+            "            walk(kid)\n"
+            "walk(root.StructTreeRoot)\n"
+            "tree = dict(pikepdf.NumberTree(root.StructTreeRoot.ParentTree).items())\n"
+            "for a in pdf.pages[0].Annots:\n"
+            "    e, sp = owner.get(a.objgen), a.get('/StructParent')\n"
+            "    where = (str(e.S), str(e.P.S)) if e is not None else None\n"
+            "    back = e is not None and sp is not None and tree[int(sp)].objgen == e.objgen\n"
+            "    print(str(a.Subtype), repr(str(a.get('/Contents', ''))), where, back)\n"
+            "clip = pdf.pages[0].Annots[5].A.R.C\n"
+            "print('alt', [str(x) for x in clip.Alt])\n",
         &status);
     ASSERT_EQ(status, 0) << report;
     EXPECT_NE(report.find("display True"), std::string::npos) << report;

@@ -9,10 +9,10 @@ namespace {
 
 // How a font resource of the test page is written.
 struct FontSpec {
-    const char* baseFont;        // null: no BaseFont
-    bool toUnicode = false;      // a non-empty ToUnicode stream
+    const char* baseFont;    // null: no BaseFont
+    bool toUnicode = false;  // a non-empty ToUnicode stream
     const char* encoding = nullptr;
-    bool type0 = false;          // the base font on the first descendant instead
+    bool type0 = false;  // the base font on the first descendant instead
 };
 
 class FontCheckTest : public presentation_test::LoadedPresentationTest {

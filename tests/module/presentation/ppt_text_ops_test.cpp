@@ -57,12 +57,13 @@ protected:
     // spaces only.
     void SetUp() override {
         PresentationTest::SetUp();
-        const std::string shapes =
-            text_box(2, "Blank", 10, 10, 200, 40,
-                     "<a:p><a:r><a:t>\t</a:t></a:r><a:br/><a:r><a:t>\t</a:t></a:r></a:p><a:p/>") +
-            text_box(3, "Words", 10, 60, 200, 40, "<a:p><a:r><a:t>Alpha beta alpha</a:t></a:r></a:p>") +
-            auto_shape(4, "Box", 10, 110, 50, 50, "") +
-            auto_shape(5, "Spaces", 70, 110, 50, 50, "", "<a:p><a:r><a:t>   </a:t></a:r></a:p>");
+        const std::string shapes = text_box(
+                                       2, "Blank", 10, 10, 200, 40,
+                                       "<a:p><a:r><a:t>\t</a:t></a:r><a:br/><a:r><a:t>\t</a:t></a:r></a:p><a:p/>") +
+                                   text_box(3, "Words", 10, 60, 200, 40,
+                                            "<a:p><a:r><a:t>Alpha beta alpha</a:t></a:r></a:p>") +
+                                   auto_shape(4, "Box", 10, 110, 50, 50, "") +
+                                   auto_shape(5, "Spaces", 70, 110, 50, 50, "", "<a:p><a:r><a:t>   </a:t></a:r></a:p>");
         presentation_ = open_custom_deck({{"ppt/slides/slide3.xml", slide_xml(shapes)}});
         scribex_ = std::make_unique<CScribex>();
         scribex_->pptMajorVersion = 16;

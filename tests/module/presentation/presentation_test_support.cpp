@@ -11,8 +11,8 @@ namespace presentation_test {
 PowerPoint::_PresentationPtr open_deck(const std::string& name) {
     std::string path = fixtures::build_deck(name);
     PowerPoint::_ApplicationPtr app = powerpoint::om::application();
-    return app->GetPresentations()->Open(_bstr_t(pdf_test::windows_path(path).c_str()), Office::msoFalse, Office::msoFalse,
-                                         Office::msoFalse);
+    return app->GetPresentations()->Open(_bstr_t(pdf_test::windows_path(path).c_str()), Office::msoFalse,
+                                         Office::msoFalse, Office::msoFalse);
 }
 
 void PresentationTest::SetUp() {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf_test_support.h"
 #include "powerpoint/om/msppt.h"
+#include "support/scribex.h"
 
 struct DocumentContext;
 

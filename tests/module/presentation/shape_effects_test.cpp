@@ -17,8 +17,9 @@ using presentation_test::open_custom_deck;
 using presentation_test::slide_xml;
 using presentation_test::text_box;
 
-const std::string kBlackLine = "<a:ln w=\"38100\"><a:solidFill><a:srgbClr val=\"102030\"/></a:solidFill>"
-                               "<a:prstDash val=\"dash\"/><a:tailEnd type=\"triangle\"/></a:ln>";
+const std::string kBlackLine =
+    "<a:ln w=\"38100\"><a:solidFill><a:srgbClr val=\"102030\"/></a:solidFill>"
+    "<a:prstDash val=\"dash\"/><a:tailEnd type=\"triangle\"/></a:ln>";
 const std::string kShadow =
     "<a:effectLst><a:outerShdw blurRad=\"0\" dist=\"38100\" dir=\"2700000\"><a:srgbClr val=\"000000\"/>"
     "</a:outerShdw></a:effectLst>";
@@ -39,8 +40,9 @@ protected:
         const std::string shapes =
             auto_shape(2, "Turned", 100, 100, 80, 40, red + kBlackLine + kShadow, "", "rect", " rot=\"1800000\"") +
             auto_shape(3, "SeeThroughLine", 10, 10, 50, 50,
-                       red + "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000000\"><a:alpha val=\"50000\"/>"
-                             "</a:srgbClr></a:solidFill></a:ln>") +
+                       red +
+                           "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000000\"><a:alpha val=\"50000\"/>"
+                           "</a:srgbClr></a:solidFill></a:ln>") +
             auto_shape(4, "SolidAlpha", 10, 70, 50, 50,
                        "<a:solidFill><a:srgbClr val=\"00FF00\"><a:alpha val=\"70000\"/></a:srgbClr></a:solidFill>"
                        "<a:ln><a:noFill/></a:ln>") +
@@ -68,9 +70,7 @@ protected:
         gScribex = scribex_.get();
         gScribexOptions = &scribex_->options;
     }
-    PowerPoint::ShapePtr shape(const char16_t* name) {
-        return slide(3)->GetShapes()->Item(_variant_t(name));
-    }
+    PowerPoint::ShapePtr shape(const char16_t* name) { return slide(3)->GetShapes()->Item(_variant_t(name)); }
 };
 
 TEST_F(ShapeEffectsTest, SavesClearsAndRestoresRotationLineAndShadow) {
@@ -257,8 +257,8 @@ TEST_F(ShapeEffectsTest, FillTransparencyLooksAtGradientStops) {
         const char16_t* name;
         bool expected;
     };
-    const Case cases[] = {{u"SolidAlpha", true}, {u"OpaqueGradient", false}, {u"AlphaGradient", true},
-                          {u"Plain", false}};
+    const Case cases[] = {
+        {u"SolidAlpha", true}, {u"OpaqueGradient", false}, {u"AlphaGradient", true}, {u"Plain", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(FillHasTransparency(shape(c.name)->GetFill()), c.expected) << win::to_utf8(c.name);
         EXPECT_EQ(FillHasTransparency(shape(c.name)->GetFill()), c.expected);
@@ -320,9 +320,8 @@ TEST_F(ShapeEffectsTest, PictureShapes) {
 
 TEST_F(ShapeEffectsTest, EffectBoundsIncludeTheGlow) {
     SlideRect out{};
-    EXPECT_EQ(GetShapeEffectBounds(shape(u"Glowing"), Office::msoAutoShape, &out, scribex_.get(),
-                                   &scribex_->options, 0),
-              0);
+    EXPECT_EQ(
+        GetShapeEffectBounds(shape(u"Glowing"), Office::msoAutoShape, &out, scribex_.get(), &scribex_->options, 0), 0);
     EXPECT_NEAR(out.left, 190, 1e-3);
     EXPECT_NEAR(out.top, 190, 1e-3);
     EXPECT_NEAR(out.right, 310, 1e-3);
@@ -393,12 +392,42 @@ TEST(FontEffectsTest, EachEffectIsAHit) {
     const Case cases[] = {
         {"nothing", [](FakeFont&) {}, false},
         {"invisible transparent shadow", [](FakeFont& f) { f.shadow->transparency = 0.5f; }, false},
-        {"transparent shadow", [](FakeFont& f) { f.shadow->visible = -1; f.shadow->transparency = 0.5f; }, true},
-        {"blurred shadow", [](FakeFont& f) { f.shadow->visible = -1; f.shadow->blur = 3; }, true},
-        {"gradient fill", [](FakeFont& f) { f.fill->visible = -1; f.fill->type = 3; }, true},
-        {"transparent fill", [](FakeFont& f) { f.fill->visible = -1; f.fill->transparency = 0.2f; }, true},
-        {"opaque solid fill", [](FakeFont& f) { f.fill->visible = -1; f.fill->type = 1; }, false},
-        {"transparent line", [](FakeFont& f) { f.line->visible = -1; f.line->transparency = 0.2f; }, true},
+        {"transparent shadow",
+         [](FakeFont& f) {
+             f.shadow->visible = -1;
+             f.shadow->transparency = 0.5f;
+         },
+         true},
+        {"blurred shadow",
+         [](FakeFont& f) {
+             f.shadow->visible = -1;
+             f.shadow->blur = 3;
+         },
+         true},
+        {"gradient fill",
+         [](FakeFont& f) {
+             f.fill->visible = -1;
+             f.fill->type = 3;
+         },
+         true},
+        {"transparent fill",
+         [](FakeFont& f) {
+             f.fill->visible = -1;
+             f.fill->transparency = 0.2f;
+         },
+         true},
+        {"opaque solid fill",
+         [](FakeFont& f) {
+             f.fill->visible = -1;
+             f.fill->type = 1;
+         },
+         false},
+        {"transparent line",
+         [](FakeFont& f) {
+             f.line->visible = -1;
+             f.line->transparency = 0.2f;
+         },
+         true},
         {"soft edge", [](FakeFont& f) { f.softEdge = 2; }, true},
         {"glow", [](FakeFont& f) { f.glow->radius = 5; }, true},
     };

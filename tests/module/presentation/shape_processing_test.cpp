@@ -23,8 +23,8 @@ struct Effects {
     bool shadow = false;
     float ox = 0, oy = 0, blur = 0, size = 100;
     int style = 2;
-    float glow = 0;     // 0: none
-    int reflection = 0; // size code; 0: none
+    float glow = 0;      // 0: none
+    int reflection = 0;  // size code; 0: none
     float reflectionOffset = 0;
 };
 
@@ -273,7 +273,8 @@ protected:
 };
 
 TEST_F(ShapeDeckTest, GradientRastersOnlyForSimpleShapesWithinTheBudget) {
-    Open(auto_shape(2, "rect", 10, 10, 100, 50, kGradient) + auto_shape(3, "can", 10, 100, 100, 50, kGradient, "", "can") +
+    Open(auto_shape(2, "rect", 10, 10, 100, 50, kGradient) +
+         auto_shape(3, "can", 10, 100, 100, 50, kGradient, "", "can") +
          auto_shape(4, "arrow", 10, 200, 100, 50, kGradient, "", "rightArrow") +
          auto_shape(5, "small", 300, 10, 8, 8, kGradient) + auto_shape(6, "solid", 300, 100, 100, 50, kSolid));
     CScribex& s = *scribex_;

@@ -63,11 +63,11 @@ protected:
             auto_shape(2, "Plain", 10, 10, 60, 40, kRed + kNoLine) +
             auto_shape(3, "SeeThrough", 100, 10, 60, 40, alpha_fill(70000) + kNoLine) +
             auto_shape(4, "Turned", 200, 10, 60, 40, alpha_fill(70000) + kNoLine, "", "rect", " rot=\"600000\"") +
-            auto_shape(5, "Solid3D", 300, 10, 60, 40,
-                       kRed + "<a:sp3d extrusionH=\"76200\"/>") +
+            auto_shape(5, "Solid3D", 300, 10, 60, 40, kRed + "<a:sp3d extrusionH=\"76200\"/>") +
             "<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"6\" name=\"FadedLine\"/><p:cNvCxnSpPr/><p:nvPr/></p:nvCxnSpPr>"
             "<p:spPr><a:xfrm><a:off x=\"0\" y=\"1270000\"/><a:ext cx=\"1270000\" cy=\"0\"/></a:xfrm>"
-            "<a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom>" + alpha_fill(50000) +
+            "<a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom>" +
+            alpha_fill(50000) +
             "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln></p:spPr></p:cxnSp>" +
             text_box(7, "GradientText", 100, 200, 200, 60, "<a:p><a:r><a:t>Words on a gradient</a:t></a:r></a:p>",
                      kAlphaGradient);
@@ -253,12 +253,12 @@ TEST_F(ShapeRenderingTest, FailedRasterLeavesNoDuplicate) {
     };
     // A PNG of one pixel at 96 dpi: nothing like the shape's size.
     static const unsigned char kTinyPng[] = {
-        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
-        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
-        0x00, 0x00, 0x09, 0x70, 0x48, 0x59, 0x73, 0x00, 0x00, 0x0E, 0xC4, 0x00, 0x00, 0x0E, 0xC4, 0x01, 0x95,
-        0x2B, 0x0E, 0x1B, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0,
-        0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-        0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
+        0x89, 0x00, 0x00, 0x00, 0x09, 0x70, 0x48, 0x59, 0x73, 0x00, 0x00, 0x0E, 0xC4, 0x00, 0x00, 0x0E,
+        0xC4, 0x01, 0x95, 0x2B, 0x0E, 0x1B, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C,
+        0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00,
+        0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     const Case cases[] = {
         {"nothing on the clipboard", [](const powerpoint::model::Shape&) {}},
         {"a PNG of another size",
@@ -306,8 +306,8 @@ TEST_F(ShapeRenderingTest, HiddenPartsFollowTheSubstitutesKind) {
         bool fillHidden;
         bool lineHidden;
     };
-    const Case cases[] = {{kRenderGradientRaster, true, false}, {kRenderEffectRaster, true, true},
-                          {kRenderTransparency, false, false}};
+    const Case cases[] = {
+        {kRenderGradientRaster, true, false}, {kRenderEffectRaster, true, true}, {kRenderTransparency, false, false}};
     for (const Case& c : cases) {
         PowerPoint::ShapePtr ppt = ppt_shape(u"Solid3D");
         ppt->GetFill()->PutVisible(Office::msoTrue);
@@ -383,7 +383,8 @@ protected:
         FolioErrorFrame([&] {
             PDEGraphicState gs{};
             if (PDEObjectGetType(e) == kPDEText || !PDEElementGetGState(e, &gs, sizeof gs) || !gs.extGState) return;
-            out = {PDEExtGStateGetOpacityFill(gs.extGState) / 65536.0, PDEExtGStateGetOpacityStroke(gs.extGState) / 65536.0};
+            out = {PDEExtGStateGetOpacityFill(gs.extGState) / 65536.0,
+                   PDEExtGStateGetOpacityStroke(gs.extGState) / 65536.0};
         });
         return out;
     }
@@ -444,13 +445,12 @@ TEST_F(ShapeTransparencyTest, FillElementsCountBackFromTheSubstitute) {
         int expected;
     };
     const Case cases[] = {
-        {"ffff", 0, 0, kClassShape, 2},   // index 0 is never counted; at most 2
-        {"ffff", 0, 1, kClassShape, 3},   // the hidden line's path belongs to the fill
-        {"fbff", 0, 0, kClassShape, 1},   // a stroked and filled path is one less
-        {"ftff", 0, 0, kClassShape, 2},   // the walk stops at the text
-        {"fftf", 0, 0, kClassShape, 1},
-        {"fffff", 2, 0, kClassShape, 2},  // the substitute's two are not walked
-        {"fff", 0, 0, kClassText, 1},     // a text shape gives one back when it has enough
+        {"ffff", 0, 0, kClassShape, 2},                                   // index 0 is never counted; at most 2
+        {"ffff", 0, 1, kClassShape, 3},                                   // the hidden line's path belongs to the fill
+        {"fbff", 0, 0, kClassShape, 1},                                   // a stroked and filled path is one less
+        {"ftff", 0, 0, kClassShape, 2},                                   // the walk stops at the text
+        {"fftf", 0, 0, kClassShape, 1}, {"fffff", 2, 0, kClassShape, 2},  // the substitute's two are not walked
+        {"fff", 0, 0, kClassText, 1},  // a text shape gives one back when it has enough
         {"ff", 0, 0, kClassText, 1},
     };
     for (const Case& c : cases) {

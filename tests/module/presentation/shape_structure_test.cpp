@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/struct_tree_helpers.h"
 #include "presentation/hyperlinks.h"
 #include "presentation/shape.h"
 #include "presentation/shape_container.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "support/dispatch_by_name.h"
 #include "presentation/animation.h"
 #include "presentation/marker_lines.h"
 #include "presentation/slide.h"
 #include "presentation_test_support.h"
+#include "support/dispatch_by_name.h"
 #include "win/dispatch_table.h"
 
 using namespace presentation_test;
@@ -196,7 +196,7 @@ TEST_F(SlideTest, EngineRouteMakesOneStepPerEffectOwnedByTheList) {
     EXPECT_EQ(step->index, 1);
     EXPECT_EQ(step->number, 1);
     EXPECT_EQ(step->pptShape->GetId(), 3);
-    EXPECT_EQ(step->refCount, 1);  // the list's only: the last release frees it
+    EXPECT_EQ(step->refCount, 1);              // the list's only: the last release frees it
     EXPECT_EQ(sl.WriteAnimationSteps(), -13);  // no CShape registered for its shape
 }
 

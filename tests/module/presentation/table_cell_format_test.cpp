@@ -51,8 +51,8 @@ protected:
                       for (int32_t i = 0; i < PDSElementGetNumAttrObjs(td); ++i) {
                           PDSAttrObj attr{};
                           PDSElementGetAttrObj(td, i, &attr);
-                          out += std::string(i ? "; " : "") + AtomGetString(CosNameValue(CosDictGet(attr, AtomFromString("O")))) +
-                                 "(" +
+                          out += std::string(i ? "; " : "") +
+                                 AtomGetString(CosNameValue(CosDictGet(attr, AtomFromString("O")))) + "(" +
                                  Describe(attr, {"RowSpan", "ColSpan", "BorderThickness", "BorderColor", "BorderStyle",
                                                  "BackgroundColor"}) +
                                  ")";
@@ -76,8 +76,7 @@ TEST_F(TableCellFormatTest, BordersAndFillBecomeLayoutAttributes) {
     const Case cases[] = {
         {"four equal borders and a fill", kAllSolid + kRedFill, 0,
          "Layout(BorderThickness=1 BorderColor=[[0 0 0] [0 0 0] [0 0 0] [0 0 0]] BorderStyle=Solid BackgroundColor=[1 0 0])"},
-        {"bottom border hidden",
-         solid_border("lnL") + solid_border("lnR") + solid_border("lnT") + no_border("lnB"), 0,
+        {"bottom border hidden", solid_border("lnL") + solid_border("lnR") + solid_border("lnT") + no_border("lnB"), 0,
          "Layout(BorderThickness=[1 0 1 1] BorderColor=[[0 0 0] [0 0 0] [0 0 0] [0 0 0]] "
          "BorderStyle=[Solid None Solid Solid])"},
         {"one dashed blue border",
@@ -88,7 +87,8 @@ TEST_F(TableCellFormatTest, BordersAndFillBecomeLayoutAttributes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTableShape* table = Load(table_frame(100, 100, 200, 50, 1, 1, [&](int, int) { return table_cell("x", "", c.properties); }));
+        CTableShape* table = Load(
+            table_frame(100, 100, 200, 50, 1, 1, [&](int, int) { return table_cell("x", "", c.properties); }));
         int result = -99;
         EXPECT_EQ(AttributesOf(table, 0, 0, &result), c.expected);
         EXPECT_EQ(result, c.result);
@@ -112,18 +112,19 @@ TEST_F(TableCellFormatTest, MergedCellWritesItsSpans) {
 TEST_F(TableCellFormatTest, LimitedShapeCountDropsBordersOfLargeTables) {
     for (const int rows : {7, 8}) {
         SCOPED_TRACE(rows);
-        const std::string deck = table_frame(10, 10, 40, 20, rows, 10, [](int, int) {
-            return table_cell("", "", kAllSolid + kRedFill);
-        });
+        const std::string deck = table_frame(10, 10, 40, 20, rows, 10,
+                                             [](int, int) { return table_cell("", "", kAllSolid + kRedFill); });
         // Load with the options set before the harvest.
         CTableShape* table = Load(deck, kShapeStructElem);
         table->m_actionFlags |= kShapeStructAttributes;
         scribex_->options.limitShapeCount = 1;
         EXPECT_EQ(table->PrepareAttributes(), 0);
         EXPECT_EQ(table->harvestCellFormats, rows == 7 ? 1 : 0);
-        EXPECT_EQ(AttributesOf(table, rows - 1, 9),
-                  rows == 7 ? "Layout(BorderThickness=1 BorderColor=[[0 0 0] [0 0 0] [0 0 0] [0 0 0]] BorderStyle=Solid BackgroundColor=[1 0 0])"
-                            : "Layout(BackgroundColor=[1 0 0])");
+        EXPECT_EQ(
+            AttributesOf(table, rows - 1, 9),
+            rows == 7
+                ? "Layout(BorderThickness=1 BorderColor=[[0 0 0] [0 0 0] [0 0 0] [0 0 0]] BorderStyle=Solid BackgroundColor=[1 0 0])"
+                : "Layout(BackgroundColor=[1 0 0])");
         TearDown();
         SetUp();
     }

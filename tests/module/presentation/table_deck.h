@@ -6,13 +6,13 @@
 #include <string>
 
 #include "custom_deck.h"
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/text_run_geometry.h"
 #include "presentation/cell_shape.h"
 #include "presentation/document_context.h"
 #include "presentation/table_shape.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 
 namespace presentation_test {
 
@@ -39,13 +39,13 @@ inline std::string no_border(const std::string& side) { return "<a:" + side + ">
 // A table at (x, y) with rows x columns cells of w x h points each.
 inline std::string table_frame(double x, double y, double w, double h, int rows, int columns,
                                const std::function<std::string(int, int)>& cell, const std::string& tblPr = "") {
-    std::string xml = "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"2\" name=\"Table 1\"/><p:cNvGraphicFramePr/>"
-                      "<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x=\"" +
-                      emu(x) + "\" y=\"" + emu(y) + "\"/><a:ext cx=\"" + emu(w * columns) + "\" cy=\"" +
-                      emu(h * rows) +
-                      "\"/></p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
-                      "table\"><a:tbl><a:tblPr" +
-                      tblPr + "/><a:tblGrid>";
+    std::string xml =
+        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"2\" name=\"Table 1\"/><p:cNvGraphicFramePr/>"
+        "<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x=\"" +
+        emu(x) + "\" y=\"" + emu(y) + "\"/><a:ext cx=\"" + emu(w * columns) + "\" cy=\"" + emu(h * rows) +
+        "\"/></p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
+        "table\"><a:tbl><a:tblPr" +
+        tblPr + "/><a:tblGrid>";
     for (int c = 0; c < columns; ++c) xml += "<a:gridCol w=\"" + emu(w) + "\"/>";
     xml += "</a:tblGrid>";
     for (int r = 0; r < rows; ++r) {
@@ -162,8 +162,7 @@ protected:
             for (int32_t i = 0; i < attrs; ++i) {
                 PDSAttrObj attr{};
                 PDSElementGetAttrObj(e, i, &attr);
-                out += std::string(i ? "," : "") +
-                       AtomGetString(CosNameValue(CosDictGet(attr, AtomFromString("O"))));
+                out += std::string(i ? "," : "") + AtomGetString(CosNameValue(CosDictGet(attr, AtomFromString("O"))));
             }
             out += "}";
         }

@@ -55,12 +55,9 @@ TEST_F(TableHeaderScopeTest, SwitchesMakeHeaderCellsWithTheirScope) {
         const char* expected;
     };
     const Case cases[] = {
-        {3, 3, true, false, false, "CCC|...|..."},
-        {3, 3, true, true, false, "CCC|R..|R.."},
-        {3, 3, false, true, true, "R.R|R.R|R.R"},
-        {3, 3, true, true, true, "CCC|R.R|R.R"},
-        {3, 1, false, true, true, "R|R|R"},
-        {3, 3, false, false, false, "...|...|..."},
+        {3, 3, true, false, false, "CCC|...|..."}, {3, 3, true, true, false, "CCC|R..|R.."},
+        {3, 3, false, true, true, "R.R|R.R|R.R"},  {3, 3, true, true, true, "CCC|R.R|R.R"},
+        {3, 1, false, true, true, "R|R|R"},        {3, 3, false, false, false, "...|...|..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -69,8 +66,8 @@ TEST_F(TableHeaderScopeTest, SwitchesMakeHeaderCellsWithTheirScope) {
 }
 
 TEST_F(TableHeaderScopeTest, SwitchesAreReadFromTheTable) {
-    CTableShape* table = Load(table_frame(100, 100, 200, 50, 2, 2, [](int, int) { return table_cell("x"); },
-                                          " firstRow=\"1\" firstCol=\"1\""));
+    CTableShape* table = Load(table_frame(
+        100, 100, 200, 50, 2, 2, [](int, int) { return table_cell("x"); }, " firstRow=\"1\" firstCol=\"1\""));
     std::string types;
     ASSERT_EQ(FolioErrorFrame([&] {
                   PDSElement element = Elem("Table");
@@ -90,8 +87,8 @@ TEST_F(TableHeaderScopeTest, SwitchesAreReadFromTheTable) {
 
 // A library error is a failure, not a success.
 TEST_F(TableHeaderScopeTest, ALibraryErrorEndsThePassAsAFailure) {
-    CTableShape* table = Load(table_frame(100, 100, 200, 50, 2, 2, [](int, int) { return table_cell("x"); },
-                                          " firstRow=\"1\""));
+    CTableShape* table = Load(table_frame(
+        100, 100, 200, 50, 2, 2, [](int, int) { return table_cell("x"); }, " firstRow=\"1\""));
     EXPECT_EQ(SetTableHeaderScopes(doc_, CosNewInteger(PDDocGetCosDoc(doc_), false, 7), true, false, false), -11);
     EXPECT_EQ(table->UpdateHeaderScopes(CosNewInteger(PDDocGetCosDoc(doc_), false, 7)), -11);
 }

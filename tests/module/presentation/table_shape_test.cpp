@@ -9,14 +9,15 @@ namespace {
 
 // 2 x 3 at (100, 100), cells 200 x 50; the two top-left cells merged.
 std::string MergedTable(const std::string& tblPr = "") {
-    return table_frame(100, 100, 200, 50, 2, 3,
-                       [](int r, int c) {
-                           if (r == 0 && c == 0) return table_cell("A", " gridSpan=\"2\"");
-                           if (r == 0 && c == 1) return table_cell("", " hMerge=\"1\"");
-                           if (r == 0) return table_cell("B");
-                           return table_cell(c == 1 ? "" : (c == 0 ? "C" : "D"));
-                       },
-                       tblPr);
+    return table_frame(
+        100, 100, 200, 50, 2, 3,
+        [](int r, int c) {
+            if (r == 0 && c == 0) return table_cell("A", " gridSpan=\"2\"");
+            if (r == 0 && c == 1) return table_cell("", " hMerge=\"1\"");
+            if (r == 0) return table_cell("B");
+            return table_cell(c == 1 ? "" : (c == 0 ? "C" : "D"));
+        },
+        tblPr);
 }
 
 class TableShapeTest : public TablePdfTest {};
@@ -72,8 +73,8 @@ TEST_F(TableShapeTest, OldCellReadsIndexAfterLastTabAndChecksIt) {
         int row, column;
     };
     const Case cases[] = {
-        {u"\t4", 1, 1},       {u"note\t1\t5", 1, 2}, {u"1\t2", 0, 2},  {u"no index", 0, 0},
-        {u"big\t6", -1, -1},  {u"x\t-3", -1, -1},    {u"x\t", -1, -1}, {u"x\t99999999999", -1, -1},
+        {u"\t4", 1, 1},      {u"note\t1\t5", 1, 2}, {u"1\t2", 0, 2},  {u"no index", 0, 0},
+        {u"big\t6", -1, -1}, {u"x\t-3", -1, -1},    {u"x\t", -1, -1}, {u"x\t99999999999", -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(_bstr_t(c.alt)));
@@ -170,7 +171,8 @@ TEST_F(TableShapeTest, TheGridAndTheCellsBordersAreOneLayoutArtifactInPrintOrder
                       bool isInline = false;
                       if (entry == "Artifact" && PDEContainerGetDict(e, &dict, &isInline)) {
                           CosObj type = CosDictGet(dict, AtomFromString("Type"));
-                          if (CosObjGetType(type) == kCosName) entry += " " + std::string(AtomGetString(CosNameValue(type)));
+                          if (CosObjGetType(type) == kCosName)
+                              entry += " " + std::string(AtomGetString(CosNameValue(type)));
                       }
                       if (entry == "Artifact Layout")
                           entry += " of " + std::to_string(PDEContentGetNumElems(PDEContainerGetContent(e)));
@@ -294,50 +296,51 @@ TEST_F(TableFixupTest, EngineArtifactsOfAnAnimatedTableJoinItsGroup) {
     CTableShape* table = Load(MergedTable());
     scribex_->options.conversionRoute = 1;
     std::vector<bool> wrapped;
-    ASSERT_EQ(FolioErrorFrame([&] {
-                  auto artifact = [&](double left, double top, double right, double bottom) {
-                      CosObj dict = CosNewDict(PDDocGetCosDoc(doc_), false, 1);
-                      CosDictPut(dict, AtomFromString("Type"), CosNewName(PDDocGetCosDoc(doc_), false,
-                                                                          AtomFromString("Layout")));
-                      PDEContainer mc = PDEContainerCreate(AtomFromString("Artifact"), &dict, true);
-                      PDEContent inside = PDEContentCreate();
-                      PDEPath p = PDEPathCreate();
-                      const int32_t data[5] = {kPDERect, Fx(left), Fx(540 - bottom), Fx(right - left), Fx(bottom - top)};
-                      PDEPathSetData(p, data, sizeof data);
-                      PDEPathSetPaintOp(p, kPDEFill);
-                      PDEContentAddElem(inside, FOLIO_AFTER_LAST, p);
-                      PDERelease(p);
-                      PDEContainerSetContent(mc, inside);
-                      PDERelease(inside);
-                      PDEContentAddElem(content_, FOLIO_AFTER_LAST, mc);
-                      PDERelease(mc);
-                  };
-                  PDSElement element = Elem("Table");
-                  PDSElement row = Elem("TR", element);
-                  artifact(10, 10, 60, 60);      // another shape's, before the table
-                  artifact(100, 100, 500, 150);  // the merged cell's fill
-                  EngineCell(row, 108, 120);
-                  artifact(500, 100, 700, 150);  // the next cell's fill
-                  EngineCell(row, 508, 120);
-                  artifact(100, 150, 700, 200);  // the blank last row's borders
-                  artifact(650, 150, 800, 300);  // another shape's, after the table
-                  // The step's group made as the slide's animation steps are written.
-                  AnimationInfo* step = NewAnimationInfo(0x0101);
-                  step->number = 1;
-                  table->m_animationMarks = new AnimationMarkList;
-                  table->m_animationMarks->elements.push_back(element);
-                  table->m_animationMarks->marks.push_back(step);
-                  AddSlideAnimationOCGs(table, step);  // no steps without a slide: only the group
-                  EXPECT_EQ(step->hasGroup, 1);
-                  for (int32_t i = 0; i < PDEContentGetNumElems(content_); ++i) {
-                      PDEElement e = PDEContentGetElem(content_, i);
-                      PDEContent inside = PDEContainerGetContent(e);
-                      PDEElement first = PDEContentGetNumElems(inside) ? PDEContentGetElem(inside, 0) : nullptr;
-                      wrapped.push_back(first && PDEObjectGetType(first) == kPDEContainer &&
-                                        PDEContainerGetMCTag(first) == AtomFromString("OC"));
-                  }
-              }),
-              0);
+    ASSERT_EQ(
+        FolioErrorFrame([&] {
+            auto artifact = [&](double left, double top, double right, double bottom) {
+                CosObj dict = CosNewDict(PDDocGetCosDoc(doc_), false, 1);
+                CosDictPut(dict, AtomFromString("Type"),
+                           CosNewName(PDDocGetCosDoc(doc_), false, AtomFromString("Layout")));
+                PDEContainer mc = PDEContainerCreate(AtomFromString("Artifact"), &dict, true);
+                PDEContent inside = PDEContentCreate();
+                PDEPath p = PDEPathCreate();
+                const int32_t data[5] = {kPDERect, Fx(left), Fx(540 - bottom), Fx(right - left), Fx(bottom - top)};
+                PDEPathSetData(p, data, sizeof data);
+                PDEPathSetPaintOp(p, kPDEFill);
+                PDEContentAddElem(inside, FOLIO_AFTER_LAST, p);
+                PDERelease(p);
+                PDEContainerSetContent(mc, inside);
+                PDERelease(inside);
+                PDEContentAddElem(content_, FOLIO_AFTER_LAST, mc);
+                PDERelease(mc);
+            };
+            PDSElement element = Elem("Table");
+            PDSElement row = Elem("TR", element);
+            artifact(10, 10, 60, 60);      // another shape's, before the table
+            artifact(100, 100, 500, 150);  // the merged cell's fill
+            EngineCell(row, 108, 120);
+            artifact(500, 100, 700, 150);  // the next cell's fill
+            EngineCell(row, 508, 120);
+            artifact(100, 150, 700, 200);  // the blank last row's borders
+            artifact(650, 150, 800, 300);  // another shape's, after the table
+            // The step's group made as the slide's animation steps are written.
+            AnimationInfo* step = NewAnimationInfo(0x0101);
+            step->number = 1;
+            table->m_animationMarks = new AnimationMarkList;
+            table->m_animationMarks->elements.push_back(element);
+            table->m_animationMarks->marks.push_back(step);
+            AddSlideAnimationOCGs(table, step);  // no steps without a slide: only the group
+            EXPECT_EQ(step->hasGroup, 1);
+            for (int32_t i = 0; i < PDEContentGetNumElems(content_); ++i) {
+                PDEElement e = PDEContentGetElem(content_, i);
+                PDEContent inside = PDEContainerGetContent(e);
+                PDEElement first = PDEContentGetNumElems(inside) ? PDEContentGetElem(inside, 0) : nullptr;
+                wrapped.push_back(first && PDEObjectGetType(first) == kPDEContainer &&
+                                  PDEContainerGetMCTag(first) == AtomFromString("OC"));
+            }
+        }),
+        0);
     EXPECT_EQ(wrapped, (std::vector<bool>{false, true, true, true, true, true, false}));
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "pdf_test_support.h"
 #include "presentation/tagged_pdf_corrections.h"
-#include "pdf/pdf_atom.h"
 
 using namespace pdf_test;
 using Strings = std::vector<std::string>;
@@ -237,7 +237,8 @@ protected:
     // The same read back from the page's content stream.
     Strings Stream() {
         CosObj page = PageObj();
-        PDEContent parsed = PDEContentCreateFromCosObj(CosDictGet(page, A("Contents")), CosDictGet(page, A("Resources")));
+        PDEContent parsed = PDEContentCreateFromCosObj(CosDictGet(page, A("Contents")),
+                                                       CosDictGet(page, A("Resources")));
         Strings out = Page(parsed);
         PDERelease(parsed);
         return out;
@@ -452,8 +453,7 @@ TEST_F(SplitTest, TheWalkGoesOnAfterTheNewKids) {
         MC(p, 70, "pt");
         SplitTextPathElems(content_, slide);
         EXPECT_EQ(Kids(p), (Strings{"MC@10", "MC@50", "MC@90"}));
-        EXPECT_EQ(Page(content_),
-                  (Strings{"P@10#2(t)", "Artifact@30(p)", "P@50#3(t)", "Artifact@70(p)", "P@90#4(t)"}));
+        EXPECT_EQ(Page(content_), (Strings{"P@10#2(t)", "Artifact@30(p)", "P@50#3(t)", "Artifact@70(p)", "P@90#4(t)"}));
     });
 }
 

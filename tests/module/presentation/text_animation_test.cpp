@@ -10,13 +10,13 @@
 
 #include "../frame/fake_settings.h"
 #include "custom_deck.h"
-#include "support/scribex.h"
 #include "media/media_info.h"
 #include "pdf/folio_tables.h"
 #include "presentation/animation.h"
 #include "presentation/shape_container.h"
 #include "presentation/text_shape.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 #include "win/unicode.h"
 
 namespace {
@@ -152,10 +152,10 @@ protected:
     // Opens the deck with the given first slide and makes one text shape per
     // shape of that slide, in z-order.
     CScribex& Open(const std::string& slideXml) {
-        CScribex& s =
-            start_conversion(presentation_test::open_custom_deck({{"ppt/slides/slide1.xml", slideXml},
-                                                                  {"ppt/slides/_rels/slide1.xml.rels", kSlideRels},
-                                                                  {"ppt/media/sound1.wav", "RIFF"}}));
+        CScribex& s = start_conversion(
+            presentation_test::open_custom_deck({{"ppt/slides/slide1.xml", slideXml},
+                                                 {"ppt/slides/_rels/slide1.xml.rels", kSlideRels},
+                                                 {"ppt/media/sound1.wav", "RIFF"}}));
         s.settingsObject = &settings_;
         std::filesystem::create_directories(dir_ / "Office" / "Media");
         std::ofstream(dir_ / "Office" / "Media" / "chime.wav", std::ios::binary) << "RIFF\x24\0\0\0WAVEfmt ";
@@ -209,9 +209,9 @@ protected:
     std::vector<std::unique_ptr<CTextShape>> shapes_;
 };
 
-const std::string kThreeBullets =
-    text_box(2, "List", 72, 72, 400, 200,
-             Paragraph(TextRun("First")) + Paragraph(TextRun("Second")) + Paragraph(TextRun("Third")));
+const std::string kThreeBullets = text_box(
+    2, "List", 72, 72, 400, 200,
+    Paragraph(TextRun("First")) + Paragraph(TextRun("Second")) + Paragraph(TextRun("Third")));
 
 TEST_F(TextAnimationTest, ParagraphsWithPreviousShareTheStepBeforeThem) {
     Open(SlideXml(kThreeBullets, Entrance(3, "clickEffect", 2, 0) + Entrance(4, "withEffect", 2, 1) +

@@ -43,7 +43,8 @@ protected:
         auto rel = [](const char* id, const char* target) {
             return std::string("<Relationship Id=\"") + id +
                    "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
-                   "Target=\"" + target + "\" TargetMode=\"External\"/>";
+                   "Target=\"" +
+                   target + "\" TargetMode=\"External\"/>";
         };
         const std::string rels =
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -55,10 +56,12 @@ protected:
         // The first box puts b's link ahead of a's in the slide's collection.
         const std::string shapes =
             text_box(2, "B first", 20, 20, 300, 40, Para(TextRun("beta", "rId4"))) +
-            text_box(3, "Both", 20, 80, 400, 40, Para(TextRun("alpha", "rId3") + TextRun(" ") + TextRun("beta", "rId4") + TextRun("", "rId3"))) +
+            text_box(3, "Both", 20, 80, 400, 40,
+                     Para(TextRun("alpha", "rId3") + TextRun(" ") + TextRun("beta", "rId4") + TextRun("", "rId3"))) +
             text_box(4, "Second here", 20, 140, 400, 40, Para(TextRun("see here and ") + TextRun("here", "rId5"))) +
             text_box(5, "Whole", 20, 200, 400, 40, Para(TextRun("all of it", "rId3")));
-        deck_ = open_custom_deck({{"ppt/slides/slide1.xml", slide_xml(shapes)}, {"ppt/slides/_rels/slide1.xml.rels", rels}});
+        deck_ = open_custom_deck(
+            {{"ppt/slides/slide1.xml", slide_xml(shapes)}, {"ppt/slides/_rels/slide1.xml.rels", rels}});
         slide_ = deck_->GetSlides()->Item(_variant_t(1L));
     }
     void TearDown() override {

@@ -202,7 +202,8 @@ protected:
             "<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>Read </a:t></a:r><a:r>" + link +
             "<a:t>the report</a:t></a:r><a:r><a:rPr lang=\"en-US\"/><a:t> now</a:t></a:r></a:p>"
             "<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>Nothing here</a:t></a:r></a:p>"
-            "<a:p><a:r>" + link + "<a:t>alpha beta gamma delta epsilon zeta eta theta iota kappa lambda</a:t></a:r></a:p>";
+            "<a:p><a:r>" +
+            link + "<a:t>alpha beta gamma delta epsilon zeta eta theta iota kappa lambda</a:t></a:r></a:p>";
         deck_ = open_custom_deck({{"ppt/slides/slide1.xml", slide_xml(text_box(2, "Links", 50, 50, 250, 300, text))},
                                   {"ppt/slides/_rels/slide1.xml.rels", rels}});
         PowerPoint::ShapePtr box = deck_->GetSlides()->Item(_variant_t(1L))->GetShapes()->Item(_variant_t(1L));

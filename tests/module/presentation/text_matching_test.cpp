@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/document_context.h"
 #include "presentation/paragraph_info.h"
 #include "presentation/text_shape.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 #include "text_deck.h"
 
 using presentation_test::LoadedPresentationTest;

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "pdf/text_run_text.h"
 #include "presentation/document_context.h"
 #include "presentation/paragraph_info.h"
 #include "presentation/text_shape.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 
 using presentation_test::LoadedPresentationTest;
 
@@ -97,8 +97,7 @@ protected:
     }
     void AddAll() {
         ASSERT_EQ(FolioErrorFrame([&] {
-                      for (size_t i = 0; i < shape_.contentRecords.size(); ++i)
-                          paragraph_.AddRun(int(i), i == 0);
+                      for (size_t i = 0; i < shape_.contentRecords.size(); ++i) paragraph_.AddRun(int(i), i == 0);
                   }),
                   0);
     }

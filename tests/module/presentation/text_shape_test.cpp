@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
 #include "presentation/paragraph_info.h"
 #include "presentation/slide.h"
 #include "presentation/text_shape.h"
 #include "presentation_test_support.h"
+#include "support/scribex.h"
 #include "text_deck.h"
 
 using presentation_test::LoadedPresentationTest;

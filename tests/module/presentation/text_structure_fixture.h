@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "support/scribex.h"
 #include "pdf/folio_tables.h"
+#include "pdf/pdf_atom.h"
 #include "presentation/document_context.h"
 #include "presentation/paragraph_info.h"
 #include "presentation/text_shape.h"
 #include "presentation_test_support.h"
-#include "pdf/pdf_atom.h"
+#include "support/scribex.h"
 
 namespace presentation_test {
 

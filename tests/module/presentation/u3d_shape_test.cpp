@@ -7,11 +7,11 @@
 
 #include <fstream>
 
-#include "support/dispatch_by_name.h"
 #include "l3d_control/l3d_control.h"
 #include "pdf/folio_tables.h"
 #include "presentation/shape_media.h"
 #include "presentation_test_support.h"
+#include "support/dispatch_by_name.h"
 
 namespace {
 

@@ -25,8 +25,8 @@ protected:
     void SetUp() override {
         ShareTest::SetUp();
         fs::create_directories(folder_ / "product");
-        std::ofstream(folder_ / "product/Lumora") << "#!/bin/sh\necho \"$@\" > \"" << (folder_ / "editor_args").string()
-                                                  << "\"\n";
+        std::ofstream(folder_ / "product/Lumora")
+            << "#!/bin/sh\necho \"$@\" > \"" << (folder_ / "editor_args").string() << "\"\n";
         fs::permissions(folder_ / "product/Lumora", fs::perms::owner_all);
         install_editor(folder_ / "product");
         std::string deck = fixtures::build_deck("shapes_road");
@@ -61,7 +61,9 @@ protected:
         return read_file(folder_ / "editor_args");
     }
     fs::path temp_folder() { return folder_ / "tmp/Torvane"; }
-    void editor_writes(const std::string& bytes) { std::ofstream(temp_folder() / "ReplaceImage.png", std::ios::binary) << bytes; }
+    void editor_writes(const std::string& bytes) {
+        std::ofstream(temp_folder() / "ReplaceImage.png", std::ios::binary) << bytes;
+    }
     void editor_reports() { SendMessageW(frame_, EditImageMessage(), 0, 0); }
     // Shape.Select(Replace:=msoFalse), by name as a macro would call it.
     static void add_to_selection(IDispatch* shape) {
@@ -90,7 +92,8 @@ TEST_F(EditImage, OnlyOneSelectedPictureIsEdited) {
         {"nothing", [] {}},
         {"a title", [&] { shape(u"Title 1")->Select(); }},
         {"a group", [&] { shape(u"Group 5")->Select(); }},
-        {"two pictures", [&] {
+        {"two pictures",
+         [&] {
              shape(u"Picture 3")->Select();
              add_to_selection(shape(u"Picture 4"));
          }},
@@ -170,7 +173,8 @@ TEST_F(EditImage, AnEditInProgressHoldsTheWindow) {
 
     EXPECT_EQ(SendMessageW(frame_, WM_SIZE, 1, 0), 0);  // minimized
     EXPECT_TRUE(IsZoomed(frame_));
-    std::ofstream(temp_folder() / "ReplaceImage.png", std::ios::binary) << read_file(temp_folder() / "ExtractedImage.png");
+    std::ofstream(temp_folder() / "ReplaceImage.png", std::ios::binary)
+        << read_file(temp_folder() / "ExtractedImage.png");
     editor_reports();
     EXPECT_FALSE(has(u"Picture 3")) << "the first edit's picture was replaced";
     EXPECT_TRUE(has(u"Picture 4"));
@@ -204,7 +208,8 @@ TEST_F(EditImage, ClosingPowerPointEndsTheEdit) {
 // The editor's folder: the sandbox's when the user's protected mode is on
 // and no policy locks it off; published where the editor looks for it.
 TEST_F(EditImage, TheEditorsFolderFollowsProtectedMode) {
-    const std::string policy = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown]\n";
+    const std::string policy =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown]\n";
     const std::string user = "[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\Privileged]\n";
     struct Case {
         std::string reg;
@@ -269,9 +274,7 @@ TEST(EditImageZOrder, StepsToTheTargetOneAtATime) {
         bool result;
         std::vector<long> steps;
     } cases[] = {
-        {9, 5, 0, 100, true, {3, 3, 3, 3}},
-        {2, 4, 0, 100, true, {2, 2}},
-        {4, 4, 0, 100, true, {}},
+        {9, 5, 0, 100, true, {3, 3, 3, 3}},    {2, 4, 0, 100, true, {2, 2}}, {4, 4, 0, 100, true, {}},
         {9, 2, 1, 100, true, {3, 3, 3, 3, 3}},  // 9 -> 6 past a group, then single steps
         {9, 5, 0, 2, false, {3, 3}},
     };

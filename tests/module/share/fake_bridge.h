@@ -36,16 +36,20 @@ public:
         if (review >= 0) reviewBytes.push_back(review);
     }
 
+// clang-format off
 #define FAKE_RESERVED(n) \
     int32_t Reserved##n() override { return -1; }
-    FAKE_RESERVED(2) FAKE_RESERVED(3) FAKE_RESERVED(6) FAKE_RESERVED(7) FAKE_RESERVED(8) FAKE_RESERVED(9)
-    FAKE_RESERVED(11) FAKE_RESERVED(12) FAKE_RESERVED(13) FAKE_RESERVED(14) FAKE_RESERVED(15) FAKE_RESERVED(16)
-    FAKE_RESERVED(17) FAKE_RESERVED(18) FAKE_RESERVED(19) FAKE_RESERVED(20) FAKE_RESERVED(21) FAKE_RESERVED(22)
-    FAKE_RESERVED(23) FAKE_RESERVED(24) FAKE_RESERVED(26) FAKE_RESERVED(27)
+    FAKE_RESERVED(2)
+    FAKE_RESERVED(3) FAKE_RESERVED(6) FAKE_RESERVED(7) FAKE_RESERVED(8) FAKE_RESERVED(9) FAKE_RESERVED(11)
+        FAKE_RESERVED(12) FAKE_RESERVED(13) FAKE_RESERVED(14) FAKE_RESERVED(15) FAKE_RESERVED(16) FAKE_RESERVED(17)
+            FAKE_RESERVED(18) FAKE_RESERVED(19) FAKE_RESERVED(20) FAKE_RESERVED(21) FAKE_RESERVED(22) FAKE_RESERVED(23)
+                FAKE_RESERVED(24) FAKE_RESERVED(26) FAKE_RESERVED(27)
 #undef FAKE_RESERVED
+        // clang-format on
 
-    int32_t RequestLink(std::u16string& first, const std::u16string&, std::u16string& second, int16_t byCallback,
-                        ServerBridgeCallback callback, void* context, uint8_t, uint8_t review, std::string&) override {
+        int32_t
+        RequestLink(std::u16string& first, const std::u16string&, std::u16string& second, int16_t byCallback,
+                    ServerBridgeCallback callback, void* context, uint8_t, uint8_t review, std::string&) override {
         record("RequestLink", review);
         {
             std::lock_guard<std::mutex> lock(mutex);

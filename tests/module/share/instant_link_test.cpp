@@ -48,9 +48,9 @@ TEST_F(InstantLink, ASuccessfulShareLinksUploadsParcelsAndMails) {
     std::vector<std::string> got = steps();
     // The library may answer a call on its own thread before the call has
     // returned: a call's event is then written after its callback's events.
-    for (auto [call, callback] : {std::pair{"INSTANT_LINK_0", "INSTANT_LINK_CB_0"},
-                                  std::pair{"UPLOAD_STARTS_0", "UPLOAD_CALL_CB_0"},
-                                  std::pair{"PARCEL_CALL_0", "PARCEL_CALL_CB_0"}}) {
+    for (auto [call, callback] :
+         {std::pair{"INSTANT_LINK_0", "INSTANT_LINK_CB_0"}, std::pair{"UPLOAD_STARTS_0", "UPLOAD_CALL_CB_0"},
+          std::pair{"PARCEL_CALL_0", "PARCEL_CALL_CB_0"}}) {
         auto c = std::find(got.begin(), got.end(), call);
         auto cb = std::find(got.begin(), got.end(), callback);
         ASSERT_TRUE(c != got.end() && cb != got.end()) << call;
@@ -59,10 +59,10 @@ TEST_F(InstantLink, ASuccessfulShareLinksUploadsParcelsAndMails) {
             got.insert(std::find(got.begin(), got.end(), callback), call);
         }
     }
-    EXPECT_EQ(got, (std::vector<std::string>{"Start", "WF_started1", "WF_started2", "INSTANT_LINK_0",
-                                             "INSTANT_LINK_CB_0", "InstantLink_generated", "UPLOAD_STARTS_0",
-                                             "UPLOAD_CALL_CB_0", "PARCEL_CALL_0", "PARCEL_CALL_CB_0",
-                                             "ShareSuccessful", "End"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"Start", "WF_started1", "WF_started2", "INSTANT_LINK_0", "INSTANT_LINK_CB_0",
+                                        "InstantLink_generated", "UPLOAD_STARTS_0", "UPLOAD_CALL_CB_0", "PARCEL_CALL_0",
+                                        "PARCEL_CALL_CB_0", "ShareSuccessful", "End"}));
     EXPECT_EQ(bridge_->reviewBytes, (std::vector<int>{1, 1}));
     ASSERT_EQ(bridge_->uploaded.files.size(), 1u);
     EXPECT_EQ(bridge_->uploaded.links.at(bridge_->uploaded.files[0]), u"share-1");
@@ -105,10 +105,12 @@ TEST_F(InstantLink, ALinkWithoutItsStringStopsBeforeUploadAndMail) {
 TEST_F(InstantLink, SynchronousLinkGoesOnlyToTheTestAutomationFile) {
     std::filesystem::path automation = folder_ / "automation";
     std::filesystem::create_directories(automation);
-    const std::string key = "[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\VevovOduzudi\\TestAutomation]\n";
+    const std::string key =
+        "[HKEY_CURRENT_USER\\Software\\Torvane\\Torvane Lumora\\KX\\VevovOduzudi\\TestAutomation]\n";
 
     // Switched off: nothing is written anywhere, the current folder included.
-    import_reg(key + "\"TestAutomationOn\"=\"0\"\n\"TestAutomationPath\"=\"" + reg_escaped(windows(automation)) + "\"\n");
+    import_reg(key + "\"TestAutomationOn\"=\"0\"\n\"TestAutomationPath\"=\"" + reg_escaped(windows(automation)) +
+               "\"\n");
     std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
     ASSERT_TRUE(share(1));
@@ -126,7 +128,8 @@ TEST_F(InstantLink, SynchronousLinkGoesOnlyToTheTestAutomationFile) {
 }
 
 TEST_F(InstantLink, PoliciesRefuseTheLinkOrTheReview) {
-    const std::string lockDown = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown";
+    const std::string lockDown =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Torvane\\Torvane Lumora\\KX\\FeatureLockDown";
     import_reg(lockDown + "]\n\"bVevovOduzudiInstantLink\"=dword:00000000\n");
     EXPECT_FALSE(share(0));
     EXPECT_EQ(steps(), (std::vector<std::string>{"Start", "End"}));
@@ -160,7 +163,8 @@ TEST_F(InstantLink, TheLibraryIsLoadedFromItsRegisteredFolderOnly) {
     ResetServerBridgeForTesting();
     SetDllDirectoryW(nullptr);
     const std::string smelter = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Torvane\\Lumora Smelter\\KX";
-    const std::string appPaths = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Lumora.exe";
+    const std::string appPaths =
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Lumora.exe";
     const std::string installer = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Torvane\\Torvane Lumora\\KX\\Installer";
     auto dll_directory = [] {
         WCHAR buffer[MAX_PATH] = {};

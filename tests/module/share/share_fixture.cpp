@@ -7,19 +7,20 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "objbase.h"
 #include "share/server_bridge.h"
 #include "share/share_log.h"
 #include "share/share_policy.h"
 #include "win/files.h"
 #include "win/registry.h"
 #include "win/unicode.h"
-#include "objbase.h"
 
 namespace share_test {
 
 std::filesystem::path ShareTest::build_dir() {
     const char* dir = std::getenv("SCRIBEX_BUILD_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    return dir ? std::filesystem::path(dir)
+               : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
 std::u16string ShareTest::windows(const std::filesystem::path& p) { return win::to_windows_path(p.string()); }
@@ -77,7 +78,8 @@ std::vector<std::string> ShareTest::events() const {
 std::vector<std::filesystem::path> ShareTest::mails() const {
     std::vector<std::filesystem::path> out;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder_ / "state/scribex/mail", ec)) out.push_back(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(folder_ / "state/scribex/mail", ec))
+        out.push_back(e.path());
     return out;
 }
 

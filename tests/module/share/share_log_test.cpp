@@ -53,8 +53,8 @@ TEST_F(ShareLog, EachRibbonControlHasItsMarkerAndOthersAreSilent) {
         CreateShareLog(c.control, u"Powerpoint")->Write(u"x");
         ResetShareLog();
         std::vector<std::string> expected;
-        if (c.marker) expected = {std::string(c.marker) + "Start", std::string(c.marker) + "x",
-                                  std::string(c.marker) + "End"};
+        if (c.marker)
+            expected = {std::string(c.marker) + "Start", std::string(c.marker) + "x", std::string(c.marker) + "End"};
         EXPECT_EQ(events(), expected) << (c.marker ? c.marker : "silent");
     }
 }

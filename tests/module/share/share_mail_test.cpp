@@ -29,7 +29,7 @@ std::string percent_decoded(const std::string& s) {
 // The compose address carries the mailto: link as one parameter value:
 // decoded once it is the link, whose subject and body decode to the texts.
 TEST(ShareMailUrl, NamesReachTheMailtoLinkUnchangedInMeaning) {
-    const std::u16string names[] = {u"Q&A.pdf", u"what?.pdf", u"#1 deck.pdf", u"\"quoted\" 'deck'.pdf",
+    const std::u16string names[] = {u"Q&A.pdf", u"what?.pdf",   u"#1 deck.pdf",        u"\"quoted\" 'deck'.pdf",
                                     u"%41.pdf", u"50% off.pdf", u"Übersicht 東京.pdf", u"a+b=c;d/e.pdf"};
     for (const std::u16string& name : names) {
         std::u16string subject = name + u" shared with you";
@@ -74,12 +74,18 @@ public:
         static const win::DispatchTable<FakeProduct> table{
             {u"String", 1, win::method([](FakeProduct&, long id) {
                  switch (id) {
-                     case 33133: return _bstr_t(u"%s shared with you");
-                     case 33134: return _bstr_t(u"Here is the link to %s:");
-                     case 33143: return _bstr_t(u"Recipients can view and comment.");
-                     case 3361: return _bstr_t(u"Lumora");
-                     case 3087: return _bstr_t(u"The mail could not be sent.");
-                     default: return _bstr_t(u"");
+                     case 33133:
+                         return _bstr_t(u"%s shared with you");
+                     case 33134:
+                         return _bstr_t(u"Here is the link to %s:");
+                     case 33143:
+                         return _bstr_t(u"Recipients can view and comment.");
+                     case 3361:
+                         return _bstr_t(u"Lumora");
+                     case 3087:
+                         return _bstr_t(u"The mail could not be sent.");
+                     default:
+                         return _bstr_t(u"");
                  }
              })},
             {u"MessageBox", 27, win::method([](FakeProduct& p, win::DispatchCall& call) -> HRESULT {
@@ -107,8 +113,8 @@ protected:
         ShareTest::SetUp();
         // The shell hands web links to xdg-open: this one writes them down.
         std::filesystem::create_directories(folder_ / "bin");
-        std::ofstream(folder_ / "bin/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << (folder_ / "opened").string()
-                                                << "\"\n";
+        std::ofstream(folder_ / "bin/xdg-open")
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << (folder_ / "opened").string() << "\"\n";
         std::filesystem::permissions(folder_ / "bin/xdg-open", std::filesystem::perms::owner_all);
         path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", ((folder_ / "bin").string() + ":" + path_).c_str(), 1);
@@ -140,7 +146,7 @@ TEST_F(ShareMail, ProductAnswersChooseBetweenDoneAMessageAndTheWebLink) {
         long code;
         bool box;
         bool web;
-    } cases[] = {{true, 0, false, false}, {false, 1, false, false}, {false, 14, true, false},
+    } cases[] = {{true, 0, false, false},  {false, 1, false, false}, {false, 14, true, false},
                  {false, 16, false, true}, {false, -1, false, true}, {false, 3, false, true}};
     for (const Case& c : cases) {
         std::filesystem::remove(folder_ / "opened");
@@ -163,9 +169,10 @@ TEST_F(ShareMail, ProductAnswersChooseBetweenDoneAMessageAndTheWebLink) {
 }
 
 TEST_F(ShareMail, NewOutlookGoesStraightToTheWebLink) {
-    import_reg("[HKEY_CLASSES_ROOT\\Outlook.Application\\CurVer]\n@=\"Outlook.Application.16\"\n"
-               "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\16.0\\Outlook\\Preferences]\n"
-               "\"UseNewOutlook\"=dword:00000001\n");
+    import_reg(
+        "[HKEY_CLASSES_ROOT\\Outlook.Application\\CurVer]\n@=\"Outlook.Application.16\"\n"
+        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\16.0\\Outlook\\Preferences]\n"
+        "\"UseNewOutlook\"=dword:00000001\n");
     EXPECT_TRUE(IsNewOutlookEnabled());
     FakeProduct* product = new FakeProduct;
     compose(product);
@@ -173,8 +180,9 @@ TEST_F(ShareMail, NewOutlookGoesStraightToTheWebLink) {
     EXPECT_NE(opened().find("https://webmail.example/"), std::string::npos);
     product->Release();
 
-    import_reg("[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\16.0\\Outlook\\Preferences]\n"
-               "\"UseNewOutlook\"=dword:00000000\n");
+    import_reg(
+        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\16.0\\Outlook\\Preferences]\n"
+        "\"UseNewOutlook\"=dword:00000000\n");
     EXPECT_FALSE(IsNewOutlookEnabled());
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 using support_test::FakeDispatch;
 
-
 // Copies the record while the call runs: it lives on the sender's stack.
 struct Reporter : ::testing::Test {
     FakeDispatch* dialog = new FakeDispatch();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fake_om.h"
+#include "powerpoint/om/msppt.h"
 #include "support/progress_dialog.h"
 #include "support/scribex.h"
-#include "powerpoint/om/msppt.h"
 
 namespace support_test {
 
@@ -99,8 +99,8 @@ struct ConversionFakes {
     }
 
     ~ConversionFakes() {
-        for (IUnknown* p : std::initializer_list<IUnknown*>{app, presentations, pres, slides, setup, print, window, bars,
-                                                            strings, product, jobOptions, settings, status})
+        for (IUnknown* p : std::initializer_list<IUnknown*>{app, presentations, pres, slides, setup, print, window,
+                                                            bars, strings, product, jobOptions, settings, status})
             p->Release();
     }
 

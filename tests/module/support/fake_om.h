@@ -72,13 +72,18 @@ public:
     // Values put to a property, in order.
     std::vector<_variant_t> puts_of(std::u16string_view name) const {
         std::vector<_variant_t> out;
-        for (const auto& [n, v] : puts) if (n == lower(name)) out.push_back(v);
+        for (const auto& [n, v] : puts)
+            if (n == lower(name)) out.push_back(v);
         return out;
     }
     size_t calls_of(std::u16string_view name) const {
         return size_t(std::count(calls.begin(), calls.end(), lower(name)));
     }
-    void clear_links() { props_.clear(); handlers_.clear(); id_handlers_.clear(); }
+    void clear_links() {
+        props_.clear();
+        handlers_.clear();
+        id_handlers_.clear();
+    }
 
     std::vector<std::pair<std::u16string, _variant_t>> puts;
     std::vector<std::u16string> calls;  // gets and methods by name
@@ -138,8 +143,10 @@ public:
         if (id < kFirstNameId) {
             id_calls.push_back(id);
             auto h = id_handlers_.find(id);
-            if (h != id_handlers_.end()) hr = h->second(args, out);
-            else if (!lenient_ids_) hr = DISP_E_MEMBERNOTFOUND;
+            if (h != id_handlers_.end())
+                hr = h->second(args, out);
+            else if (!lenient_ids_)
+                hr = DISP_E_MEMBERNOTFOUND;
         } else {
             size_t index = size_t(id - kFirstNameId);
             if (index >= names_.size()) return DISP_E_MEMBERNOTFOUND;
@@ -156,9 +163,12 @@ public:
             if (f != failures_.end()) return f->second;
             auto h = handlers_.find(name);
             auto p = props_.find(name);
-            if (h != handlers_.end()) hr = h->second(args, out);
-            else if (p != props_.end()) out = p->second;
-            else hr = DISP_E_MEMBERNOTFOUND;
+            if (h != handlers_.end())
+                hr = h->second(args, out);
+            else if (p != props_.end())
+                out = p->second;
+            else
+                hr = DISP_E_MEMBERNOTFOUND;
         }
         if (SUCCEEDED(hr) && result) *result = out.Detach();
         return hr;

@@ -27,17 +27,16 @@ TEST_P(FeatureState, AnyEdition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeatureState,
-    ::testing::Values(FlagCase{"no keys, default on", "", 0, 1}, FlagCase{"no keys, default off", "", 1, 0},
-                      FlagCase{"Vela 0 wins over full edition 1",
-                               std::string(kVela) + "\"Flag\"=dword:00000000\n" + kLumora + "\"Flag\"=dword:00000001\n",
-                               0, 0},
-                      FlagCase{"Vela key without the flag asks the full edition",
-                               std::string(kVela) + "\"Other\"=dword:00000001\n" + kLumora + "\"Flag\"=dword:00000000\n",
-                               0, 0},
-                      FlagCase{"full edition alone", std::string(kLumora) + "\"Flag\"=dword:00000007\n", 1, 1},
-                      FlagCase{"a string counts as missing", std::string(kVela) + "\"Flag\"=\"1\"\n", 1, 0},
-                      FlagCase{"a string in both counts as missing",
-                               std::string(kVela) + "\"Flag\"=\"0\"\n" + kLumora + "\"Flag\"=\"0\"\n", 0, 1}));
+    ::testing::Values(
+        FlagCase{"no keys, default on", "", 0, 1}, FlagCase{"no keys, default off", "", 1, 0},
+        FlagCase{"Vela 0 wins over full edition 1",
+                 std::string(kVela) + "\"Flag\"=dword:00000000\n" + kLumora + "\"Flag\"=dword:00000001\n", 0, 0},
+        FlagCase{"Vela key without the flag asks the full edition",
+                 std::string(kVela) + "\"Other\"=dword:00000001\n" + kLumora + "\"Flag\"=dword:00000000\n", 0, 0},
+        FlagCase{"full edition alone", std::string(kLumora) + "\"Flag\"=dword:00000007\n", 1, 1},
+        FlagCase{"a string counts as missing", std::string(kVela) + "\"Flag\"=\"1\"\n", 1, 0},
+        FlagCase{"a string in both counts as missing",
+                 std::string(kVela) + "\"Flag\"=\"0\"\n" + kLumora + "\"Flag\"=\"0\"\n", 0, 1}));
 
 TEST(FeatureStateMissing, SetOnlyForTheVelaKey) {
     support_test::clear_product_keys();

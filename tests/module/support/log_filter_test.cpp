@@ -21,17 +21,16 @@ TEST_P(LogFilter, Matches) {
     EXPECT_EQ(passes, GetParam().passes) << GetParam().filter << " / " << GetParam().message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogFilter,
-    ::testing::Values(FilterCase{"[msg]|Scribex", "[Version:1] [msg][SCRIBEX] text", true},
-                      FilterCase{"[msg]|Scribex", "[Version:1] Scribex::DoConversion", true},
-                      FilterCase{"[msg]|Scribex", "[Version:1] [err] text", false},
-                      FilterCase{"[msg]|Scribex", "no bracket at all", false},
-                      FilterCase{"[msg]|Scribex", "[x]", false},
-                      FilterCase{"[msg]|Scribex", "[x] [ms", false},
-                      // An empty filter filters nothing, bracket or not.
-                      FilterCase{"", "no bracket at all", true}, FilterCase{"", "[a] b", true},
-                      // An empty token passes every line with its bracket.
-                      FilterCase{"abc|", "[a] zzz", true}, FilterCase{"abc|", "plain", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, LogFilter,
+                         ::testing::Values(FilterCase{"[msg]|Scribex", "[Version:1] [msg][SCRIBEX] text", true},
+                                           FilterCase{"[msg]|Scribex", "[Version:1] Scribex::DoConversion", true},
+                                           FilterCase{"[msg]|Scribex", "[Version:1] [err] text", false},
+                                           FilterCase{"[msg]|Scribex", "no bracket at all", false},
+                                           FilterCase{"[msg]|Scribex", "[x]", false},
+                                           FilterCase{"[msg]|Scribex", "[x] [ms", false},
+                                           // An empty filter filters nothing, bracket or not.
+                                           FilterCase{"", "no bracket at all", true}, FilterCase{"", "[a] b", true},
+                                           // An empty token passes every line with its bracket.
+                                           FilterCase{"abc|", "[a] zzz", true}, FilterCase{"abc|", "plain", false}));
 
 }  // namespace

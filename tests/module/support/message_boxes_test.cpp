@@ -41,9 +41,9 @@ TEST_F(Boxes, SilentOrBrokenAnswersTheDefault) {
         MessageBoxOwner owner;
         HRESULT product_fails;
     };
-    for (const Case& k : {Case{{true, true, strings, product, nullptr}, S_OK},
-                          Case{{false, false, nullptr, product, nullptr}, S_OK},
-                          Case{{false, false, strings, product, nullptr}, E_FAIL}}) {
+    for (const Case& k :
+         {Case{{true, true, strings, product, nullptr}, S_OK}, Case{{false, false, nullptr, product, nullptr}, S_OK},
+          Case{{false, false, strings, product, nullptr}, E_FAIL}}) {
         product->calls.clear();
         product->fail = k.product_fails;
         EXPECT_EQ(ShowMessageBoxById(253, 3003, MB_OK, 2, k.owner), 2);

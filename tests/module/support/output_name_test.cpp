@@ -72,8 +72,11 @@ TEST_F(OutputName, IsHttpUrl) {
     struct Case {
         const char16_t* text;
         bool web;
-    } cases[] = {{u"https://a.b/c.pptx", true}, {u"HTTP://a.b/c", true}, {u"http://ab", false},
-                 {u"Z:\\http.pptx", false},     {u"ftp://a.b/c.pptx", false}};
+    } cases[] = {{u"https://a.b/c.pptx", true},
+                 {u"HTTP://a.b/c", true},
+                 {u"http://ab", false},
+                 {u"Z:\\http.pptx", false},
+                 {u"ftp://a.b/c.pptx", false}};
     for (const Case& c : cases) EXPECT_EQ(IsHttpUrl(c.text), c.web) << win::to_utf8(c.text);
 }
 

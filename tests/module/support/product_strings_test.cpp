@@ -32,9 +32,8 @@ TEST(ProductStrings, StringAndBox) {
     FakeProduct* product = new FakeProduct();
     _bstr_t text;
     EXPECT_EQ(std::u16string(GetLocalizedString(product, text, 7)), u"seven");
-    EXPECT_EQ(ShowProductMessageBox(product, reinterpret_cast<HWND>(uintptr_t(0x1'0000'0042)), u"text", u"caption",
-                                    0x31),
-              2);
+    EXPECT_EQ(
+        ShowProductMessageBox(product, reinterpret_cast<HWND>(uintptr_t(0x1'0000'0042)), u"text", u"caption", 0x31), 2);
     ASSERT_EQ(product->args.size(), 4u);
     EXPECT_EQ(product->args[0].vt, VT_I4);
     EXPECT_EQ(product->args[0].lVal, 0x42);  // the handle's low 32 bits

@@ -20,11 +20,10 @@ public:
             {u"Cancelled", 1, win::getter([](FakeStatusDialog& d) { return d.cancelled; })},
             {u"SetStatusText", 4, win::method([](FakeStatusDialog& d, std::u16string t) { d.texts.push_back(t); })},
             {u"Hide", 6, win::method([](FakeStatusDialog& d) { ++d.hides; })},
-            {u"Show", 16, win::method([](FakeStatusDialog& d, std::u16string, long, long flags) {
-                 d.show_flags.push_back(flags);
-             })},
-            {u"ReportProgress", 200, win::method([](FakeStatusDialog& d, long, float percent, std::u16string text,
-                                                    bool hidden) {
+            {u"Show", 16,
+             win::method([](FakeStatusDialog& d, std::u16string, long, long flags) { d.show_flags.push_back(flags); })},
+            {u"ReportProgress", 200,
+             win::method([](FakeStatusDialog& d, long, float percent, std::u16string text, bool hidden) {
                  d.reports.push_back({percent, text, hidden});
                  return false;
              })},
@@ -98,7 +97,8 @@ TEST_F(Progress, HostModuleOrNone) {
     for (char c : windows) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
     support_test::import_reg(
         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\LumoDist.exe]\n"
-        "\"Path\"=\"" + escaped + "\\\\\"\n");
+        "\"Path\"=\"" +
+        escaped + "\\\\\"\n");
     EXPECT_EQ(progress.Advance(-1.0f), S_OK);
     EXPECT_EQ(progress.Advance(100.0f), S_OK);
     EXPECT_EQ(progress.SetStatusText(u"Slide 2", false), S_OK);

@@ -45,18 +45,18 @@ TEST(RegQueryDefaultValue, TerminatesAStringStoredWithoutNul) {
     WCHAR buffer[8];
     for (WCHAR& c : buffer) c = u'#';
     DWORD type = 0, size = sizeof(buffer);
-    ASSERT_EQ(RegQueryDefaultValue(HKEY_CURRENT_USER, u"Software\\Torvane\\T", &type, reinterpret_cast<BYTE*>(buffer),
-                                   &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryDefaultValue(HKEY_CURRENT_USER, u"Software\\Torvane\\T", &type, reinterpret_cast<BYTE*>(buffer), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, DWORD(REG_SZ));
     EXPECT_EQ(std::u16string(buffer), u"AB");
     EXPECT_EQ(size, 3 * sizeof(WCHAR));
 
     // No room for the terminator: the caller learns it must ask again.
     size = 2 * sizeof(WCHAR);
-    EXPECT_EQ(RegQueryDefaultValue(HKEY_CURRENT_USER, u"Software\\Torvane\\T", &type, reinterpret_cast<BYTE*>(buffer),
-                                   &size),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegQueryDefaultValue(HKEY_CURRENT_USER, u"Software\\Torvane\\T", &type, reinterpret_cast<BYTE*>(buffer), &size),
+        ERROR_MORE_DATA);
     EXPECT_EQ(RegQueryDefaultValue(HKEY_CURRENT_USER, u"Software\\Torvane\\Missing", &type, nullptr, &size),
               ERROR_FILE_NOT_FOUND);
 }

@@ -1,8 +1,8 @@
 // Actions by type and file specifications made from paths, through the
 // tables, read back by pikepdf and poppler.
+#include <poppler.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <poppler.h>
 
 #include <filesystem>
 #include <fstream>

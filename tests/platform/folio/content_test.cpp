@@ -84,7 +84,8 @@ protected:
         form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
         form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 40 40]"));
-        QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        QPDFObjectHandle page = q.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
         QPDFObjectHandle res = QPDFObjectHandle::parse("<< /ExtGState << /GS1 << /ca 0.5 /CA 0.5 >> >> >>");
         res.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
         res.replaceKey("/XObject", QPDFObjectHandle::newDictionary({{"/Im1", image}, {"/Fm1", form}}));
@@ -170,12 +171,12 @@ TEST_F(Content, ElementsOfEveryKindInPageSpace) {
             int kind;
             double left, top, right, bottom;  // page space, top above bottom
         } want[] = {
-            {kPDEPath, 50, 742, 250, 642},     // the flipped rectangle
-            {kPDEPath, 50, 592, 350, 492},     // curve: control points included
-            {kPDEPath, 60, 492, 300, 412},     // v and y curves
-            {kPDEPath, 376, 392, 464, 312},    // rotated rectangle: four lines
+            {kPDEPath, 50, 742, 250, 642},   // the flipped rectangle
+            {kPDEPath, 50, 592, 350, 492},   // curve: control points included
+            {kPDEPath, 60, 492, 300, 412},   // v and y curves
+            {kPDEPath, 376, 392, 464, 312},  // rotated rectangle: four lines
             {kPDEImage, 300, 650, 400, 600},
-            {kPDEPath, 0, 792, 612, 0},        // clipped fill
+            {kPDEPath, 0, 792, 612, 0},  // clipped fill
             {kPDEPath, 400, 560, 520, 500},
             {kPDEText, 72, 700 + 19.2, 0, 700 - 4.8},
             {kPDEContainer, 72, 100 + 9.6, 0, 100 - 2.4},
@@ -384,8 +385,8 @@ TEST_F(Content, StandardFontsWithoutWidthsAdvanceByTheirMetrics) {
     double x0 = 0, x1 = 0, y0, y1;
     size_t at = html.find("<word xMin=");
     ASSERT_NE(at, std::string::npos) << html;
-    ASSERT_EQ(std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">Page", &x0,
-                          &y0, &x1, &y1),
+    ASSERT_EQ(std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">Page", &x0, &y0,
+                          &x1, &y1),
               4);
     with_content(file, [&](PDDoc, PDPage, PDEContent c) {
         PDEText t = PDEContentGetElem(c, 0);
@@ -518,54 +519,53 @@ TEST_F(Content, EditedContentIsWrittenBack) {
     std::string in = content_pdf("edit.pdf", "0 0 1 rg 10 10 50 50 re f\n");
     std::string out = path("edit_out.pdf");
     PDDoc doc = open(in);
-    ASSERT_EQ(in_frame([&] {
-                  PDPage page = PDDocAcquirePage(doc, 0);
-                  PDEContent c = PDPageAcquirePDEContent(page, nullptr);
-                  EXPECT_EQ(PDPageAcquirePDEContent(page, nullptr), c) << "one content per page, shared";
-                  PDPageReleasePDEContent(page, nullptr);
+    ASSERT_EQ(
+        in_frame([&] {
+            PDPage page = PDDocAcquirePage(doc, 0);
+            PDEContent c = PDPageAcquirePDEContent(page, nullptr);
+            EXPECT_EQ(PDPageAcquirePDEContent(page, nullptr), c) << "one content per page, shared";
+            PDPageReleasePDEContent(page, nullptr);
 
-                  // A path added first and one added last.
-                  PDEPath first = PDEPathCreate();
-                  PDEPathAddSegment(first, kPDEMoveTo, 100 << 16, 100 << 16, 0, 0, 0, 0);
-                  PDEPathAddSegment(first, kPDELineTo, 500 << 16, 100 << 16, 0, 0, 0, 0);
-                  PDEPathSetPaintOp(first, kPDEStroke);
-                  PDEGraphicState gs;
-                  PDEDefaultGState(&gs, sizeof gs);
-                  EXPECT_EQ(gs.lineWidth, FOLIO_FIXED_ONE);
-                  gs.lineWidth = 6 * FOLIO_FIXED_ONE;
-                  PDEElementSetGState(first, &gs, sizeof gs);
-                  PDEContentAddElem(c, FOLIO_BEFORE_FIRST, first);
-                  PDEPath last = PDEElementCopy(first, 0);
-                  FixedMatrix up{FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, 0, 200 << 16};
-                  PDEElementSetMatrix(last, &up);
-                  PDEContentAddElem(c, FOLIO_AFTER_LAST, last);
-                  ASSERT_EQ(PDEContentGetNumElems(c), 3);
-                  int32_t words[6];
-                  PDEPathGetData(PDEContentGetElem(c, 2), words, sizeof words);
-                  EXPECT_EQ(words[2], 300 << 16);
+            // A path added first and one added last.
+            PDEPath first = PDEPathCreate();
+            PDEPathAddSegment(first, kPDEMoveTo, 100 << 16, 100 << 16, 0, 0, 0, 0);
+            PDEPathAddSegment(first, kPDELineTo, 500 << 16, 100 << 16, 0, 0, 0, 0);
+            PDEPathSetPaintOp(first, kPDEStroke);
+            PDEGraphicState gs;
+            PDEDefaultGState(&gs, sizeof gs);
+            EXPECT_EQ(gs.lineWidth, FOLIO_FIXED_ONE);
+            gs.lineWidth = 6 * FOLIO_FIXED_ONE;
+            PDEElementSetGState(first, &gs, sizeof gs);
+            PDEContentAddElem(c, FOLIO_BEFORE_FIRST, first);
+            PDEPath last = PDEElementCopy(first, 0);
+            FixedMatrix up{FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, 0, 200 << 16};
+            PDEElementSetMatrix(last, &up);
+            PDEContentAddElem(c, FOLIO_AFTER_LAST, last);
+            ASSERT_EQ(PDEContentGetNumElems(c), 3);
+            int32_t words[6];
+            PDEPathGetData(PDEContentGetElem(c, 2), words, sizeof words);
+            EXPECT_EQ(words[2], 300 << 16);
 
-                  // The same element in a marked-content container too: shared, not copied.
-                  CosObj props = CosNewDict(PDDocGetCosDoc(doc), false, 1);
-                  CosDictPut(props, AtomFromString("MCID"), CosNewInteger(PDDocGetCosDoc(doc), false, 3));
-                  PDEContainer mc = PDEContainerCreate(AtomFromString("Span"), &props, true);
-                  PDEContentAddElem(PDEContainerGetContent(mc), FOLIO_AFTER_LAST, first);
-                  PDEContentAddElem(c, 0, mc);
-                  PDERelease(first);
-                  PDERelease(last);
-                  PDERelease(mc);
-                  EXPECT_EQ(PDEContentGetElem(PDEContainerGetContent(PDEContentGetElem(c, 1)), 0),
-                            PDEContentGetElem(c, 0));
-                  PDEContentRemoveElem(c, 0);
-                  EXPECT_EQ(PDEObjectGetType(PDEContentGetElem(PDEContainerGetContent(PDEContentGetElem(c, 0)), 0)),
-                            kPDEPath)
-                      << "still alive in the container";
-                  EXPECT_EQ(in_frame([&] { PDEContentRemoveElem(c, 9); }), kCosErrBadIndex);
-                  PDEContentSetStructParents(c, 4);
-                  PDPageSetPDEContent(page, nullptr);
-                  PDPageReleasePDEContent(page, nullptr);
-                  PDPageRelease(page);
-              }),
-              0);
+            // The same element in a marked-content container too: shared, not copied.
+            CosObj props = CosNewDict(PDDocGetCosDoc(doc), false, 1);
+            CosDictPut(props, AtomFromString("MCID"), CosNewInteger(PDDocGetCosDoc(doc), false, 3));
+            PDEContainer mc = PDEContainerCreate(AtomFromString("Span"), &props, true);
+            PDEContentAddElem(PDEContainerGetContent(mc), FOLIO_AFTER_LAST, first);
+            PDEContentAddElem(c, 0, mc);
+            PDERelease(first);
+            PDERelease(last);
+            PDERelease(mc);
+            EXPECT_EQ(PDEContentGetElem(PDEContainerGetContent(PDEContentGetElem(c, 1)), 0), PDEContentGetElem(c, 0));
+            PDEContentRemoveElem(c, 0);
+            EXPECT_EQ(PDEObjectGetType(PDEContentGetElem(PDEContainerGetContent(PDEContentGetElem(c, 0)), 0)), kPDEPath)
+                << "still alive in the container";
+            EXPECT_EQ(in_frame([&] { PDEContentRemoveElem(c, 9); }), kCosErrBadIndex);
+            PDEContentSetStructParents(c, 4);
+            PDPageSetPDEContent(page, nullptr);
+            PDPageReleasePDEContent(page, nullptr);
+            PDPageRelease(page);
+        }),
+        0);
     save(doc, out);
     PDDocClose(doc);
     std::string check;
@@ -672,7 +672,9 @@ TEST_F(Content, BadContentYieldsElementsNeverACrash) {
     };
     for (const auto& d : damages) {
         std::string good = content_pdf("good.pdf", "0 0 1 rg 1 1 5 5 re f");  // 21 bytes
-        ASSERT_EQ(run("qpdf --stream-data=uncompress --object-streams=disable '" + good + "' '" + path("plain.pdf") + "'"), 0);
+        ASSERT_EQ(
+            run("qpdf --stream-data=uncompress --object-streams=disable '" + good + "' '" + path("plain.pdf") + "'"),
+            0);
         std::ifstream in(path("plain.pdf"), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -704,7 +706,8 @@ TEST_F(Content, BadContentYieldsElementsNeverACrash) {
 // draws from its own stream, and the write-back keeps what the content
 // still names. The other drawing and the original stream stay as they were.
 TEST_F(Content, EditedFormCopiesAndUsedResourcesReachTheFile) {
-    std::string file = content_pdf("forms.pdf", "q /GS1 gs 1 0 0 rg 10 10 20 20 re f Q /Fm1 Do q 1 0 0 1 100 0 cm /Fm1 Do Q");
+    std::string file = content_pdf("forms.pdf",
+                                   "q /GS1 gs 1 0 0 rg 10 10 20 20 re f Q /Fm1 Do q 1 0 0 1 100 0 cm /Fm1 Do Q");
     std::string out = path("out.pdf");
     PDDoc doc = open(file);
     ASSERT_EQ(in_frame([&] {
@@ -740,13 +743,17 @@ TEST_F(Content, EditedFormCopiesAndUsedResourcesReachTheFile) {
     save(doc, out);
     PDDocClose(doc);
     std::string text;
-    ASSERT_EQ(run(std::string(PYTHON3) + " -c \"import pikepdf\n"
-                  "pdf = pikepdf.open('" + out + "')\n"
-                  "p = pdf.pages[0]\n"
-                  "print(sorted(p.Resources.keys()))\n"
-                  "print(sorted(' '.join(x.read_bytes().decode().split()[:6]) for k, x in p.Resources.XObject.items()))\n\"",
-                  &text),
-              0)
+    ASSERT_EQ(
+        run(std::string(PYTHON3) +
+                " -c \"import pikepdf\n"
+                "pdf = pikepdf.open('" +
+                out +
+                "')\n"
+                "p = pdf.pages[0]\n"
+                "print(sorted(p.Resources.keys()))\n"
+                "print(sorted(' '.join(x.read_bytes().decode().split()[:6]) for k, x in p.Resources.XObject.items()))\n\"",
+            &text),
+        0)
         << text;
     EXPECT_EQ(text, "['/XObject']\n['0 0.5 0 rg 0 0', 'q 0 0 10 10 re']\n") << text;
 }
@@ -760,8 +767,8 @@ TEST_F(Content, PatternsSurviveTheGraphicStateRecord) {
     tile.replaceDict(QPDFObjectHandle::parse(
         "<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 >>"));
     QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>"));
-    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary(
-                                      {{"/Pattern", QPDFObjectHandle::newDictionary({{"/T1", tile}})}}));
+    page.replaceKey("/Resources",
+                    QPDFObjectHandle::newDictionary({{"/Pattern", QPDFObjectHandle::newDictionary({{"/T1", tile}})}}));
     page.replaceKey("/Contents", q.newStream("/Pattern cs /T1 scn 0 0 100 100 re f"));
     QPDFPageDocumentHelper(q).addPage(page, false);
     std::string file = path("pattern.pdf");

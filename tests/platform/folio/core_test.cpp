@@ -23,11 +23,19 @@ TEST_F(Core, TablesAnswerTheVersionsTheLoaderSearches) {
         uint32_t version;
         bool found;
     } cases[] = {
-        {"LumoSupport", 0xD0000, true},  {"LumoSupport", 0x80000, true},   {"LumoSupport", 0xE0000, false},
-        {"LumoColorHFT", 0xD0000, false}, {"LumoColorHFT", 0xC0000, true}, {"FolioPriv", 0xB0000, true},
-        {"FolioPriv", 0xC0000, false},   {"CoreTool", 0x80001, true},     {"PDSysFont", 0xD0000, true},
-        {"PDDynamicViewPrivate", 0x800D0000, true}, {"PDDynamicViewPrivate", 0x800C0000, false},
-        {"PDDynamicViewPrivate", 0xD0000, false}, {"FTPDFCreationPrivate", 0x800D0000, true},
+        {"LumoSupport", 0xD0000, true},
+        {"LumoSupport", 0x80000, true},
+        {"LumoSupport", 0xE0000, false},
+        {"LumoColorHFT", 0xD0000, false},
+        {"LumoColorHFT", 0xC0000, true},
+        {"FolioPriv", 0xB0000, true},
+        {"FolioPriv", 0xC0000, false},
+        {"CoreTool", 0x80001, true},
+        {"PDSysFont", 0xD0000, true},
+        {"PDDynamicViewPrivate", 0x800D0000, true},
+        {"PDDynamicViewPrivate", 0x800C0000, false},
+        {"PDDynamicViewPrivate", 0xD0000, false},
+        {"FTPDFCreationPrivate", 0x800D0000, true},
         {"NoSuchTable", 0xD0000, false},
     };
     for (const auto& c : cases) {

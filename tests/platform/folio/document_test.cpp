@@ -27,12 +27,16 @@ TEST_F(Document, FixedPointRoundsToNearestAndSaturates) {
     struct Case {
         double in;
         Fixed out;
-    } cases[] = {{1.0, 0x10000}, {-0.5, -0x8000}, {1.0 / 131072, 1}, {-1.0 / 131072, -1}, {40000.0, FOLIO_FIXED_MAX},
+    } cases[] = {{1.0, 0x10000},
+                 {-0.5, -0x8000},
+                 {1.0 / 131072, 1},
+                 {-1.0 / 131072, -1},
+                 {40000.0, FOLIO_FIXED_MAX},
                  {-40000.0, FOLIO_FIXED_MIN}};
     for (auto c : cases) EXPECT_EQ(DoubleToFixed(c.in), c.out) << c.in;
     EXPECT_EQ(FixedDiv(IntToFixed(1), IntToFixed(3)), 0x5555);
-    FixedMatrix scale{2 * FOLIO_FIXED_ONE, 0, 0, 2 * FOLIO_FIXED_ONE, 0, 0}, shift{FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE,
-                                                                                   10 * FOLIO_FIXED_ONE, 0};
+    FixedMatrix scale{2 * FOLIO_FIXED_ONE, 0, 0, 2 * FOLIO_FIXED_ONE, 0, 0},
+        shift{FOLIO_FIXED_ONE, 0, 0, FOLIO_FIXED_ONE, 10 * FOLIO_FIXED_ONE, 0};
     FixedMatrix m;
     FixedMatrixConcat(&m, &scale, &shift);  // scale first, then shift
     FixedRect r{0, FOLIO_FIXED_ONE, FOLIO_FIXED_ONE, 0}, out;
@@ -45,42 +49,43 @@ TEST_F(Document, FixedPointRoundsToNearestAndSaturates) {
 TEST_F(Document, FilesAndStreamsReadThroughWindowsPaths) {
     std::ofstream(path("data.bin")) << std::string(10000, 'x') << "end";
     std::u16string w = windows_path("data.bin");
-    ASSERT_EQ(in_frame([&] {
-                  LSFileSys fs = LSGetDefaultFileSys();
-                  LSPathName p = LSFileSysCreatePathName(fs, AtomFromString("WinUnicodePath"), w.c_str(), nullptr);
-                  ASSERT_NE(p, nullptr);
-                  LSFile f = nullptr;
-                  ASSERT_EQ(LSFileOpen(fs, p, LSFileModeRead, &f), 0);
-                  EXPECT_EQ(LSFileGetEOF(f), 10003);
-                  LSFileTimes times{};
-                  times.size = sizeof times;
-                  EXPECT_EQ(LSFileSysGetFileTimes(fs, p, &times), 0);
-                  EXPECT_EQ(times.fileSize, 10003u);
-                  LSStm s = LSStmNewFromFile(f, 4096);
-                  std::string all(20000, '\0');
-                  EXPECT_EQ(LSStmRead(all.data(), 1, 20000, s), 10003);
-                  EXPECT_EQ(all.substr(9999, 4), "xend");
-                  LSStmClose(s);
-                  LSFileClose(f);
-                  LSFileSysReleasePath(fs, p);
-                  // Another drive names a file, but there is none behind it.
-                  LSPathName other = LSFileSysCreatePathName(fs, AtomFromString("WinUnicodePath"), u"c:/d\\x.pdf", nullptr);
-                  ASSERT_NE(other, nullptr);
-                  char16_t* wide = LSFileSysPathToWide(fs, other);
-                  EXPECT_EQ(std::u16string(wide), u"C:\\d\\x.pdf");
-                  LSFree(wide);
-                  LSFile none_there = nullptr;
-                  EXPECT_EQ(LSFileOpen(fs, other, LSFileModeRead | LSFileModeWrite | LSFileModeCreate, &none_there),
-                            kFileErrNotFound);
-                  EXPECT_EQ(LSFileSysCreateTempPath(fs, other), nullptr);
-                  EXPECT_EQ(in_frame([&] { PDDocOpen(other, fs, nullptr, false); }), kFileErrNotFound);
-                  LSFileSysReleasePath(fs, other);
-                  LSFile none = nullptr;
-                  LSPathName missing = LSFileSysCreatePathName(fs, AtomFromString("Cstring"), "/nonexistent/x", nullptr);
-                  EXPECT_EQ(LSFileOpen(fs, missing, LSFileModeRead, &none), kFileErrNotFound);
-                  LSFileSysReleasePath(fs, missing);
-              }),
-              0);
+    ASSERT_EQ(
+        in_frame([&] {
+            LSFileSys fs = LSGetDefaultFileSys();
+            LSPathName p = LSFileSysCreatePathName(fs, AtomFromString("WinUnicodePath"), w.c_str(), nullptr);
+            ASSERT_NE(p, nullptr);
+            LSFile f = nullptr;
+            ASSERT_EQ(LSFileOpen(fs, p, LSFileModeRead, &f), 0);
+            EXPECT_EQ(LSFileGetEOF(f), 10003);
+            LSFileTimes times{};
+            times.size = sizeof times;
+            EXPECT_EQ(LSFileSysGetFileTimes(fs, p, &times), 0);
+            EXPECT_EQ(times.fileSize, 10003u);
+            LSStm s = LSStmNewFromFile(f, 4096);
+            std::string all(20000, '\0');
+            EXPECT_EQ(LSStmRead(all.data(), 1, 20000, s), 10003);
+            EXPECT_EQ(all.substr(9999, 4), "xend");
+            LSStmClose(s);
+            LSFileClose(f);
+            LSFileSysReleasePath(fs, p);
+            // Another drive names a file, but there is none behind it.
+            LSPathName other = LSFileSysCreatePathName(fs, AtomFromString("WinUnicodePath"), u"c:/d\\x.pdf", nullptr);
+            ASSERT_NE(other, nullptr);
+            char16_t* wide = LSFileSysPathToWide(fs, other);
+            EXPECT_EQ(std::u16string(wide), u"C:\\d\\x.pdf");
+            LSFree(wide);
+            LSFile none_there = nullptr;
+            EXPECT_EQ(LSFileOpen(fs, other, LSFileModeRead | LSFileModeWrite | LSFileModeCreate, &none_there),
+                      kFileErrNotFound);
+            EXPECT_EQ(LSFileSysCreateTempPath(fs, other), nullptr);
+            EXPECT_EQ(in_frame([&] { PDDocOpen(other, fs, nullptr, false); }), kFileErrNotFound);
+            LSFileSysReleasePath(fs, other);
+            LSFile none = nullptr;
+            LSPathName missing = LSFileSysCreatePathName(fs, AtomFromString("Cstring"), "/nonexistent/x", nullptr);
+            EXPECT_EQ(LSFileOpen(fs, missing, LSFileModeRead, &none), kFileErrNotFound);
+            LSFileSysReleasePath(fs, missing);
+        }),
+        0);
 }
 
 TEST_F(Document, TextObjectsConvertBetweenEncodings) {
@@ -158,7 +163,8 @@ TEST_F(Document, CosObjectsOfEveryKindRoundTripThroughASave) {
                   struct Count {
                       int n = 0;
                   } count;
-                  CosDictEnum(dict, [](CosObj, CosObj, void* c) { return ++static_cast<Count*>(c)->n, true; }, &count);
+                  CosDictEnum(
+                      dict, [](CosObj, CosObj, void* c) { return ++static_cast<Count*>(c)->n, true; }, &count);
                   EXPECT_EQ(count.n, 7);
 
                   // A deep copy into another document keeps the stream's bytes.
@@ -273,12 +279,12 @@ TEST_F(Document, BrokenInputGivesAnErrorCodeThroughTheFrame) {
     };
     std::string damaged_xref = bytes;
     damaged_xref.replace(damaged_xref.find("xref"), 4, "xrxf");
-    std::string cases[] = {write("truncated.pdf", bytes.substr(0, bytes.size() / 2)),
-                           write("xref.pdf", damaged_xref), write("text.pdf", "not a pdf at all"),
-                           path("missing.pdf")};
+    std::string cases[] = {write("truncated.pdf", bytes.substr(0, bytes.size() / 2)), write("xref.pdf", damaged_xref),
+                           write("text.pdf", "not a pdf at all"), path("missing.pdf")};
     for (const auto& f : cases) {
         FolioError code = in_frame([&] {
-            LSPathName p = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"), f.c_str(), nullptr);
+            LSPathName p = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"), f.c_str(),
+                                                   nullptr);
             PDDoc d = nullptr;
             FolioError inner = in_frame([&] { d = PDDocOpen(p, LSGetDefaultFileSys(), nullptr, false); });
             LSFileSysReleasePath(LSGetDefaultFileSys(), p);
@@ -333,7 +339,8 @@ TEST_F(Document, StandardSecurityEncryptsWithTheRevisionOfEachLevel) {
         EXPECT_NE(run("qpdf --check --password=wrong '" + out + "'", &out_text), 0);
 
         FolioError wrong = in_frame([&] {
-            LSPathName p = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"), out.c_str(), nullptr);
+            LSPathName p = LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"), out.c_str(),
+                                                   nullptr);
             PDDoc d = nullptr;
             FolioError e = in_frame([&] { d = PDDocOpenWithPassword(p, LSGetDefaultFileSys(), "nope", false); });
             LSFileSysReleasePath(LSGetDefaultFileSys(), p);
@@ -349,8 +356,9 @@ TEST_F(Document, XmpPropertiesAndEmbeddedFilesTree) {
     PDDoc doc = open(in);
     ASSERT_EQ(in_frame([&] {
                   EXPECT_EQ(PDDocGetXAPMetadata(doc), nullptr);
-                  LSText ns = LSTextFromCString("http://www.aiim.org/pdfua/ns/id/"), prefix = LSTextFromCString("pdfuaid"),
-                         part = LSTextFromCString("part"), one = LSTextFromCString("1"), two = LSTextFromCString("2");
+                  LSText ns = LSTextFromCString("http://www.aiim.org/pdfua/ns/id/"),
+                         prefix = LSTextFromCString("pdfuaid"), part = LSTextFromCString("part"),
+                         one = LSTextFromCString("1"), two = LSTextFromCString("2");
                   PDDocSetXAPMetadataProperty(doc, ns, prefix, part, two);
                   PDDocSetXAPMetadataProperty(doc, ns, prefix, part, one);  // replaces, does not repeat
                   LSText got = PDDocGetXAPMetadataProperty(doc, ns, part);
@@ -369,9 +377,10 @@ TEST_F(Document, XmpPropertiesAndEmbeddedFilesTree) {
     save(doc, out);
     PDDocClose(doc);
     check(out);
-    EXPECT_EQ(py("import pikepdf; p=pikepdf.open('" + out +
-                 "'); m=p.open_metadata(); print(m.get('{http://www.aiim.org/pdfua/ns/id/}part')); print('/EmbeddedFiles' in p.Root.Names)"),
-              "1\nTrue\n");
+    EXPECT_EQ(
+        py("import pikepdf; p=pikepdf.open('" + out +
+           "'); m=p.open_metadata(); print(m.get('{http://www.aiim.org/pdfua/ns/id/}part')); print('/EmbeddedFiles' in p.Root.Names)"),
+        "1\nTrue\n");
 }
 
 // The Dublin Core properties XMP defines as arrays are written as arrays,

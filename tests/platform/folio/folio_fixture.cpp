@@ -93,10 +93,9 @@ std::string FolioTest::make_pdf(const std::string& name, int pages, const char* 
     QPDFObjectHandle font = q.makeIndirectObject(
         QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     for (int i = 0; i < pages; ++i) {
-        QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(&q, 
-            "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << /F1 " + font.unparse() + " >> >> >>"));
-        page.replaceKey("/Contents",
-                        q.newStream("BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET"));
+        QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+            &q, "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << /F1 " + font.unparse() + " >> >> >>"));
+        page.replaceKey("/Contents", q.newStream("BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET"));
         helper.addPage(page, false);
     }
     std::string file = path(name);
@@ -128,10 +127,10 @@ void FolioTest::save(PDDoc doc, const std::string& file, uint16_t flags, uint32_
                   params.size = sizeof params;
                   params.saveFlags = flags;
                   params.saveFlags2 = flags2;
-                  params.newPath = file.empty() ? nullptr
-                                                : LSFileSysCreatePathName(LSGetDefaultFileSys(),
-                                                                          AtomFromString("Cstring"), file.c_str(),
-                                                                          nullptr);
+                  params.newPath = file.empty()
+                                       ? nullptr
+                                       : LSFileSysCreatePathName(LSGetDefaultFileSys(), AtomFromString("Cstring"),
+                                                                 file.c_str(), nullptr);
                   PDDocSave(doc, &params);
                   if (params.newPath) LSFileSysReleasePath(LSGetDefaultFileSys(), params.newPath);
               }),

@@ -16,9 +16,9 @@ class Navigation : public folio_test::FolioTest {
 protected:
     std::string py(const std::string& file, const std::string& script) {
         std::string out;
-        EXPECT_EQ(run(std::string(PYTHON3) + " -c \"import pikepdf; p=pikepdf.open('" + file + "'); " + script + "\"",
-                      &out),
-                  0)
+        EXPECT_EQ(
+            run(std::string(PYTHON3) + " -c \"import pikepdf; p=pikepdf.open('" + file + "'); " + script + "\"", &out),
+            0)
             << out;
         return out;
     }
@@ -60,13 +60,13 @@ TEST_F(Navigation, BookmarksDestinationsAnnotationsAndGroupsReadBack) {
                   PDBookmark inner = PDBookmarkAddNewChild(first, t3);
                   for (LSText t : {t1, t2, t3}) LSTextDestroy(t);
                   FixedRect at{FOLIO_FIXED_MIN, 500 << 16, 0, 0};
-                  PDBookmarkSetAction(first, PDActionNewFromDest(
-                                                 doc, PDViewDestCreate(doc, p1, AtomFromString("XYZ"), &at, 0)));
-                  PDBookmarkSetAction(last, PDActionNewFromDest(
-                                                doc, PDViewDestCreate(doc, p3, AtomFromString("Fit"), nullptr, 0)));
+                  PDBookmarkSetAction(
+                      first, PDActionNewFromDest(doc, PDViewDestCreate(doc, p1, AtomFromString("XYZ"), &at, 0)));
+                  PDBookmarkSetAction(
+                      last, PDActionNewFromDest(doc, PDViewDestCreate(doc, p3, AtomFromString("Fit"), nullptr, 0)));
                   FixedRect box{10 << 16, 300 << 16, 200 << 16, 100 << 16};
-                  PDBookmarkSetAction(inner, PDActionNewFromDest(
-                                                 doc, PDViewDestCreate(doc, p3, AtomFromString("FitR"), &box, 0)));
+                  PDBookmarkSetAction(
+                      inner, PDActionNewFromDest(doc, PDViewDestCreate(doc, p3, AtomFromString("FitR"), &box, 0)));
                   PDBookmarkSetOpen(first, true);
                   EXPECT_EQ(in_frame([&] { PDViewDestCreate(doc, p1, AtomFromString("Zoomy"), nullptr, 0); }),
                             kFolioErrBadParameter);
@@ -87,18 +87,19 @@ TEST_F(Navigation, BookmarksDestinationsAnnotationsAndGroupsReadBack) {
     PDDocClose(doc);
     std::string check;
     EXPECT_EQ(run("qpdf --check '" + out + "'", &check), 0) << check;
-    EXPECT_EQ(py(out,
-                 "o=p.open_outline(); r=o.root; print([str(b.title) for b in r], [str(b.title) for b in r[0].children]); "
-                 "print(int(p.Root.Outlines.Count), int(r[0].obj.Count)); "
-                 "d=r[0].obj.A.D; print(d[1], d[2], int(d[3]), d[4]); f=r[0].children[0].obj.A.D; print(r[1].obj.A.D[1], f[1], [int(x) for x in list(f)[2:]]); "
-                 "a=p.pages[0].Annots; print([str(x.Subtype) for x in a], str(a[1].A.URI), a[1].P.objgen == p.pages[0].obj.objgen); "
-                 "oc=p.Root.OCProperties; print(str(oc.OCGs[0].Name), oc.D.ON[0].objgen == oc.OCGs[0].objgen)"),
-              "['Erste Folie', 'Last'] ['Inner']\n"
-              "3 1\n"
-              "/XYZ None 500 None\n"
-              "/Fit /FitR [10, 100, 200, 300]\n"
-              "['/Text', '/Link'] https://example.org/a True\n"
-              "Step 1 True\n");
+    EXPECT_EQ(
+        py(out,
+           "o=p.open_outline(); r=o.root; print([str(b.title) for b in r], [str(b.title) for b in r[0].children]); "
+           "print(int(p.Root.Outlines.Count), int(r[0].obj.Count)); "
+           "d=r[0].obj.A.D; print(d[1], d[2], int(d[3]), d[4]); f=r[0].children[0].obj.A.D; print(r[1].obj.A.D[1], f[1], [int(x) for x in list(f)[2:]]); "
+           "a=p.pages[0].Annots; print([str(x.Subtype) for x in a], str(a[1].A.URI), a[1].P.objgen == p.pages[0].obj.objgen); "
+           "oc=p.Root.OCProperties; print(str(oc.OCGs[0].Name), oc.D.ON[0].objgen == oc.OCGs[0].objgen)"),
+        "['Erste Folie', 'Last'] ['Inner']\n"
+        "3 1\n"
+        "/XYZ None 500 None\n"
+        "/Fit /FitR [10, 100, 200, 300]\n"
+        "['/Text', '/Link'] https://example.org/a True\n"
+        "Step 1 True\n");
     std::string xml;
     EXPECT_EQ(run("pdftohtml -xml -stdout -i '" + out + "'", &xml), 0);
     EXPECT_NE(xml.find("Erste Folie"), std::string::npos) << "poppler reads the outline";
@@ -118,8 +119,8 @@ TEST_F(Navigation, PageTransparencyIsFoundWhereverItHides) {
         {"normal blend", "<< /ExtGState << /G << /BM /Normal /CA 1 >> >> >>", "[]", false, false},
         {"soft-masked image", "<< /XObject << /I << /Type /XObject /Subtype /Image /SMask << /Length 0 >> >> >> >>",
          "[]", true, true},
-        {"annotation appearance", "<< >>",
-         "[<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] /CA 0.3 >>]", false, true},
+        {"annotation appearance", "<< >>", "[<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] /CA 0.3 >>]", false,
+         true},
     };
     for (const auto& c : cases) {
         std::string file = make_pdf("t.pdf", 1);

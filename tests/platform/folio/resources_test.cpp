@@ -3,9 +3,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -29,15 +29,15 @@ protected:
         ASSERT_TRUE(gLumoColorHFT && gPDSysFontHFT && gPDFEditWriteHFT && gPagePDEContentHFT &&
                     gPDDynamicViewPrivateHFT);
     }
-
 };
 
 TEST_F(Resources, ProfilesByNameConvertColours) {
     struct Case {
         const char16_t* name;
         int comps;  // 0: not found
-    } cases[] = {{u"sRGB IEC61966-2.1", 3}, {u"U.S. Web Coated (SWOP) v2", 4}, {u"Coated FOGRA39", 4},
-                 {u"Japan Color 2001 Coated", 4}, {u"Gray Gamma 2.2", 1}, {u"No Such Profile", 0}};
+    } cases[] = {{u"sRGB IEC61966-2.1", 3}, {u"U.S. Web Coated (SWOP) v2", 4},
+                 {u"Coated FOGRA39", 4},    {u"Japan Color 2001 Coated", 4},
+                 {u"Gray Gamma 2.2", 1},    {u"No Such Profile", 0}};
     ASSERT_EQ(in_frame([&] {
                   for (const auto& c : cases) {
                       LCProfile p = LCProfileFromName(c.name);
@@ -80,8 +80,11 @@ TEST_F(Resources, SystemFontsAreFoundEmbeddedAndShowTheirText) {
     struct Case {
         const char* asked;
         const char* found;  // null: none
-    } cases[] = {{"TimesNewRoman", "LiberationSerif"}, {"Arial-BoldMT", "LiberationSans-Bold"},
-                 {"Calibri", "Carlito"}, {"LiberationMono", "LiberationMono"}, {"NoSuchFontAnywhere", nullptr}};
+    } cases[] = {{"TimesNewRoman", "LiberationSerif"},
+                 {"Arial-BoldMT", "LiberationSans-Bold"},
+                 {"Calibri", "Carlito"},
+                 {"LiberationMono", "LiberationMono"},
+                 {"NoSuchFontAnywhere", nullptr}};
     ASSERT_EQ(in_frame([&] {
                   for (const auto& c : cases) {
                       PDEFontAttrs want{};
@@ -177,8 +180,8 @@ TEST_F(Resources, ImagesFromSamplesWithEachEncoderAndDocumentsInMemory) {
                       attrs.width = attrs.height = 32;
                       attrs.bitsPerComponent = c.bpc;
                       FixedMatrix m{320 << 16, 0, 0, 320 << 16, 100 << 16, 100 << 16};
-                      PDEColorSpace space =
-                          PDEColorSpaceCreateFromName(AtomFromString(c.bpc == 1 ? "DeviceGray" : "DeviceRGB"));
+                      PDEColorSpace space = PDEColorSpaceCreateFromName(
+                          AtomFromString(c.bpc == 1 ? "DeviceGray" : "DeviceRGB"));
                       PDEFilterArray filters{1, {{{0, 0}, {0, 0}, 0, 0}}};
                       if (*c.parms) {
                           CosObj parms = CosNewDict(cos, false, 4);
@@ -193,8 +196,8 @@ TEST_F(Resources, ImagesFromSamplesWithEachEncoderAndDocumentsInMemory) {
                           filters.entries[0].decodeParms = parms;
                       }
                       filters.entries[0].name = *c.filter ? AtomFromString(c.filter) : 0;
-                      PDEImage im = PDEImageCreate(&attrs, sizeof attrs, &m, space, *c.filter ? &filters : nullptr,
-                                                   cos, samples.data(), int32_t(samples.size()));
+                      PDEImage im = PDEImageCreate(&attrs, sizeof attrs, &m, space, *c.filter ? &filters : nullptr, cos,
+                                                   samples.data(), int32_t(samples.size()));
                       PDEContentAddElem(content, FOLIO_AFTER_LAST, im);
                       PDERelease(im);
                       PDERelease(space);

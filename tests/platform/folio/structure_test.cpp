@@ -111,114 +111,115 @@ TEST_F(Structure, TreeWithMarkedContentObjectsAndAttributesStaysValid) {
     CosDoc cos = PDDocGetCosDoc(doc);
     std::vector<PDSElement> paragraphs;
     PDSElement link{};
-    ASSERT_EQ(in_frame([&] {
-                  PDSTreeRoot root;
-                  EXPECT_FALSE(PDDocGetStructTreeRoot(doc, &root));
-                  PDDocCreateStructTreeRoot(doc, &root);
-                  PDSRoleMap map;
-                  PDSTreeRootCreateRoleMap(root, &map);
-                  PDSRoleMapMap(map, AtomFromString("Slide"), AtomFromString("Sect"));
-                  EXPECT_TRUE(PDSRoleMapDoesMap(map, AtomFromString("Slide"), AtomFromString("Sect")));
-                  EXPECT_EQ(PDSRoleMapGetDirectMap(map, AtomFromString("Slide")), AtomFromString("Sect"));
-                  EXPECT_EQ(in_frame([&] { PDSRoleMapMap(map, AtomFromString("P"), AtomFromString("P")); }),
-                            kFolioErrBadParameter);
+    ASSERT_EQ(
+        in_frame([&] {
+            PDSTreeRoot root;
+            EXPECT_FALSE(PDDocGetStructTreeRoot(doc, &root));
+            PDDocCreateStructTreeRoot(doc, &root);
+            PDSRoleMap map;
+            PDSTreeRootCreateRoleMap(root, &map);
+            PDSRoleMapMap(map, AtomFromString("Slide"), AtomFromString("Sect"));
+            EXPECT_TRUE(PDSRoleMapDoesMap(map, AtomFromString("Slide"), AtomFromString("Sect")));
+            EXPECT_EQ(PDSRoleMapGetDirectMap(map, AtomFromString("Slide")), AtomFromString("Sect"));
+            EXPECT_EQ(in_frame([&] { PDSRoleMapMap(map, AtomFromString("P"), AtomFromString("P")); }),
+                      kFolioErrBadParameter);
 
-                  PDSElement document;
-                  PDSElementCreate(doc, &document);
-                  PDSElementSetType(document, AtomFromString("Document"));
-                  PDSTreeRootInsertKid(root, FOLIO_AFTER_LAST, document);
-                  for (int i = 0; i < 2; ++i) {
-                      PDPage page = PDDocAcquirePage(doc, i);
-                      PDEContent c = PDPageAcquirePDEContent(page, nullptr);
-                      PDSElement slide;
-                      PDSElementCreate(doc, &slide);
-                      PDSElementSetType(slide, AtomFromString("Slide"));
-                      PDSElementInsertKid(document, FOLIO_AFTER_LAST, slide);
-                      // Wrap the page's text into a P container, then tag it twice
-                      // over: a second container for a Span before it.
-                      PDEElement text = PDEContentGetElem(c, 0);
-                      for (const char* tag : {"P", "Span"}) {
-                          PDEContainer mc = PDEContainerCreate(AtomFromString(tag), nullptr, true);
-                          PDEContentAddElem(PDEContainerGetContent(mc), FOLIO_AFTER_LAST, PDEElementCopy(text, 0));
-                          PDEContentAddElem(c, FOLIO_BEFORE_FIRST, mc);
-                          PDSElement e;
-                          PDSElementCreate(doc, &e);
-                          PDSElementSetType(e, AtomFromString(tag));
-                          PDSElementInsertKid(slide, 0, e);
-                          PDSElementInsertMCKid(e, PDPageGetCosObj(page), mc, FOLIO_AFTER_LAST);
-                          EXPECT_GE(PDEContainerGetMCID(mc), 0);
-                          PDSElement parent;
-                          EXPECT_TRUE(PDSMCGetParent(mc, PDPageGetCosObj(page), &parent));
-                          EXPECT_TRUE(CosObjEqual(parent, e));
-                          paragraphs.push_back(e);
-                          PDERelease(mc);
-                      }
-                      PDEContentRemoveElem(c, 2);  // the bare text, now inside the containers
-                      EXPECT_NE(PDEContainerGetMCID(PDEContentGetElem(c, 0)),
-                                PDEContainerGetMCID(PDEContentGetElem(c, 1)));
-                      PDPageSetPDEContent(page, nullptr);
-                      PDPageReleasePDEContent(page, nullptr);
-                      if (i == 0) {
-                          FixedRect r{72 << 16, 720 << 16, 200 << 16, 690 << 16};
-                          PDAnnot a = PDPageAddNewAnnot(page, FOLIO_AFTER_LAST_ANNOT, AtomFromString("Link"), &r);
-                          PDSElementCreate(doc, &link);
-                          PDSElementSetType(link, AtomFromString("Link"));
-                          PDSElementInsertKid(slide, FOLIO_AFTER_LAST, link);
-                          PDSElementInsertOBJRKid(link, PDPageGetCosObj(page), PDAnnotGetCosObj(a), 0);
-                          PDSAttrObj layout;
-                          PDSAttrObjCreate(doc, AtomFromString("Layout"), true, &layout);
-                          CosDictPut(layout, AtomFromString("Placement"), CosNewName(cos, false, AtomFromString("Inline")));
-                          PDSElementAddAttrObj(link, layout);
-                          PDSElementSetAlt(link, "\xFE\xFF\x00L\x00i\x00n\x00k", 10);
-                          EXPECT_EQ(PDSElementGetNumAttrObjs(link), 1);
-                      }
-                      PDPageRelease(page);
-                  }
+            PDSElement document;
+            PDSElementCreate(doc, &document);
+            PDSElementSetType(document, AtomFromString("Document"));
+            PDSTreeRootInsertKid(root, FOLIO_AFTER_LAST, document);
+            for (int i = 0; i < 2; ++i) {
+                PDPage page = PDDocAcquirePage(doc, i);
+                PDEContent c = PDPageAcquirePDEContent(page, nullptr);
+                PDSElement slide;
+                PDSElementCreate(doc, &slide);
+                PDSElementSetType(slide, AtomFromString("Slide"));
+                PDSElementInsertKid(document, FOLIO_AFTER_LAST, slide);
+                // Wrap the page's text into a P container, then tag it twice
+                // over: a second container for a Span before it.
+                PDEElement text = PDEContentGetElem(c, 0);
+                for (const char* tag : {"P", "Span"}) {
+                    PDEContainer mc = PDEContainerCreate(AtomFromString(tag), nullptr, true);
+                    PDEContentAddElem(PDEContainerGetContent(mc), FOLIO_AFTER_LAST, PDEElementCopy(text, 0));
+                    PDEContentAddElem(c, FOLIO_BEFORE_FIRST, mc);
+                    PDSElement e;
+                    PDSElementCreate(doc, &e);
+                    PDSElementSetType(e, AtomFromString(tag));
+                    PDSElementInsertKid(slide, 0, e);
+                    PDSElementInsertMCKid(e, PDPageGetCosObj(page), mc, FOLIO_AFTER_LAST);
+                    EXPECT_GE(PDEContainerGetMCID(mc), 0);
+                    PDSElement parent;
+                    EXPECT_TRUE(PDSMCGetParent(mc, PDPageGetCosObj(page), &parent));
+                    EXPECT_TRUE(CosObjEqual(parent, e));
+                    paragraphs.push_back(e);
+                    PDERelease(mc);
+                }
+                PDEContentRemoveElem(c, 2);  // the bare text, now inside the containers
+                EXPECT_NE(PDEContainerGetMCID(PDEContentGetElem(c, 0)), PDEContainerGetMCID(PDEContentGetElem(c, 1)));
+                PDPageSetPDEContent(page, nullptr);
+                PDPageReleasePDEContent(page, nullptr);
+                if (i == 0) {
+                    FixedRect r{72 << 16, 720 << 16, 200 << 16, 690 << 16};
+                    PDAnnot a = PDPageAddNewAnnot(page, FOLIO_AFTER_LAST_ANNOT, AtomFromString("Link"), &r);
+                    PDSElementCreate(doc, &link);
+                    PDSElementSetType(link, AtomFromString("Link"));
+                    PDSElementInsertKid(slide, FOLIO_AFTER_LAST, link);
+                    PDSElementInsertOBJRKid(link, PDPageGetCosObj(page), PDAnnotGetCosObj(a), 0);
+                    PDSAttrObj layout;
+                    PDSAttrObjCreate(doc, AtomFromString("Layout"), true, &layout);
+                    CosDictPut(layout, AtomFromString("Placement"), CosNewName(cos, false, AtomFromString("Inline")));
+                    PDSElementAddAttrObj(link, layout);
+                    PDSElementSetAlt(link, "\xFE\xFF\x00L\x00i\x00n\x00k", 10);
+                    EXPECT_EQ(PDSElementGetNumAttrObjs(link), 1);
+                }
+                PDPageRelease(page);
+            }
 
-                  // Reading back.
-                  EXPECT_EQ(PDSTreeRootGetNumKids(root), 1);
-                  PDSElement first_slide;
-                  CosObj kid, page_obj;
-                  PDEContainer mc = nullptr;
-                  EXPECT_EQ(PDSElementGetKid(document, 0, &first_slide, nullptr, nullptr),
-                            AtomFromString("StructElem"));
-                  EXPECT_EQ(PDSElementGetType(first_slide), AtomFromString("Slide"));
-                  EXPECT_EQ(PDSElementGetNumKids(first_slide), 3);
-                  PDSElement span;
-                  PDSElementGetKid(first_slide, 0, &span, nullptr, nullptr);
-                  EXPECT_EQ(PDSElementGetKid(span, 0, &kid, &mc, &page_obj), AtomFromString("MC"));
-                  ASSERT_NE(mc, nullptr);
-                  EXPECT_EQ(PDEContainerGetMCTag(mc), AtomFromString("Span"));
-                  EXPECT_EQ(PDSElementGetKid(link, 0, &kid, nullptr, &page_obj), AtomFromString("OBJR"));
-                  EXPECT_EQ(CosObjGetType(CosDictGet(kid, AtomFromString("StructParent"))), kCosInteger);
-                  CosObj parent;
-                  EXPECT_EQ(PDSElementGetParent(first_slide, &parent), AtomFromString("StructElem"));
-                  EXPECT_EQ(PDSElementGetParent(document, &parent), AtomFromString("StructTreeRoot"));
-                  char alt[16];
-                  EXPECT_EQ(PDSElementGetAlt(link, alt), 10);
+            // Reading back.
+            EXPECT_EQ(PDSTreeRootGetNumKids(root), 1);
+            PDSElement first_slide;
+            CosObj kid, page_obj;
+            PDEContainer mc = nullptr;
+            EXPECT_EQ(PDSElementGetKid(document, 0, &first_slide, nullptr, nullptr), AtomFromString("StructElem"));
+            EXPECT_EQ(PDSElementGetType(first_slide), AtomFromString("Slide"));
+            EXPECT_EQ(PDSElementGetNumKids(first_slide), 3);
+            PDSElement span;
+            PDSElementGetKid(first_slide, 0, &span, nullptr, nullptr);
+            EXPECT_EQ(PDSElementGetKid(span, 0, &kid, &mc, &page_obj), AtomFromString("MC"));
+            ASSERT_NE(mc, nullptr);
+            EXPECT_EQ(PDEContainerGetMCTag(mc), AtomFromString("Span"));
+            EXPECT_EQ(PDSElementGetKid(link, 0, &kid, nullptr, &page_obj), AtomFromString("OBJR"));
+            EXPECT_EQ(CosObjGetType(CosDictGet(kid, AtomFromString("StructParent"))), kCosInteger);
+            CosObj parent;
+            EXPECT_EQ(PDSElementGetParent(first_slide, &parent), AtomFromString("StructElem"));
+            EXPECT_EQ(PDSElementGetParent(document, &parent), AtomFromString("StructTreeRoot"));
+            char alt[16];
+            EXPECT_EQ(PDSElementGetAlt(link, alt), 10);
 
-                  // A kid inserted elsewhere leaves its old parent; removed, it has none.
-                  PDSElement moved;
-                  PDSElementCreate(doc, &moved);
-                  PDSElementInsertKid(first_slide, FOLIO_AFTER_LAST, moved);
-                  EXPECT_EQ(PDSElementGetNumKids(first_slide), 4);
-                  PDSElementInsertKid(document, 0, moved);
-                  EXPECT_EQ(PDSElementGetNumKids(first_slide), 3);
-                  EXPECT_EQ(PDSElementGetNumKids(document), 3);
-                  PDSElementRemoveKid(document, moved);
-                  EXPECT_EQ(PDSElementGetParent(moved, &parent), FOLIO_NULL_ATOM);
-                  EXPECT_EQ(in_frame([&] { PDSElementRemoveKid(document, moved); }), kPDSErrBadKid);
-                  EXPECT_EQ(in_frame([&] { PDSElementInsertKid(moved, 0, moved); }), kPDSErrBadKid);
-                  PDSTreeRootInsertKid(root, FOLIO_AFTER_LAST, moved);
-                  EXPECT_EQ(PDSTreeRootGetNumKids(root), 2);
-                  PDSTreeRootRemoveKid(root, moved);
-                  EXPECT_EQ(PDSTreeRootGetNumKids(root), 1);
-              }),
-              0);
+            // A kid inserted elsewhere leaves its old parent; removed, it has none.
+            PDSElement moved;
+            PDSElementCreate(doc, &moved);
+            PDSElementInsertKid(first_slide, FOLIO_AFTER_LAST, moved);
+            EXPECT_EQ(PDSElementGetNumKids(first_slide), 4);
+            PDSElementInsertKid(document, 0, moved);
+            EXPECT_EQ(PDSElementGetNumKids(first_slide), 3);
+            EXPECT_EQ(PDSElementGetNumKids(document), 3);
+            PDSElementRemoveKid(document, moved);
+            EXPECT_EQ(PDSElementGetParent(moved, &parent), FOLIO_NULL_ATOM);
+            EXPECT_EQ(in_frame([&] { PDSElementRemoveKid(document, moved); }), kPDSErrBadKid);
+            EXPECT_EQ(in_frame([&] { PDSElementInsertKid(moved, 0, moved); }), kPDSErrBadKid);
+            PDSTreeRootInsertKid(root, FOLIO_AFTER_LAST, moved);
+            EXPECT_EQ(PDSTreeRootGetNumKids(root), 2);
+            PDSTreeRootRemoveKid(root, moved);
+            EXPECT_EQ(PDSTreeRootGetNumKids(root), 1);
+        }),
+        0);
     save(doc, out);
     std::string result = check_tree(out);
     EXPECT_EQ(result, "pages 2 problems []\n");
-    expect_poppler_clean(out, {"Document\n  Sect\n    Span (inline)\n    P (block)\n    Link (inline):\n       /Placement /Inline\n      Object"});
+    expect_poppler_clean(
+        out,
+        {"Document\n  Sect\n    Span (inline)\n    P (block)\n    Link (inline):\n       /Placement /Inline\n      Object"});
 
     // Removing an MC kid and the OBJR kid leaves nothing dangling.
     ASSERT_EQ(in_frame([&] {
@@ -289,8 +290,10 @@ TEST_F(Structure, ParentTreeOfManyPagesIsBalancedAndReadsBack) {
     PDDocClose(doc);
     EXPECT_EQ(check_tree(out), "pages 75 problems []\n");
     std::string depth;
-    ASSERT_EQ(run(std::string(PYTHON3) + " -c \"import pikepdf,sys; t=pikepdf.open(sys.argv[1]).Root.StructTreeRoot.ParentTree; "
-                                          "print('/Kids' in t, '/Nums' in t)\" '" + out + "'",
+    ASSERT_EQ(run(std::string(PYTHON3) +
+                      " -c \"import pikepdf,sys; t=pikepdf.open(sys.argv[1]).Root.StructTreeRoot.ParentTree; "
+                      "print('/Kids' in t, '/Nums' in t)\" '" +
+                      out + "'",
                   &depth),
               0);
     EXPECT_EQ(depth, "True False\n");

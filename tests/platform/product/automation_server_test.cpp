@@ -67,8 +67,9 @@ TEST_F(AutomationServer, AProgIdLeftOutOfTheRegistryCannotBeCreated) {
     EXPECT_NE(CLSIDFromProgID(u"TorvaneScribexX.WordStatusDlg", &clsid), S_OK);
     EXPECT_FALSE(create(u"TorvaneScribexX.WordStatusDlg"));
     // A registered ProgID whose server is missing fails at creation.
-    import_reg("[HKEY_CLASSES_ROOT\\CLSID\\{8A4C2E10-5B7D-4F21-9C3E-6D1F0A2B3C43}\\InprocServer32]\n"
-               "@=\"Z:\\\\nowhere\\\\TorvaneScribexX.dll\"\n");
+    import_reg(
+        "[HKEY_CLASSES_ROOT\\CLSID\\{8A4C2E10-5B7D-4F21-9C3E-6D1F0A2B3C43}\\InprocServer32]\n"
+        "@=\"Z:\\\\nowhere\\\\TorvaneScribexX.dll\"\n");
     EXPECT_FALSE(create(u"TorvaneScribexX.ApplicationInfo"));
 }
 
@@ -78,11 +79,11 @@ TEST_F(AutomationServer, SettingsAnswerTheProductDefaultsByDispatchId) {
         DISPID id;
         _variant_t expected;
     };
-    for (const Case& c : {Case{4, _variant_t(true)}, Case{7, _variant_t(true)}, Case{41, _variant_t(true)},
-                          Case{78, _variant_t(false)}, Case{64, _variant_t(false)}, Case{114, _variant_t(100L, VT_I4)},
-                          Case{103, _variant_t(-1L, VT_I4)}, Case{124, _variant_t(0L, VT_I4)},
-                          Case{18, _variant_t(_bstr_t(u"Standard"))}, Case{119, _variant_t(_bstr_t(u""))},
-                          Case{39, _variant_t(_bstr_t(u""))}, Case{110, _variant_t(false)}}) {
+    for (const Case& c :
+         {Case{4, _variant_t(true)}, Case{7, _variant_t(true)}, Case{41, _variant_t(true)}, Case{78, _variant_t(false)},
+          Case{64, _variant_t(false)}, Case{114, _variant_t(100L, VT_I4)}, Case{103, _variant_t(-1L, VT_I4)},
+          Case{124, _variant_t(0L, VT_I4)}, Case{18, _variant_t(_bstr_t(u"Standard"))},
+          Case{119, _variant_t(_bstr_t(u""))}, Case{39, _variant_t(_bstr_t(u""))}, Case{110, _variant_t(false)}}) {
         _variant_t got = get(s, c.id);
         EXPECT_EQ(got.vt, c.expected.vt) << "setting " << c.id;
         EXPECT_EQ(as_text(got), as_text(c.expected)) << "setting " << c.id;
@@ -183,9 +184,9 @@ TEST_F(AutomationServer, StringsHaveEnglishTextsWithTheirPlaceholders) {
         long id;
         std::u16string_view contains;
     };
-    for (const Case& c : {Case{3003, u"Scribex"}, Case{491, u"%d"}, Case{574, u"%d"}, Case{758, u"%s"},
-                          Case{33133, u"%s"}, Case{3226, u"%s"},
-                          Case{33146, u"An image is already being edited in PowerPoint."}})
+    for (const Case& c :
+         {Case{3003, u"Scribex"}, Case{491, u"%d"}, Case{574, u"%d"}, Case{758, u"%s"}, Case{33133, u"%s"},
+          Case{3226, u"%s"}, Case{33146, u"An image is already being edited in PowerPoint."}})
         EXPECT_NE(text(method(strings, 1, {_variant_t(c.id, VT_I4)})).find(c.contains), std::u16string::npos)
             << "string " << c.id;
     EXPECT_EQ(text(method(strings, 1, {_variant_t(99999L, VT_I4)})), u"");
@@ -197,8 +198,9 @@ TEST_F(AutomationServer, MessageBoxesAnswerTheirDefaultButtonWhenNotInteractive)
         long answer;
     };
     for (const Case& c : {Case{MB_OK, IDOK}, Case{0x31, IDOK}, Case{0x24, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO}})
-        EXPECT_EQ(long(method(product_, 27, {_variant_t(0L, VT_I4), _variant_t(_bstr_t(u"Text")),
-                                             _variant_t(_bstr_t(u"Caption")), _variant_t(c.flags, VT_I4)})),
+        EXPECT_EQ(long(method(product_, 27,
+                              {_variant_t(0L, VT_I4), _variant_t(_bstr_t(u"Text")), _variant_t(_bstr_t(u"Caption")),
+                               _variant_t(c.flags, VT_I4)})),
                   c.answer)
             << "flags " << c.flags;
     IDispatchPtr yes_no = create(u"TorvaneScribexX.CustomYesNoDontAskDlg");
@@ -207,10 +209,11 @@ TEST_F(AutomationServer, MessageBoxesAnswerTheirDefaultButtonWhenNotInteractive)
     VARIANT ref;
     ref.vt = VT_I4 | VT_BYREF;
     ref.plVal = &dont_ask.lVal;
-    EXPECT_EQ(long(method(yes_no, 1, {_variant_t(0L, VT_I4), _variant_t(_bstr_t(u"Convert comments?")),
-                                      _variant_t(_bstr_t(u"Scribex")), _variant_t(0L, VT_I4), _variant_t(4L, VT_I4),
-                                      _variant_t(32514L, VT_I4), _variant_t(ref)})),
-              IDYES);
+    EXPECT_EQ(
+        long(method(yes_no, 1,
+                    {_variant_t(0L, VT_I4), _variant_t(_bstr_t(u"Convert comments?")), _variant_t(_bstr_t(u"Scribex")),
+                     _variant_t(0L, VT_I4), _variant_t(4L, VT_I4), _variant_t(32514L, VT_I4), _variant_t(ref)})),
+        IDYES);
     EXPECT_EQ(dont_ask.lVal, 0);
 }
 
@@ -257,8 +260,9 @@ TEST_F(AutomationServer, MailIsWrittenAsAnEmlFile) {
     VARIANT ref;
     ref.vt = VT_I4 | VT_BYREF;
     ref.plVal = &code;
-    _variant_t answer = method(product_, 50, {_variant_t(_bstr_t(u"Z:\\tmp\\deck.pdf")), _variant_t(_bstr_t(u"Deck shared")),
-                                              _variant_t(_bstr_t(u"Here is the link")), _variant_t(ref)});
+    _variant_t answer = method(product_, 50,
+                               {_variant_t(_bstr_t(u"Z:\\tmp\\deck.pdf")), _variant_t(_bstr_t(u"Deck shared")),
+                                _variant_t(_bstr_t(u"Here is the link")), _variant_t(ref)});
     EXPECT_EQ(answer.vt, VT_BOOL);
     EXPECT_TRUE(bool(answer));
     EXPECT_EQ(code, 0);
@@ -275,8 +279,9 @@ TEST_F(AutomationServer, MailIsWrittenAsAnEmlFile) {
     std::filesystem::remove_all(folder_ / "state/scribex/mail");
     std::ofstream(folder_ / "state/scribex/mail") << "a file where the folder should be";
     code = -1;
-    answer = method(product_, 50, {_variant_t(_bstr_t(u"Z:\\tmp\\deck.pdf")), _variant_t(_bstr_t(u"s")),
-                                   _variant_t(_bstr_t(u"b")), _variant_t(ref)});
+    answer = method(product_, 50,
+                    {_variant_t(_bstr_t(u"Z:\\tmp\\deck.pdf")), _variant_t(_bstr_t(u"s")), _variant_t(_bstr_t(u"b")),
+                     _variant_t(ref)});
     EXPECT_EQ(answer.vt, VT_BOOL);
     EXPECT_FALSE(bool(answer));
     EXPECT_EQ(code, 14);
@@ -420,8 +425,11 @@ TEST_F(StatusDialog, AnalyticsEventsAppendJsonLines) {
     int32_t fields[4] = {7, 1500, 2048, -3};
     std::memcpy(record, &raw_name, sizeof raw_name);
     std::memcpy(record + 8, fields, sizeof fields);
-    std::vector<_variant_t> args = {_variant_t(_bstr_t(u"Insert_Media")), _variant_t(_bstr_t(u"Powerpoint")),
-                                    _variant_t(_bstr_t(u"Scribex_Menu")), _variant_t(0L, VT_I4), _variant_t(),
+    std::vector<_variant_t> args = {_variant_t(_bstr_t(u"Insert_Media")),
+                                    _variant_t(_bstr_t(u"Powerpoint")),
+                                    _variant_t(_bstr_t(u"Scribex_Menu")),
+                                    _variant_t(0L, VT_I4),
+                                    _variant_t(),
                                     _variant_t(static_cast<IDispatch*>(settings))};
     // A bare VT_BYREF, as the module passes it: no _variant_t would copy one.
     args[4].vt = VT_BYREF;

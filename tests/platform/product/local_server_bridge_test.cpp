@@ -73,7 +73,8 @@ TEST_F(ServerBridge, LinkRequestsAnswerAtOnceOrThroughTheCallback) {
     EXPECT_TRUE(answer.second.starts_with(u"file://"));
     EXPECT_NE(answer.thread, std::this_thread::get_id());
 
-    EXPECT_NE(bridge_->RequestLink(first, windows(folder_ / "missing.pdf"), second, 0, nullptr, nullptr, 0, 1, narrow), 0);
+    EXPECT_NE(bridge_->RequestLink(first, windows(folder_ / "missing.pdf"), second, 0, nullptr, nullptr, 0, 1, narrow),
+              0);
     EXPECT_EQ(bridge_->QueryLinkMode(), 0);
 }
 

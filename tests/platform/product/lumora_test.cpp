@@ -1,9 +1,9 @@
 // Lumora as the module starts it: the image editor's command line, the
 // replacement picture and the registered message; the viewer's answers.
+#include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -60,8 +60,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    static void write_png(const std::filesystem::path& file, int width, int height,
-                          const std::vector<png_byte>& rgba) {
+    static void write_png(const std::filesystem::path& file, int width, int height, const std::vector<png_byte>& rgba) {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = png_uint_32(width);
@@ -87,7 +86,8 @@ TEST_F(Lumora, EditorWritesAGreyReplacementAndTellsPowerPoint) {
     wc.lpfnWndProc = frame_proc;
     wc.lpszClassName = u"PP9FrameClass";
     RegisterClassExW(&wc);
-    HWND frame = CreateWindowExW(0, u"PP9FrameClass", u"PowerPoint", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowExW(0, u"PP9FrameClass", u"PowerPoint", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                 nullptr);
     ASSERT_NE(frame, nullptr);
     UINT edited = RegisterWindowMessageW(u"MSG_PPT_IMAGE_EDITED_WITH_BRISKO");
 
@@ -95,7 +95,9 @@ TEST_F(Lumora, EditorWritesAGreyReplacementAndTellsPowerPoint) {
     write_png(folder_ / "ExtractedImage.png", 2, 2, red);
     g_seen.clear();
     // The module quotes the path and passes it in Windows form.
-    EXPECT_EQ(run({"--OpenImageInBriskoFromPPTRCM", "--i", "1", "/h", win::to_utf8(windows(folder_ / "ExtractedImage.png"))}), 0);
+    EXPECT_EQ(
+        run({"--OpenImageInBriskoFromPPTRCM", "--i", "1", "/h", win::to_utf8(windows(folder_ / "ExtractedImage.png"))}),
+        0);
     std::vector<png_byte> grey = read_png(folder_ / "ReplaceImage.png");
     ASSERT_EQ(grey.size(), red.size());
     for (size_t i = 0; i < grey.size(); i += 4) {
@@ -123,12 +125,15 @@ TEST_F(Lumora, EditorWritesAGreyReplacementAndTellsPowerPoint) {
 TEST_F(Lumora, BadInputFailsWithAReasonAndWritesNothing) {
     std::string said;
     std::ofstream(folder_ / "ExtractedImage.png") << "not a png";
-    EXPECT_EQ(run({"--OpenImageInBriskoFromPPTRCM", "--i", "0", "/h", (folder_ / "ExtractedImage.png").string()}, &said), 1);
+    EXPECT_EQ(
+        run({"--OpenImageInBriskoFromPPTRCM", "--i", "0", "/h", (folder_ / "ExtractedImage.png").string()}, &said), 1);
     EXPECT_NE(said.find("not a readable PNG"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(folder_ / "ReplaceImage.png"));
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {}, {"--OpenImageInBriskoFromPPTRCM", "--i", "x", "/h", "a.png"}, {"--OpenImageInBriskoFromPPTRCM", "/h", "a.png"},
-             {"--bogus"}})
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"--OpenImageInBriskoFromPPTRCM", "--i", "x", "/h", "a.png"},
+                                               {"--OpenImageInBriskoFromPPTRCM", "/h", "a.png"},
+                                               {"--bogus"}})
         EXPECT_EQ(run(args, &said), 2) << said;
     EXPECT_NE(said.find("usage:"), std::string::npos);
 }

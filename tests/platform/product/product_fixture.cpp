@@ -13,7 +13,8 @@ namespace product_test {
 
 std::filesystem::path ProductTest::build_dir() {
     const char* dir = std::getenv("SCRIBEX_BUILD_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    return dir ? std::filesystem::path(dir)
+               : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
 std::filesystem::path ProductTest::product_dir() { return build_dir() / "root/Program Files/Torvane/Torvane Lumora"; }
@@ -80,8 +81,10 @@ _variant_t call(IDispatch* object, DISPID id, WORD flags, const std::vector<_var
     SysFreeString(excep.bstrDescription);
     SysFreeString(excep.bstrSource);
     SysFreeString(excep.bstrHelpFile);
-    if (hr) *hr = got;
-    else EXPECT_EQ(got, S_OK) << "dispatch id " << id;
+    if (hr)
+        *hr = got;
+    else
+        EXPECT_EQ(got, S_OK) << "dispatch id " << id;
     return result;
 }
 

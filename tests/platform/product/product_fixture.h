@@ -30,8 +30,8 @@ protected:
 IDispatchPtr create(const char16_t* progid);
 // Invokes member `id` with the arguments in call order; fails the test on
 // an error unless `hr` is given to receive it.
-_variant_t call(IDispatch* object, DISPID id, WORD flags, const std::vector<_variant_t>& args = {}, HRESULT* hr = nullptr,
-                std::u16string* description = nullptr);
+_variant_t call(IDispatch* object, DISPID id, WORD flags, const std::vector<_variant_t>& args = {},
+                HRESULT* hr = nullptr, std::u16string* description = nullptr);
 inline _variant_t method(IDispatch* o, DISPID id, const std::vector<_variant_t>& args = {}) {
     return call(o, id, DISPATCH_METHOD, args);
 }

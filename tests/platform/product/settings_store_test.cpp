@@ -52,13 +52,14 @@ TEST(SettingsStore, OverridesTakeTextValuesOfTheSettingsType) {
     EXPECT_FALSE(store.flag(7));
     EXPECT_EQ(store.number(114), -1);
     EXPECT_EQ(store.text(18), u"High Quality Print");
-    for (const char* bad : {"viewResult=maybe", "maxShapeCount=ten", "nosuch=1", "=1", "viewResult",
-                            "openPassword=secret"})
+    for (const char* bad :
+         {"viewResult=maybe", "maxShapeCount=ten", "nosuch=1", "=1", "viewResult", "openPassword=secret"})
         EXPECT_THROW(store.apply_override(bad), SettingsError) << bad;
 }
 
 TEST(SettingsStore, SavingKeepsPasswordsOutAndReloads) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / ("settings_" + std::to_string(getpid()) + ".json");
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("settings_" + std::to_string(getpid()) + ".json");
     SettingsStore store(file.string());
     store.put(39, _variant_t(_bstr_t(u"open sesame")));
     store.put(108, _variant_t(4L, VT_I4));

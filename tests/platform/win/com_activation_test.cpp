@@ -27,7 +27,6 @@ std::string reg_path(const std::filesystem::path& p) {
     return out;
 }
 
-
 class ComActivation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -42,19 +41,39 @@ protected:
                            "[HKEY_CLASSES_ROOT\\Scribex.ComFixture\\CurVer]\n"
                            "@=\"Scribex.ComFixture.1\"\n\n"
                            "[HKEY_CLASSES_ROOT\\Scribex.ComFixture.1\\CLSID]\n"
-                           "@=\"" + kFixtureClsid + "\"\n\n"
-                           "[HKEY_CLASSES_ROOT\\CLSID\\" + kFixtureClsid + "\\InprocServer32]\n"
-                           "@=\"" + reg_path(bin / "ComFixture.dll") + "\"\n\n"
-                           "[HKEY_CLASSES_ROOT\\CLSID\\" + kFixtureClsid + "\\ProgID]\n"
+                           "@=\"" +
+                           kFixtureClsid +
+                           "\"\n\n"
+                           "[HKEY_CLASSES_ROOT\\CLSID\\" +
+                           kFixtureClsid +
+                           "\\InprocServer32]\n"
+                           "@=\"" +
+                           reg_path(bin / "ComFixture.dll") +
+                           "\"\n\n"
+                           "[HKEY_CLASSES_ROOT\\CLSID\\" +
+                           kFixtureClsid +
+                           "\\ProgID]\n"
                            "@=\"Scribex.ComFixture.1\"\n\n"
                            "[HKEY_CLASSES_ROOT\\Scribex.NoEntry\\CLSID]\n"
-                           "@=\"" + kNoEntryClsid + "\"\n\n"
-                           "[HKEY_CLASSES_ROOT\\CLSID\\" + kNoEntryClsid + "\\InprocServer32]\n"
-                           "@=\"" + reg_path(bin / "ComFixtureNoEntry.dll") + "\"\n\n"
+                           "@=\"" +
+                           kNoEntryClsid +
+                           "\"\n\n"
+                           "[HKEY_CLASSES_ROOT\\CLSID\\" +
+                           kNoEntryClsid +
+                           "\\InprocServer32]\n"
+                           "@=\"" +
+                           reg_path(bin / "ComFixtureNoEntry.dll") +
+                           "\"\n\n"
                            "[HKEY_CLASSES_ROOT\\Scribex.Missing\\CLSID]\n"
-                           "@=\"" + kMissingClsid + "\"\n\n"
-                           "[HKEY_CLASSES_ROOT\\CLSID\\" + kMissingClsid + "\\InprocServer32]\n"
-                           "@=\"" + reg_path(bin / "NoSuchServer.dll") + "\"\n\n"
+                           "@=\"" +
+                           kMissingClsid +
+                           "\"\n\n"
+                           "[HKEY_CLASSES_ROOT\\CLSID\\" +
+                           kMissingClsid +
+                           "\\InprocServer32]\n"
+                           "@=\"" +
+                           reg_path(bin / "NoSuchServer.dll") +
+                           "\"\n\n"
                            "[HKEY_CLASSES_ROOT\\Scribex.BadClsid\\CLSID]\n"
                            "@=\"not a guid\"\n";
         std::string error;

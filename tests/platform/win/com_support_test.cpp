@@ -120,7 +120,7 @@ TEST(ComPtr, QueriesCountsAndComparesIdentity) {
     Plain* object = new Plain(&destroyed);
     {
         IUnknownPtr unknown(static_cast<IDispatch*>(object), false);  // takes the creator's reference
-        IDispatchPtr dispatch(unknown);                                // queries
+        IDispatchPtr dispatch(unknown);                               // queries
         EXPECT_TRUE(dispatch);
         EXPECT_EQ(object->refs(), 2u);
         EXPECT_TRUE(dispatch == unknown);

@@ -156,7 +156,7 @@ TEST_F(DispatchTableTest, MethodArgumentsOptionalNamedAndBad) {
         std::vector<_variant_t> args;
         std::vector<std::pair<DISPID, _variant_t>> named;
         HRESULT hr;
-        long level;   // the result when hr is S_OK
+        long level;    // the result when hr is S_OK
         UINT arg_err;  // rgvarg index when hr names an argument
     } cases[] = {
         {"both given", {2L, 3L}, {}, S_OK, 6, UINT(-1)},

@@ -70,8 +70,8 @@ TEST(Gdi, DeviceContextsAndCompatibleBitmaps) {
 // A BMP file: header, info header (+ masks), colour table, rows.
 std::vector<uint8_t> bmp(int bpp, int width, int height, DWORD compression, const std::vector<RGBQUAD>& palette,
                          const std::vector<DWORD>& masks, const std::vector<uint8_t>& rows) {
-    BITMAPINFOHEADER ih{sizeof ih, width, height, 1, WORD(bpp), compression, DWORD(rows.size()), 0, 0,
-                        DWORD(palette.size()), 0};
+    BITMAPINFOHEADER ih{
+        sizeof ih, width, height, 1, WORD(bpp), compression, DWORD(rows.size()), 0, 0, DWORD(palette.size()), 0};
     size_t offset = 14 + sizeof ih + masks.size() * 4 + palette.size() * 4;
     BITMAPFILEHEADER fh{0x4D42, DWORD(offset + rows.size()), 0, 0, DWORD(offset)};
     std::vector<uint8_t> out(sizeof fh + sizeof ih);
@@ -113,8 +113,9 @@ TEST_F(LoadImageTest, ReadsEveryDepthAndGivesTheSamePixels) {
         {"4-bit", bmp(4, 2, 2, BI_RGB, four, {}, {0x23, 0, 0, 0, 0x01, 0, 0, 0}), 4},
         {"24-bit", bmp(24, 2, 2, BI_RGB, {}, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}), 24},
         {"32-bit", bmp(32, 2, 2, BI_RGB, {}, {}, {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0}), 32},
-        {"16-bit 565", bmp(16, 2, 2, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F},
-                           {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07}), 16},
+        {"16-bit 565",
+         bmp(16, 2, 2, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}, {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07}),
+         16},
     };
     for (const Case& c : cases) {
         HANDLE h = load(c.file);

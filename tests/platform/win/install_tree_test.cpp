@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <windows.h>
 
 namespace {
 
@@ -48,8 +48,8 @@ protected:
 };
 
 TEST_F(InstallTree, RegisteredFoldersExist) {
-    std::u16string smelter =
-        read(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\LumoDist.exe", u"Path");
+    std::u16string smelter = read(HKEY_LOCAL_MACHINE,
+                                  u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\LumoDist.exe", u"Path");
     ASSERT_FALSE(smelter.empty());
     EXPECT_EQ(smelter.back(), u'\\');
     EXPECT_TRUE(is_folder(smelter + u"Multimedia Skins\\Players"));
@@ -60,8 +60,8 @@ TEST_F(InstallTree, RegisteredFoldersExist) {
     EXPECT_TRUE(is_folder(product + u"\\Resource\\CMap"));
     EXPECT_TRUE(is_folder(product + u"\\Resource\\TypeSupport\\Unicode"));
 
-    std::u16string port =
-        read(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Torvane PDF", u"Port");
+    std::u16string port = read(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Torvane PDF",
+                               u"Port");
     EXPECT_EQ(port, u"Torvane PDF Port");
 }
 

@@ -127,10 +127,10 @@ TEST(Message, MessageBoxAnswersItsDefaultButton) {
         UINT type;
         int answer;
     };
-    for (Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_ICONWARNING, IDOK},
-                   Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
-                   Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, Case{MB_YESNO | MB_DEFBUTTON3, IDYES},
-                   Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY}})
+    for (Case c :
+         {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_ICONWARNING, IDOK}, Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+          Case{MB_YESNO | MB_DEFBUTTON2, IDNO}, Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+          Case{MB_YESNO | MB_DEFBUTTON3, IDYES}, Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY}})
         EXPECT_EQ(win::window::default_message_box_answer(c.type), c.answer) << std::hex << c.type;
     unsetenv("SCRIBEX_INTERACTIVE");
     testing::internal::CaptureStderr();

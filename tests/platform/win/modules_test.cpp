@@ -271,8 +271,8 @@ TEST_F(ModulesTest, ModulesOfTheDynamicLinkerAreFound) {
     EXPECT_NE(exe, libwin);
     HMODULE by_address = nullptr;
     static int in_executable = 0;
-    EXPECT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                                   reinterpret_cast<LPCWSTR>(&in_executable), &by_address));
+    EXPECT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&in_executable),
+                                   &by_address));
     EXPECT_EQ(by_address, exe);
 }
 

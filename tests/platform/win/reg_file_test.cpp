@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "win/reg_file.h"
-#include "win/text.h"
 #include "win/registry.h"
+#include "win/text.h"
 #include "win/unicode.h"
 
 namespace {
@@ -79,8 +79,11 @@ TEST_F(RegFileTest, ValueKindsReadBackAndExportCanonically) {
         {R"("NoBytes"=hex:)", u"NoBytes", REG_BINARY, {}, nullptr},
         {R"("Big"=hex(b):08,07,06,05,04,03,02,01)", u"Big", REG_QWORD, {8, 7, 6, 5, 4, 3, 2, 1}, nullptr},
         {R"("Path"=hex(2):25,00,58,00,25,00,00,00)", u"Path", REG_EXPAND_SZ, utf16z(u"%X%"), nullptr},
-        {R"("List"=hex(7):61,00,00,00,62,00,00,00,00,00)", u"List", REG_MULTI_SZ,
-         {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}, nullptr},
+        {R"("List"=hex(7):61,00,00,00,62,00,00,00,00,00)",
+         u"List",
+         REG_MULTI_SZ,
+         {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0},
+         nullptr},
         {R"("None"=hex(0):)", u"None", REG_NONE, {}, nullptr},
         {R"("NoNul"=hex(1):61,00)", u"NoNul", REG_SZ, {'a', 0}, nullptr},
         {R"("Break"=hex(1):61,00,0a,00,00,00)", u"Break", REG_SZ, {'a', 0, '\n', 0, 0, 0}, nullptr},
@@ -145,8 +148,9 @@ TEST_F(RegFileTest, DeletesAndMerges) {
 }
 
 TEST_F(RegFileTest, AcceptsRegeditUtf16AndRegedit4) {
-    std::u16string text = u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\W]\r\n"
-                          u"\"Name\"=\"\u00e9\u20ac\"\r\n";
+    std::u16string text =
+        u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\W]\r\n"
+        u"\"Name\"=\"\u00e9\u20ac\"\r\n";
     std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     import(bytes);
     DWORD type;

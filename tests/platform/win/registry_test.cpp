@@ -48,8 +48,7 @@ protected:
         return k;
     }
     static void set_sz(HKEY root, const char16_t* path, const char16_t* name, std::u16string_view text) {
-        ASSERT_EQ(RegSetKeyValueW(root, path, name, REG_SZ, text.data(), DWORD((text.size() + 1) * 2)),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetKeyValueW(root, path, name, REG_SZ, text.data(), DWORD((text.size() + 1) * 2)), ERROR_SUCCESS);
     }
     static std::u16string get_sz(HKEY root, const char16_t* path, const char16_t* name, LSTATUS* status = nullptr) {
         WCHAR buf[256];
@@ -84,8 +83,9 @@ TEST_F(RegistryTest, OpenCreateAndDisposition) {
               ERROR_SUCCESS);
     EXPECT_EQ(disp, DWORD(REG_CREATED_NEW_KEY));
     RegCloseKey(k);
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"software\\a\\b\\", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, &disp),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, u"software\\a\\b\\", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, &disp),
+        ERROR_SUCCESS);
     EXPECT_EQ(disp, DWORD(REG_OPENED_EXISTING_KEY));
     EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
@@ -324,12 +324,11 @@ TEST_F(RegistryTest, GetValueFiltersAndExpands) {
 
 TEST_F(RegistryTest, AnsiCallsUseWindows1252) {
     HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Caf\xe9", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Caf\xe9", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+        ERROR_SUCCESS);
     const char value[] = "\x80 5";
-    ASSERT_EQ(RegSetValueExA(k, "Price", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(k, "Price", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value), ERROR_SUCCESS);
     RegCloseKey(k);
     EXPECT_EQ(get_sz(HKEY_CURRENT_USER, u"Software\\Caf\u00e9", u"price"), u"\u20ac 5");
 
@@ -369,7 +368,8 @@ TEST_F(RegistryTest, WritesPersistAndFreshStoreIsSeeded) {
 
 TEST_F(RegistryTest, MalformedStoreIsKeptAndWritesRefused) {
     std::filesystem::create_directories(dir_ + "/cfg");
-    const std::string broken = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=bogus\n";
+    const std::string broken =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=bogus\n";
     write_file(store_, broken);
     testing::internal::CaptureStderr();
     win::registry::reload();

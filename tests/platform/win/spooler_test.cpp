@@ -21,11 +21,12 @@ struct SpoolerTest : ::testing::Test {
         setenv("SCRIBEX_REGISTRY", (dir / "registry.reg").c_str(), 1);
         win::registry::reload();
         std::string error;
-        ASSERT_TRUE(win::registry::import_text("Windows Registry Editor Version 5.00\n\n"
-                                               "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Torvane PDF]\n"
-                                               "\"Port\"=\"Torvane PDF Port\"\n"
-                                               "\"Printer Driver\"=\"Torvane PDF Driver\"\n",
-                                               &error))
+        ASSERT_TRUE(win::registry::import_text(
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Torvane PDF]\n"
+            "\"Port\"=\"Torvane PDF Port\"\n"
+            "\"Printer Driver\"=\"Torvane PDF Driver\"\n",
+            &error))
             << error;
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -88,8 +89,11 @@ TEST_F(SpoolerTest, DeviceCapabilitiesListPapersWithTheirSizes) {
     std::vector<WORD> ids(static_cast<size_t>(count));
     std::vector<POINT> sizes(static_cast<size_t>(count));
     std::vector<WCHAR> names(static_cast<size_t>(count) * 64);
-    ASSERT_EQ(DeviceCapabilitiesW(kPrinter, u"Torvane PDF Port", DC_PAPERS, reinterpret_cast<LPWSTR>(ids.data()), nullptr), count);
-    ASSERT_EQ(DeviceCapabilitiesW(kPrinter, nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr), count);
+    ASSERT_EQ(
+        DeviceCapabilitiesW(kPrinter, u"Torvane PDF Port", DC_PAPERS, reinterpret_cast<LPWSTR>(ids.data()), nullptr),
+        count);
+    ASSERT_EQ(DeviceCapabilitiesW(kPrinter, nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr),
+              count);
     ASSERT_EQ(DeviceCapabilitiesW(kPrinter, nullptr, DC_PAPERNAMES, names.data(), nullptr), count);
     struct Expected {
         WORD id;

@@ -20,8 +20,14 @@ struct Conversion {
 TEST(CodePages, MultiByteToWideChar) {
     const Conversion cases[] = {
         {"utf8 valid", CP_UTF8, 0, "h\xC3\xA9\xF0\x9F\x98\x80", 4, 0, u"h\u00e9\U0001F600"},
-        {"utf8 invalid replaced", CP_UTF8, 0, "a\xFF" "b", 3, 0, u"a\uFFFDb"},
-        {"utf8 invalid refused", CP_UTF8, MB_ERR_INVALID_CHARS, "a\xFF" "b", 0, ERROR_NO_UNICODE_TRANSLATION, u""},
+        {"utf8 invalid replaced", CP_UTF8, 0,
+         "a\xFF"
+         "b",
+         3, 0, u"a\uFFFDb"},
+        {"utf8 invalid refused", CP_UTF8, MB_ERR_INVALID_CHARS,
+         "a\xFF"
+         "b",
+         0, ERROR_NO_UNICODE_TRANSLATION, u""},
         {"utf8 encoded surrogate refused", CP_UTF8, MB_ERR_INVALID_CHARS, "\xED\xA0\x80", 0,
          ERROR_NO_UNICODE_TRANSLATION, u""},
         {"utf8 truncated refused", CP_UTF8, MB_ERR_INVALID_CHARS, "\xE2\x82", 0, ERROR_NO_UNICODE_TRANSLATION, u""},
@@ -63,7 +69,9 @@ TEST(CodePages, WideCharToMultiByteDefaultCharAndStrictUtf8) {
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone, -1, out, 16, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, -1, out, 16, nullptr, nullptr), 6);
-    EXPECT_STREQ(out, "a\xEF\xBF\xBD" "b");
+    EXPECT_STREQ(out,
+                 "a\xEF\xBF\xBD"
+                 "b");
     // UTF-8 has no default character.
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, out, 16, "?", nullptr), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));

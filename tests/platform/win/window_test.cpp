@@ -41,9 +41,7 @@ LRESULT CALLBACK recording_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
-std::u16string unique(const char16_t* base) {
-    return base + win::to_utf16(std::to_string(getpid()));
-}
+std::u16string unique(const char16_t* base) { return base + win::to_utf16(std::to_string(getpid())); }
 
 HWND make_window(const std::u16string& cls, const char16_t* title, DWORD style = WS_OVERLAPPEDWINDOW,
                  HWND parent = nullptr) {

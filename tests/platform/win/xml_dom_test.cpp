@@ -111,8 +111,8 @@ TEST_F(XmlDom, QueriesMatchNamesAsWrittenWithoutANamespaceTable) {
         {u"/p:sld/p:cSld/p:spTree/*/*/p:cNvPr[@id='4']", u"media1"},
         {u"p:cSld/p:spTree/p:pic[1]/p:nvPicPr/p:cNvPr", u"media1"},
         {u"/p:sld/p:cSld/p:spTree/p:pic/p:nvPicPr/p:cNvPr[@id='5']", nullptr},
-        {u"/sld/cSld", nullptr},                     // the prefix is part of the name
-        {u"/a:sld", nullptr},                        // so is which prefix
+        {u"/sld/cSld", nullptr},  // the prefix is part of the name
+        {u"/a:sld", nullptr},     // so is which prefix
         {u"/p:sld/p:cSld/p:spTree/p:pic[2]", nullptr},
     };
     for (const Case& c : cases) {
@@ -163,9 +163,9 @@ TEST_F(XmlDom, NodesOutliveTheirDocumentsNextLoad) {
 }
 
 TEST_F(XmlDom, BadTextsAndQueriesAreRefused) {
-    for (const char16_t* text : {u"", u"<a>", u"<a></b>", u"not xml", u"<p:a/>",
-                                 u"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
-                                 u"<!DOCTYPE a SYSTEM \"http://example.invalid/a.dtd\"><a/>"}) {
+    for (const char16_t* text :
+         {u"", u"<a>", u"<a></b>", u"not xml", u"<p:a/>", u"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+          u"<!DOCTYPE a SYSTEM \"http://example.invalid/a.dtd\"><a/>"}) {
         EXPECT_FALSE(Load(text)) << static_cast<const char*>(_bstr_t(text));
         IXMLDOMElement* root = nullptr;
         EXPECT_EQ(doc_->get_documentElement(&root), S_FALSE);

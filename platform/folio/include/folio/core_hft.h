@@ -12,16 +12,16 @@
 
 typedef void (*FolioRestoreProc)();
 
-#define FOLIO_CORE_ENTRIES(X)                                                        \
-    X(AtomFromString, FolioAtom, (const char* s), (s))                               \
-    X(AtomExistsForString, bool, (const char* s), (s))                               \
-    X(AtomGetString, const char*, (FolioAtom atom), (atom))                          \
-    X(PushErrorFrame, void, (void* env, FolioRestoreProc restore), (env, restore))   \
-    X(PopErrorFrame, void, (), ())                                                   \
-    X(RaiseError, void, (FolioError code), (code))                                   \
-    X(GetErrorCode, FolioError, (), ())                                              \
+#define FOLIO_CORE_ENTRIES(X)                                                                           \
+    X(AtomFromString, FolioAtom, (const char* s), (s))                                                  \
+    X(AtomExistsForString, bool, (const char* s), (s))                                                  \
+    X(AtomGetString, const char*, (FolioAtom atom), (atom))                                             \
+    X(PushErrorFrame, void, (void* env, FolioRestoreProc restore), (env, restore))                      \
+    X(PopErrorFrame, void, (), ())                                                                      \
+    X(RaiseError, void, (FolioError code), (code))                                                      \
+    X(GetErrorCode, FolioError, (), ())                                                                 \
     X(GetErrorString, const char*, (FolioError code, char* buffer, int32_t size), (code, buffer, size)) \
-    X(GetHFT, const void*, (FolioAtom name, uint32_t version), (name, version))      \
+    X(GetHFT, const void*, (FolioAtom name, uint32_t version), (name, version))                         \
     X(ErrorFrameDepth, int32_t, (), ())
 
 FOLIO_DECLARE_HFT(Core, FOLIO_CORE_ENTRIES)

@@ -21,12 +21,14 @@
 #include "folio/folio_hft.h"
 #include "folio/folio_records.h"
 
-#define FOLIO_CORE_TOOL_ENTRIES(X)                                                                  \
-    X(CosStreamReplaceData, void, (CosObj stream, LSStm data, bool dataNotEncoded, int64_t length), (stream, data, dataNotEncoded, length)) \
-    X(CosDocSetMinorVersion, void, (CosDoc doc, int16_t minor), (doc, minor))                       \
-    X(CosStreamTakeOwnership, void, (CosObj stream), (stream))                                      \
-    X(PDPageDrawToMemory, int32_t, (PDPage page, CosObj options, PDPageDrawParams* params, int32_t flags), (page, options, params, flags)) \
-    X(PDPageRemoveTransparencyGroup, void, (PDPage page, bool includeForms), (page, includeForms)) \
+#define FOLIO_CORE_TOOL_ENTRIES(X)                                                                          \
+    X(CosStreamReplaceData, void, (CosObj stream, LSStm data, bool dataNotEncoded, int64_t length),         \
+      (stream, data, dataNotEncoded, length))                                                               \
+    X(CosDocSetMinorVersion, void, (CosDoc doc, int16_t minor), (doc, minor))                               \
+    X(CosStreamTakeOwnership, void, (CosObj stream), (stream))                                              \
+    X(PDPageDrawToMemory, int32_t, (PDPage page, CosObj options, PDPageDrawParams * params, int32_t flags), \
+      (page, options, params, flags))                                                                       \
+    X(PDPageRemoveTransparencyGroup, void, (PDPage page, bool includeForms), (page, includeForms))          \
     X(PDPageDrawGetOptionDefault, int16_t, (), ())
 
 FOLIO_DECLARE_HFT(CoreTool, FOLIO_CORE_TOOL_ENTRIES)

@@ -16,7 +16,7 @@ struct FolioHFTHeader {
     uint32_t size;     // bytes of the whole table
     uint32_t version;  // 0x000D0000 is 13.0; bit 31 marks a private table
     FolioAtom name;
-    uint32_t count;    // number of entries
+    uint32_t count;  // number of entries
 };
 
 #define FOLIO_HFT_MEMBER(name, ret, params, args) ret(*name) params;
@@ -24,14 +24,14 @@ struct FolioHFTHeader {
     inline ret name params { return FOLIO_HFT_TABLE->name args; }
 #define FOLIO_HFT_COUNT(name, ret, params, args) +1
 
-#define FOLIO_DECLARE_HFT(Table, LIST)                                    \
-    struct Table##HFTRec {                                                \
-        FolioHFTHeader header;                                            \
-        LIST(FOLIO_HFT_MEMBER)                                            \
-    };                                                                    \
+#define FOLIO_DECLARE_HFT(Table, LIST)                                        \
+    struct Table##HFTRec {                                                    \
+        FolioHFTHeader header;                                                \
+        LIST(FOLIO_HFT_MEMBER)                                                \
+    };                                                                        \
     inline constexpr uint32_t k##Table##EntryCount = 0 LIST(FOLIO_HFT_COUNT); \
-    typedef const Table##HFTRec* Table##HFT;                              \
-    extern Table##HFT g##Table##HFT;                                      \
+    typedef const Table##HFTRec* Table##HFT;                                  \
+    extern Table##HFT g##Table##HFT;                                          \
     extern uint32_t g##Table##Version;
 
 // The versions the library serves. A public table answers any request from

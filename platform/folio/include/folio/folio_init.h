@@ -17,21 +17,21 @@ static_assert(sizeof(FolioMemoryHooks) == 40);
 
 // Handed to FolioInit / FolioInitFriends; wide strings are UTF-16.
 struct FolioInitData {
-    uint64_t size;                      // 0: 136; 8 to 0x40000 accepted
-    uint32_t flags;                     // 8
+    uint64_t size;   // 0: 136; 8 to 0x40000 accepted
+    uint32_t flags;  // 8
     uint32_t pad0;
-    void* folioModule;                  // 16
-    char16_t** resourceFolders;         // 24
-    int32_t resourceFolderCount;        // 32
+    void* folioModule;            // 16
+    char16_t** resourceFolders;   // 24
+    int32_t resourceFolderCount;  // 32
     int32_t pad1;
-    FolioMemoryHooks* memoryHooks;      // 40
-    void* reserved48[2];                // 48
-    char16_t** fontListCaches;          // 64: one per resource folder
-    char16_t* systemFontListCache;      // 72
-    char16_t* commonFontListCache;      // 80
-    char16_t* cmapFolder;               // 88
-    char16_t* unicodeFolder;            // 96
-    uint8_t reserved104[32];            // 104
+    FolioMemoryHooks* memoryHooks;  // 40
+    void* reserved48[2];            // 48
+    char16_t** fontListCaches;      // 64: one per resource folder
+    char16_t* systemFontListCache;  // 72
+    char16_t* commonFontListCache;  // 80
+    char16_t* cmapFolder;           // 88
+    char16_t* unicodeFolder;        // 96
+    uint8_t reserved104[32];        // 104
 };
 static_assert(sizeof(FolioInitData) == 136 && offsetof(FolioInitData, folioModule) == 16 &&
               offsetof(FolioInitData, resourceFolderCount) == 32 && offsetof(FolioInitData, memoryHooks) == 40 &&
@@ -54,10 +54,26 @@ struct FolioHFTEntry {
     uint32_t reserved;
 };
 enum FolioHFTSetIndex {
-    kSetLumoSupport, kSetCos, kSetCore, kSetPDSysFont, kSetPDModel, kSetLSExtra, kSetPDFEditWrite,
-    kSetPDFEditRead, kSetPDFEditPrivate, kSetFolioPriv, kSetLumoColor, kSetPDMetadata, kSetPDSWrite,
-    kSetPDSRead, kSetPagePDEContent, kSetCoreTool, kSetUnused, kSetPDDynamicViewPrivate,
-    kSetFTPDFCreationPrivate, kSetCount
+    kSetLumoSupport,
+    kSetCos,
+    kSetCore,
+    kSetPDSysFont,
+    kSetPDModel,
+    kSetLSExtra,
+    kSetPDFEditWrite,
+    kSetPDFEditRead,
+    kSetPDFEditPrivate,
+    kSetFolioPriv,
+    kSetLumoColor,
+    kSetPDMetadata,
+    kSetPDSWrite,
+    kSetPDSRead,
+    kSetPagePDEContent,
+    kSetCoreTool,
+    kSetUnused,
+    kSetPDDynamicViewPrivate,
+    kSetFTPDFCreationPrivate,
+    kSetCount
 };
 struct FolioHFTSet {
     FolioHFTEntry entries[kSetCount];

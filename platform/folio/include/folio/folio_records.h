@@ -43,7 +43,7 @@ struct PDETextState {
     Fixed wordSpacing;
     int32_t renderMode;  // 0 fill, 1 stroke, 2 fill and stroke, ... 7 clip (ISO 32000 9.3.6)
     Fixed fontSize;
-    int32_t hScale;      // percent
+    int32_t hScale;  // percent
     Fixed textRise;
 };
 static_assert(sizeof(PDETextState) == 28);
@@ -62,44 +62,44 @@ static_assert(sizeof(PDEColorSpec) == 48);
 
 // Graphics state of a page-content element (232 bytes), read and written whole.
 struct PDEGraphicState {
-    PDEColorSpec fillColor;       // 0
-    PDEColorSpec strokeColor;     // 48
-    Fixed dashPhase;              // 96
-    int32_t dashCount;            // 100
-    Fixed dashes[11];             // 104
-    Fixed lineWidth;              // 148
-    Fixed miterLimit;             // 152
-    Fixed flatness;               // 156
-    int32_t lineCap;              // 160
-    int32_t lineJoin;             // 164
-    FolioAtom renderingIntent;    // 168
-    uint32_t flags;               // 172
-    PDEExtGState extGState;       // 176, or null
-    PDEObject softMask;           // 184, or null
-    PDEPattern fillPattern;       // 192: with a Pattern fill space, or null
-    PDEPattern strokePattern;     // 200: with a Pattern stroke space, or null
-    uint8_t reserved[24];         // 208
+    PDEColorSpec fillColor;     // 0
+    PDEColorSpec strokeColor;   // 48
+    Fixed dashPhase;            // 96
+    int32_t dashCount;          // 100
+    Fixed dashes[11];           // 104
+    Fixed lineWidth;            // 148
+    Fixed miterLimit;           // 152
+    Fixed flatness;             // 156
+    int32_t lineCap;            // 160
+    int32_t lineJoin;           // 164
+    FolioAtom renderingIntent;  // 168
+    uint32_t flags;             // 172
+    PDEExtGState extGState;     // 176, or null
+    PDEObject softMask;         // 184, or null
+    PDEPattern fillPattern;     // 192: with a Pattern fill space, or null
+    PDEPattern strokePattern;   // 200: with a Pattern stroke space, or null
+    uint8_t reserved[24];       // 208
 };
 static_assert(sizeof(PDEGraphicState) == 232 && offsetof(PDEGraphicState, lineWidth) == 148 &&
               offsetof(PDEGraphicState, extGState) == 176 && offsetof(PDEGraphicState, fillPattern) == 192);
 
 // Font attributes (108 bytes). fontBBox is in glyph units (1/1000 text space).
 struct PDEFontAttrs {
-    FolioAtom name;               // 0
-    FolioAtom type;               // 4: Type1, TrueType, Type0, Type3 ...
-    FolioAtom charSet;            // 8
-    FolioAtom encoding;           // 12
-    uint32_t flags;               // 16: the font descriptor's Flags
-    int32_t fontBBox[4];          // 20: left, top, right, bottom
-    int16_t missingWidth;         // 36
-    int16_t stemV, stemH;         // 38
-    int16_t capHeight, xHeight;   // 42
-    int16_t ascent, descent;      // 46
+    FolioAtom name;                       // 0
+    FolioAtom type;                       // 4: Type1, TrueType, Type0, Type3 ...
+    FolioAtom charSet;                    // 8
+    FolioAtom encoding;                   // 12
+    uint32_t flags;                       // 16: the font descriptor's Flags
+    int32_t fontBBox[4];                  // 20: left, top, right, bottom
+    int16_t missingWidth;                 // 36
+    int16_t stemV, stemH;                 // 38
+    int16_t capHeight, xHeight;           // 42
+    int16_t ascent, descent;              // 46
     int16_t leading, maxWidth, avgWidth;  // 50
-    int16_t italicAngle;          // 56
-    int16_t wMode;                // 58: 0 horizontal, 1 vertical
-    int16_t firstChar, lastChar;  // 60
-    uint8_t reserved[44];         // 64
+    int16_t italicAngle;                  // 56
+    int16_t wMode;                        // 58: 0 horizontal, 1 vertical
+    int16_t firstChar, lastChar;          // 60
+    uint8_t reserved[44];                 // 64
 };
 static_assert(sizeof(PDEFontAttrs) == 108 && offsetof(PDEFontAttrs, fontBBox) == 20 &&
               offsetof(PDEFontAttrs, wMode) == 58);
@@ -158,8 +158,8 @@ static_assert(sizeof(PDPageDrawParams) == 120 && offsetof(PDPageDrawParams, buff
 #define PDSave2ObjStreamsDisable 0x2
 #define PDSave2ObjStreamsGenerate 0x4
 struct PDDocSaveParams {
-    uint64_t size;          // 0: 152
-    uint16_t saveFlags;     // 8
+    uint64_t size;       // 0: 152
+    uint16_t saveFlags;  // 8
     uint16_t pad0[3];
     LSPathName newPath;     // 16: null saves over the file the document came from
     LSFileSys fileSys;      // 24: null for the default
@@ -185,20 +185,20 @@ static_assert(sizeof(PDDocSaveParams) == 152 && offsetof(PDDocSaveParams, newPat
 // revision 6 takes UTF-8, at most 127 bytes. encryptMetadata applies to
 // revisions 4 and 6.
 struct StdSecurityData {
-    uint64_t size;                // 0: 560
-    uint16_t hasUserPassword;     // 8
-    uint16_t newUserPassword;     // 10
-    char userPassword[256];       // 12
-    uint16_t hasOwnerPassword;    // 268
-    uint16_t newOwnerPassword;    // 270
-    char ownerPassword[256];      // 272
-    uint32_t perms;               // 528: the P value of ISO 32000 table 22
-    int32_t securityLevel;        // 532
-    int32_t encryptMethod;        // 536
-    uint16_t encryptMetadata;     // 540
+    uint64_t size;              // 0: 560
+    uint16_t hasUserPassword;   // 8
+    uint16_t newUserPassword;   // 10
+    char userPassword[256];     // 12
+    uint16_t hasOwnerPassword;  // 268
+    uint16_t newOwnerPassword;  // 270
+    char ownerPassword[256];    // 272
+    uint32_t perms;             // 528: the P value of ISO 32000 table 22
+    int32_t securityLevel;      // 532
+    int32_t encryptMethod;      // 536
+    uint16_t encryptMetadata;   // 540
     uint16_t pad0;
-    int32_t keyFlavour;           // 544
-    uint8_t reserved[12];         // 548
+    int32_t keyFlavour;    // 544
+    uint8_t reserved[12];  // 548
 };
 static_assert(sizeof(StdSecurityData) == 560 && offsetof(StdSecurityData, ownerPassword) == 272 &&
               offsetof(StdSecurityData, perms) == 528 && offsetof(StdSecurityData, encryptMethod) == 536 &&

@@ -66,15 +66,29 @@ typedef struct PDDocRec* PDDoc;
 typedef struct PDPageRec* PDPage;
 
 // Document-level objects that are Cos objects underneath.
-struct PDAnnot { CosObj cos; };
-struct PDBookmark { CosObj cos; };
-struct PDAction { CosObj cos; };
-struct PDViewDest { CosObj cos; };
-struct PDOCG { CosObj cos; };
-struct PDFont { CosObj cos; };
+struct PDAnnot {
+    CosObj cos;
+};
+struct PDBookmark {
+    CosObj cos;
+};
+struct PDAction {
+    CosObj cos;
+};
+struct PDViewDest {
+    CosObj cos;
+};
+struct PDOCG {
+    CosObj cos;
+};
+struct PDFont {
+    CosObj cos;
+};
 // A filespec: a string or a /Filespec dictionary (ISO 32000 7.11);
 // the null object when none could be made.
-struct PDFileSpec { CosObj cos; };
+struct PDFileSpec {
+    CosObj cos;
+};
 typedef CosObj PDSElement;
 typedef CosObj PDSTreeRoot;
 typedef CosObj PDSRoleMap;
@@ -147,10 +161,10 @@ typedef bool (*CosDictEnumProc)(CosObj key, CosObj value, void* clientData);
 
 // Text encodings of LSTextFromBytes, and Unicode formats of
 // LSTextGetUnicodeCopy / LSTextFromUnicode.
-#define LSEncodingHost 0       // the host's ANSI code page (Windows-1252)
-#define LSEncodingPDFDoc 1     // PDFDocEncoding, ISO 32000 D.2
+#define LSEncodingHost 0    // the host's ANSI code page (Windows-1252)
+#define LSEncodingPDFDoc 1  // PDFDocEncoding, ISO 32000 D.2
 #define LSEncodingUTF8 2
-#define LSEncodingUTF16BE 3    // with or without the FE FF mark
-#define LSUnicodeUTF16BE 0     // FE FF mark, big-endian units, two zero bytes
-#define LSUnicodeUTF16Host 1   // host-endian units, zero-terminated (a WCHAR string)
-#define LSUnicodeUTF8 2        // zero-terminated
+#define LSEncodingUTF16BE 3   // with or without the FE FF mark
+#define LSUnicodeUTF16BE 0    // FE FF mark, big-endian units, two zero bytes
+#define LSUnicodeUTF16Host 1  // host-endian units, zero-terminated (a WCHAR string)
+#define LSUnicodeUTF8 2       // zero-terminated

@@ -9,14 +9,16 @@
 
 #include "folio/folio_hft.h"
 
-#define FOLIO_LUMO_COLOR_ENTRIES(X)                                                                 \
-    X(LCProfileFromName, LCProfile, (const char16_t* name), (name))                                 \
-    X(LCProfileFromData, int32_t, (const void* data, size_t size, LCProfile* out), (data, size, out)) \
-    X(LCProfileGetDataSize, size_t, (LCProfile profile), (profile))                                 \
-    X(LCProfileCopyData, size_t, (LCProfile profile, void* buffer, size_t size), (profile, buffer, size)) \
-    X(LCProfileGetNumComps, int32_t, (LCProfile profile), (profile))                                \
-    X(LCProfileRelease, void, (LCProfile profile), (profile))                                       \
-    X(LCConvertSamples, int32_t, (LCProfile source, LCProfile target, int32_t intent, const uint8_t* in, uint8_t* out, int32_t pixels), (source, target, intent, in, out, pixels))
+#define FOLIO_LUMO_COLOR_ENTRIES(X)                                                                          \
+    X(LCProfileFromName, LCProfile, (const char16_t* name), (name))                                          \
+    X(LCProfileFromData, int32_t, (const void* data, size_t size, LCProfile* out), (data, size, out))        \
+    X(LCProfileGetDataSize, size_t, (LCProfile profile), (profile))                                          \
+    X(LCProfileCopyData, size_t, (LCProfile profile, void* buffer, size_t size), (profile, buffer, size))    \
+    X(LCProfileGetNumComps, int32_t, (LCProfile profile), (profile))                                         \
+    X(LCProfileRelease, void, (LCProfile profile), (profile))                                                \
+    X(LCConvertSamples, int32_t,                                                                             \
+      (LCProfile source, LCProfile target, int32_t intent, const uint8_t* in, uint8_t* out, int32_t pixels), \
+      (source, target, intent, in, out, pixels))
 
 FOLIO_DECLARE_HFT(LumoColor, FOLIO_LUMO_COLOR_ENTRIES)
 #ifndef FOLIO_NO_WRAPPERS

@@ -4,11 +4,11 @@
 
 #include "folio/folio_hft.h"
 
-#define FOLIO_PAGE_PDE_CONTENT_ENTRIES(X)                                                           \
-    X(PDPageAcquirePDEContent, PDEContent, (PDPage page, void* clientID), (page, clientID))         \
-    X(PDPageReleasePDEContent, int32_t, (PDPage page, void* clientID), (page, clientID))            \
-    X(PDPageSetPDEContent, void, (PDPage page, void* clientID), (page, clientID))                   \
-    X(PDPageGetPDEContentFlags, uint32_t, (PDPage page), (page))                                    \
+#define FOLIO_PAGE_PDE_CONTENT_ENTRIES(X)                                                   \
+    X(PDPageAcquirePDEContent, PDEContent, (PDPage page, void* clientID), (page, clientID)) \
+    X(PDPageReleasePDEContent, int32_t, (PDPage page, void* clientID), (page, clientID))    \
+    X(PDPageSetPDEContent, void, (PDPage page, void* clientID), (page, clientID))           \
+    X(PDPageGetPDEContentFlags, uint32_t, (PDPage page), (page))                            \
     X(PDPageSetPDEContentFlags, void, (PDPage page, uint32_t flags), (page, flags))
 
 FOLIO_DECLARE_HFT(PagePDEContent, FOLIO_PAGE_PDE_CONTENT_ENTRIES)

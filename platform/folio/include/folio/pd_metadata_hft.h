@@ -6,10 +6,11 @@
 
 #include "folio/folio_hft.h"
 
-#define FOLIO_PD_METADATA_ENTRIES(X)                                                                \
-    X(PDDocGetXAPMetadata, LSText, (PDDoc doc), (doc))                                              \
-    X(PDDocSetXAPMetadata, void, (PDDoc doc, LSText xmp), (doc, xmp))                               \
-    X(PDDocSetXAPMetadataProperty, void, (PDDoc doc, LSText ns, LSText prefix, LSText name, LSText value), (doc, ns, prefix, name, value)) \
+#define FOLIO_PD_METADATA_ENTRIES(X)                                                                       \
+    X(PDDocGetXAPMetadata, LSText, (PDDoc doc), (doc))                                                     \
+    X(PDDocSetXAPMetadata, void, (PDDoc doc, LSText xmp), (doc, xmp))                                      \
+    X(PDDocSetXAPMetadataProperty, void, (PDDoc doc, LSText ns, LSText prefix, LSText name, LSText value), \
+      (doc, ns, prefix, name, value))                                                                      \
     X(PDDocGetXAPMetadataProperty, LSText, (PDDoc doc, LSText ns, LSText name), (doc, ns, name))
 
 FOLIO_DECLARE_HFT(PDMetadata, FOLIO_PD_METADATA_ENTRIES)

@@ -41,87 +41,93 @@
 #include "folio/folio_hft.h"
 #include "folio/folio_records.h"
 
-#define FOLIO_PD_MODEL_ENTRIES(X)                                                                   \
-    X(PDDocOpen, PDDoc, (LSPathName path, LSFileSys fs, PDAuthProc auth, bool repair), (path, fs, auth, repair)) \
-    X(PDDocOpenWithPassword, PDDoc, (LSPathName path, LSFileSys fs, const char* password, bool repair), (path, fs, password, repair)) \
-    X(PDDocCreate, PDDoc, (), ())                                                                   \
-    X(PDDocClose, void, (PDDoc doc), (doc))                                                         \
-    X(PDDocSave, void, (PDDoc doc, PDDocSaveParams* params), (doc, params))                         \
-    X(PDDocGetCosDoc, CosDoc, (PDDoc doc), (doc))                                                   \
-    X(PDDocFromCosDoc, PDDoc, (CosDoc doc), (doc))                                                  \
-    X(PDDocGetVersion, void, (PDDoc doc, int16_t* major, int16_t* minor), (doc, major, minor))      \
-    X(PDDocGetFlags, uint32_t, (PDDoc doc), (doc))                                                  \
-    X(PDDocSetFlags, void, (PDDoc doc, uint32_t flags), (doc, flags))                               \
-    X(PDDocClearFlags, void, (PDDoc doc, uint32_t flags), (doc, flags))                             \
-    X(PDDocPermRequest, uint32_t, (PDDoc doc, uint32_t perms, void* authData), (doc, perms, authData)) \
-    X(PDDocGetPermissions, uint32_t, (PDDoc doc), (doc))                                            \
-    X(PDDocGetNumPages, int32_t, (PDDoc doc), (doc))                                                \
-    X(PDDocAcquirePage, PDPage, (PDDoc doc, int32_t index), (doc, index))                           \
-    X(PDPageRelease, void, (PDPage page), (page))                                                   \
-    X(PDDocCreatePage, PDPage, (PDDoc doc, int32_t afterIndex, const FixedRect* mediaBox), (doc, afterIndex, mediaBox)) \
-    X(PDDocDeletePages, void, (PDDoc doc, int32_t first, int32_t last), (doc, first, last))         \
-    X(PDPageGetCosObj, CosObj, (PDPage page), (page))                                               \
-    X(PDPageGetDoc, PDDoc, (PDPage page), (page))                                                   \
-    X(PDPageGetNumber, int32_t, (PDPage page), (page))                                              \
-    X(PDPageGetBox, bool, (PDPage page, FolioAtom boxName, FixedRect* out), (page, boxName, out))   \
-    X(PDPageSetBox, void, (PDPage page, FolioAtom boxName, const FixedRect* box), (page, boxName, box)) \
-    X(PDPageGetMediaBox, void, (PDPage page, FixedRect* out), (page, out))                          \
-    X(PDPageSetMediaBox, void, (PDPage page, const FixedRect* box), (page, box))                    \
-    X(PDPageGetCropBox, void, (PDPage page, FixedRect* out), (page, out))                           \
-    X(PDPageSetCropBox, void, (PDPage page, const FixedRect* box), (page, box))                     \
-    X(PDPageGetRotate, int32_t, (PDPage page), (page))                                              \
-    X(PDPageSetRotate, void, (PDPage page, int32_t degrees), (page, degrees))                       \
-    X(PDPageGetDefaultMatrix, void, (PDPage page, FixedMatrix* out), (page, out))                   \
-    X(PDPageHasTransparency, bool, (PDPage page, bool includeAnnots), (page, includeAnnots))        \
-    X(PDPageNotifyContentsDidChange, void, (PDPage page), (page))                                   \
-    X(PDPageGetNumAnnots, int32_t, (PDPage page), (page))                                           \
-    X(PDPageGetAnnot, PDAnnot, (PDPage page, int32_t index), (page, index))                         \
-    X(PDPageCreateAnnot, PDAnnot, (PDPage page, FolioAtom subtype, const FixedRect* rect), (page, subtype, rect)) \
-    X(PDPageAddAnnot, void, (PDPage page, int32_t afterIndex, PDAnnot annot), (page, afterIndex, annot)) \
-    X(PDPageAddNewAnnot, PDAnnot, (PDPage page, int32_t afterIndex, FolioAtom subtype, const FixedRect* rect), (page, afterIndex, subtype, rect)) \
-    X(PDPageRemoveAnnot, void, (PDPage page, int32_t index), (page, index))                         \
-    X(PDAnnotFromCosObj, PDAnnot, (CosObj dict), (dict))                                            \
-    X(PDAnnotGetCosObj, CosObj, (PDAnnot annot), (annot))                                           \
-    X(PDAnnotIsValid, bool, (PDAnnot annot), (annot))                                               \
-    X(PDAnnotGetSubtype, FolioAtom, (PDAnnot annot), (annot))                                       \
-    X(PDAnnotGetRect, void, (PDAnnot annot, FixedRect* out), (annot, out))                          \
-    X(PDAnnotSetRect, void, (PDAnnot annot, const FixedRect* rect), (annot, rect))                  \
-    X(PDAnnotGetFlags, uint32_t, (PDAnnot annot), (annot))                                          \
-    X(PDAnnotSetFlags, void, (PDAnnot annot, uint32_t flags), (annot, flags))                       \
-    X(PDDocGetBookmarkRoot, PDBookmark, (PDDoc doc), (doc))                                         \
-    X(PDBookmarkAddNewChild, PDBookmark, (PDBookmark parent, LSText title), (parent, title))        \
-    X(PDBookmarkGetCosObj, CosObj, (PDBookmark bookmark), (bookmark))                               \
-    X(PDBookmarkSetAction, void, (PDBookmark bookmark, PDAction action), (bookmark, action))        \
-    X(PDBookmarkSetOpen, void, (PDBookmark bookmark, bool open), (bookmark, open))                  \
-    X(PDViewDestCreate, PDViewDest, (PDDoc doc, PDPage page, FolioAtom fitType, const FixedRect* rect, Fixed zoom), (doc, page, fitType, rect, zoom)) \
-    X(PDViewDestGetCosObj, CosObj, (PDViewDest dest), (dest))                                       \
-    X(PDActionNewFromDest, PDAction, (PDDoc doc, PDViewDest dest), (doc, dest))                     \
-    X(PDActionNewFromCosObj, PDAction, (CosObj dict), (dict))                                       \
-    X(PDActionGetCosObj, CosObj, (PDAction action), (action))                                       \
-    X(PDOCGCreate, PDOCG, (PDDoc doc, LSText name), (doc, name))                                    \
-    X(PDOCGGetCosObj, CosObj, (PDOCG group), (group))                                               \
-    X(PDOCGFromCosObj, PDOCG, (CosObj dict), (dict))                                                \
-    X(PDDocGetOCProperties, CosObj, (PDDoc doc, bool create), (doc, create))                        \
-    X(PDDocSetInfoText, void, (PDDoc doc, LSText key, LSText value), (doc, key, value))             \
-    X(PDDocGetInfo, int32_t, (PDDoc doc, const char* key, char* buffer, int32_t size), (doc, key, buffer, size)) \
-    X(PDDocSetNewCryptHandler, void, (PDDoc doc, FolioAtom handler), (doc, handler))                \
-    X(PDDocNewSecurityData, void*, (PDDoc doc), (doc))                                              \
-    X(PDDocSetNewSecurityData, void, (PDDoc doc, void* data), (doc, data))                          \
-    X(PDDocGetSecurityData, const void*, (PDDoc doc), (doc))                                        \
-    X(PDDocMakePasswordBlock, char*, (const char* hostText), (hostText))                            \
-    X(PDFontFromCosObj, PDFont, (CosObj dict), (dict))                                              \
-    X(PDFontGetCosObj, CosObj, (PDFont font), (font))                                               \
-    X(PDFontIsEmbedded, bool, (PDFont font), (font))                                                \
-    X(PDFontTranslateToUnicode, int32_t, (PDFont font, const char* bytes, int32_t length, char* out, int32_t outSize), (font, bytes, length, out, outSize)) \
-    X(PDActionNew, PDAction, (PDDoc doc, FolioAtom type), (doc, type))                              \
-    X(PDActionNewFromFileSpec, PDAction, (PDDoc doc, FolioAtom type, PDFileSpec filespec), (doc, type, filespec)) \
-    X(PDActionGetSubtype, FolioAtom, (PDAction action), (action))                                   \
-    X(PDActionIsValid, bool, (PDAction action), (action))                                           \
-    X(PDActionGetFileSpec, PDFileSpec, (PDAction action), (action))                                 \
-    X(PDFileSpecNewFromPath, PDFileSpec, (PDDoc doc, LSFileSys fs, LSPathName path, LSPathName relativeTo), (doc, fs, path, relativeTo)) \
-    X(PDFileSpecFromCosObj, PDFileSpec, (CosObj obj), (obj))                                        \
-    X(PDFileSpecGetCosObj, CosObj, (PDFileSpec filespec), (filespec))                                       \
-    X(PDFileSpecIsValid, bool, (PDFileSpec filespec), (filespec))                                           \
+#define FOLIO_PD_MODEL_ENTRIES(X)                                                                                      \
+    X(PDDocOpen, PDDoc, (LSPathName path, LSFileSys fs, PDAuthProc auth, bool repair), (path, fs, auth, repair))       \
+    X(PDDocOpenWithPassword, PDDoc, (LSPathName path, LSFileSys fs, const char* password, bool repair),                \
+      (path, fs, password, repair))                                                                                    \
+    X(PDDocCreate, PDDoc, (), ())                                                                                      \
+    X(PDDocClose, void, (PDDoc doc), (doc))                                                                            \
+    X(PDDocSave, void, (PDDoc doc, PDDocSaveParams * params), (doc, params))                                           \
+    X(PDDocGetCosDoc, CosDoc, (PDDoc doc), (doc))                                                                      \
+    X(PDDocFromCosDoc, PDDoc, (CosDoc doc), (doc))                                                                     \
+    X(PDDocGetVersion, void, (PDDoc doc, int16_t * major, int16_t * minor), (doc, major, minor))                       \
+    X(PDDocGetFlags, uint32_t, (PDDoc doc), (doc))                                                                     \
+    X(PDDocSetFlags, void, (PDDoc doc, uint32_t flags), (doc, flags))                                                  \
+    X(PDDocClearFlags, void, (PDDoc doc, uint32_t flags), (doc, flags))                                                \
+    X(PDDocPermRequest, uint32_t, (PDDoc doc, uint32_t perms, void* authData), (doc, perms, authData))                 \
+    X(PDDocGetPermissions, uint32_t, (PDDoc doc), (doc))                                                               \
+    X(PDDocGetNumPages, int32_t, (PDDoc doc), (doc))                                                                   \
+    X(PDDocAcquirePage, PDPage, (PDDoc doc, int32_t index), (doc, index))                                              \
+    X(PDPageRelease, void, (PDPage page), (page))                                                                      \
+    X(PDDocCreatePage, PDPage, (PDDoc doc, int32_t afterIndex, const FixedRect* mediaBox),                             \
+      (doc, afterIndex, mediaBox))                                                                                     \
+    X(PDDocDeletePages, void, (PDDoc doc, int32_t first, int32_t last), (doc, first, last))                            \
+    X(PDPageGetCosObj, CosObj, (PDPage page), (page))                                                                  \
+    X(PDPageGetDoc, PDDoc, (PDPage page), (page))                                                                      \
+    X(PDPageGetNumber, int32_t, (PDPage page), (page))                                                                 \
+    X(PDPageGetBox, bool, (PDPage page, FolioAtom boxName, FixedRect * out), (page, boxName, out))                     \
+    X(PDPageSetBox, void, (PDPage page, FolioAtom boxName, const FixedRect* box), (page, boxName, box))                \
+    X(PDPageGetMediaBox, void, (PDPage page, FixedRect * out), (page, out))                                            \
+    X(PDPageSetMediaBox, void, (PDPage page, const FixedRect* box), (page, box))                                       \
+    X(PDPageGetCropBox, void, (PDPage page, FixedRect * out), (page, out))                                             \
+    X(PDPageSetCropBox, void, (PDPage page, const FixedRect* box), (page, box))                                        \
+    X(PDPageGetRotate, int32_t, (PDPage page), (page))                                                                 \
+    X(PDPageSetRotate, void, (PDPage page, int32_t degrees), (page, degrees))                                          \
+    X(PDPageGetDefaultMatrix, void, (PDPage page, FixedMatrix * out), (page, out))                                     \
+    X(PDPageHasTransparency, bool, (PDPage page, bool includeAnnots), (page, includeAnnots))                           \
+    X(PDPageNotifyContentsDidChange, void, (PDPage page), (page))                                                      \
+    X(PDPageGetNumAnnots, int32_t, (PDPage page), (page))                                                              \
+    X(PDPageGetAnnot, PDAnnot, (PDPage page, int32_t index), (page, index))                                            \
+    X(PDPageCreateAnnot, PDAnnot, (PDPage page, FolioAtom subtype, const FixedRect* rect), (page, subtype, rect))      \
+    X(PDPageAddAnnot, void, (PDPage page, int32_t afterIndex, PDAnnot annot), (page, afterIndex, annot))               \
+    X(PDPageAddNewAnnot, PDAnnot, (PDPage page, int32_t afterIndex, FolioAtom subtype, const FixedRect* rect),         \
+      (page, afterIndex, subtype, rect))                                                                               \
+    X(PDPageRemoveAnnot, void, (PDPage page, int32_t index), (page, index))                                            \
+    X(PDAnnotFromCosObj, PDAnnot, (CosObj dict), (dict))                                                               \
+    X(PDAnnotGetCosObj, CosObj, (PDAnnot annot), (annot))                                                              \
+    X(PDAnnotIsValid, bool, (PDAnnot annot), (annot))                                                                  \
+    X(PDAnnotGetSubtype, FolioAtom, (PDAnnot annot), (annot))                                                          \
+    X(PDAnnotGetRect, void, (PDAnnot annot, FixedRect * out), (annot, out))                                            \
+    X(PDAnnotSetRect, void, (PDAnnot annot, const FixedRect* rect), (annot, rect))                                     \
+    X(PDAnnotGetFlags, uint32_t, (PDAnnot annot), (annot))                                                             \
+    X(PDAnnotSetFlags, void, (PDAnnot annot, uint32_t flags), (annot, flags))                                          \
+    X(PDDocGetBookmarkRoot, PDBookmark, (PDDoc doc), (doc))                                                            \
+    X(PDBookmarkAddNewChild, PDBookmark, (PDBookmark parent, LSText title), (parent, title))                           \
+    X(PDBookmarkGetCosObj, CosObj, (PDBookmark bookmark), (bookmark))                                                  \
+    X(PDBookmarkSetAction, void, (PDBookmark bookmark, PDAction action), (bookmark, action))                           \
+    X(PDBookmarkSetOpen, void, (PDBookmark bookmark, bool open), (bookmark, open))                                     \
+    X(PDViewDestCreate, PDViewDest, (PDDoc doc, PDPage page, FolioAtom fitType, const FixedRect* rect, Fixed zoom),    \
+      (doc, page, fitType, rect, zoom))                                                                                \
+    X(PDViewDestGetCosObj, CosObj, (PDViewDest dest), (dest))                                                          \
+    X(PDActionNewFromDest, PDAction, (PDDoc doc, PDViewDest dest), (doc, dest))                                        \
+    X(PDActionNewFromCosObj, PDAction, (CosObj dict), (dict))                                                          \
+    X(PDActionGetCosObj, CosObj, (PDAction action), (action))                                                          \
+    X(PDOCGCreate, PDOCG, (PDDoc doc, LSText name), (doc, name))                                                       \
+    X(PDOCGGetCosObj, CosObj, (PDOCG group), (group))                                                                  \
+    X(PDOCGFromCosObj, PDOCG, (CosObj dict), (dict))                                                                   \
+    X(PDDocGetOCProperties, CosObj, (PDDoc doc, bool create), (doc, create))                                           \
+    X(PDDocSetInfoText, void, (PDDoc doc, LSText key, LSText value), (doc, key, value))                                \
+    X(PDDocGetInfo, int32_t, (PDDoc doc, const char* key, char* buffer, int32_t size), (doc, key, buffer, size))       \
+    X(PDDocSetNewCryptHandler, void, (PDDoc doc, FolioAtom handler), (doc, handler))                                   \
+    X(PDDocNewSecurityData, void*, (PDDoc doc), (doc))                                                                 \
+    X(PDDocSetNewSecurityData, void, (PDDoc doc, void* data), (doc, data))                                             \
+    X(PDDocGetSecurityData, const void*, (PDDoc doc), (doc))                                                           \
+    X(PDDocMakePasswordBlock, char*, (const char* hostText), (hostText))                                               \
+    X(PDFontFromCosObj, PDFont, (CosObj dict), (dict))                                                                 \
+    X(PDFontGetCosObj, CosObj, (PDFont font), (font))                                                                  \
+    X(PDFontIsEmbedded, bool, (PDFont font), (font))                                                                   \
+    X(PDFontTranslateToUnicode, int32_t, (PDFont font, const char* bytes, int32_t length, char* out, int32_t outSize), \
+      (font, bytes, length, out, outSize))                                                                             \
+    X(PDActionNew, PDAction, (PDDoc doc, FolioAtom type), (doc, type))                                                 \
+    X(PDActionNewFromFileSpec, PDAction, (PDDoc doc, FolioAtom type, PDFileSpec filespec), (doc, type, filespec))      \
+    X(PDActionGetSubtype, FolioAtom, (PDAction action), (action))                                                      \
+    X(PDActionIsValid, bool, (PDAction action), (action))                                                              \
+    X(PDActionGetFileSpec, PDFileSpec, (PDAction action), (action))                                                    \
+    X(PDFileSpecNewFromPath, PDFileSpec, (PDDoc doc, LSFileSys fs, LSPathName path, LSPathName relativeTo),            \
+      (doc, fs, path, relativeTo))                                                                                     \
+    X(PDFileSpecFromCosObj, PDFileSpec, (CosObj obj), (obj))                                                           \
+    X(PDFileSpecGetCosObj, CosObj, (PDFileSpec filespec), (filespec))                                                  \
+    X(PDFileSpecIsValid, bool, (PDFileSpec filespec), (filespec))                                                      \
     X(PDFileSpecGetDIPath, int32_t, (PDFileSpec filespec, char* buffer, int32_t size), (filespec, buffer, size))
 
 FOLIO_DECLARE_HFT(PDModel, FOLIO_PD_MODEL_ENTRIES)

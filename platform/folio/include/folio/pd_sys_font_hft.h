@@ -9,11 +9,11 @@
 #include "folio/folio_hft.h"
 #include "folio/folio_records.h"
 
-#define FOLIO_PD_SYS_FONT_ENTRIES(X)                                                                \
+#define FOLIO_PD_SYS_FONT_ENTRIES(X)                                                                            \
     X(PDFindSysFont, PDSysFont, (const PDEFontAttrs* attrs, size_t size, uint32_t flags), (attrs, size, flags)) \
-    X(PDSysFontGetAttrs, void, (PDSysFont font, PDEFontAttrs* out, size_t size), (font, out, size)) \
-    X(PDSysFontGetName, FolioAtom, (PDSysFont font), (font))                                        \
-    X(PDEFontCreateFromSysFont, PDEFont, (PDSysFont font, uint32_t flags), (font, flags))           \
+    X(PDSysFontGetAttrs, void, (PDSysFont font, PDEFontAttrs * out, size_t size), (font, out, size))            \
+    X(PDSysFontGetName, FolioAtom, (PDSysFont font), (font))                                                    \
+    X(PDEFontCreateFromSysFont, PDEFont, (PDSysFont font, uint32_t flags), (font, flags))                       \
     X(PDEFontCreateFromSysFontInDoc, PDEFont, (PDSysFont font, uint32_t flags, CosDoc doc), (font, flags, doc))
 
 FOLIO_DECLARE_HFT(PDSysFont, FOLIO_PD_SYS_FONT_ENTRIES)

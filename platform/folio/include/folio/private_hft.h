@@ -6,19 +6,19 @@
 
 #include "folio/folio_hft.h"
 
-#define FOLIO_FT_PDF_CREATION_PRIVATE_ENTRIES(X)                                                    \
+#define FOLIO_FT_PDF_CREATION_PRIVATE_ENTRIES(X) \
     X(PDDocGetOrCreateEmbeddedFiles, CosObj, (PDDoc doc, bool create), (doc, create))
 
-#define FOLIO_PDFEDIT_PRIVATE_ENTRIES(X)                                                            \
-    X(PDEContentGetStructParents, int32_t, (PDEContent content), (content))                         \
+#define FOLIO_PDFEDIT_PRIVATE_ENTRIES(X)                                    \
+    X(PDEContentGetStructParents, int32_t, (PDEContent content), (content)) \
     X(PDEContentSetStructParents, void, (PDEContent content, int32_t key), (content, key))
 
-#define FOLIO_FOLIO_PRIV_ENTRIES(X)                                                                 \
-    X(FolioPrivGetBuildVersion, const char*, (), ())                                                \
+#define FOLIO_FOLIO_PRIV_ENTRIES(X)                  \
+    X(FolioPrivGetBuildVersion, const char*, (), ()) \
     X(FolioPrivSetTempFolder, void, (const char16_t* folder), (folder))
 
-#define FOLIO_PD_DYNAMIC_VIEW_PRIVATE_ENTRIES(X)                                                    \
-    X(PDDocOpenFromMemory, PDDoc, (const void* data, size_t length), (data, length))                \
+#define FOLIO_PD_DYNAMIC_VIEW_PRIVATE_ENTRIES(X)                                     \
+    X(PDDocOpenFromMemory, PDDoc, (const void* data, size_t length), (data, length)) \
     X(PDDocSaveToMemory, int64_t, (PDDoc doc, void* buffer, int64_t size), (doc, buffer, size))
 
 FOLIO_DECLARE_HFT(FTPDFCreationPrivate, FOLIO_FT_PDF_CREATION_PRIVATE_ENTRIES)

@@ -93,15 +93,15 @@ static_assert(sizeof(MosaicAllocCallbacks) == 80);
 
 // FWInit's record (80 bytes).
 struct FontEngineInitRecord {
-    int32_t one;                      // 0: 1
+    int32_t one;  // 0: 1
     int32_t pad0;
-    const char16_t* systemFontList;   // 8
-    const char16_t* commonFontList;   // 16
-    void* reserved24[2];              // 24
-    const char16_t* unicodeFolder;    // 40
-    void* reserved48;                 // 48
-    const char16_t* cmapFolder;       // 56
-    void* reserved64[2];              // 64
+    const char16_t* systemFontList;  // 8
+    const char16_t* commonFontList;  // 16
+    void* reserved24[2];             // 24
+    const char16_t* unicodeFolder;   // 40
+    void* reserved48;                // 48
+    const char16_t* cmapFolder;      // 56
+    void* reserved64[2];             // 64
 };
 static_assert(sizeof(FontEngineInitRecord) == 80 && offsetof(FontEngineInitRecord, unicodeFolder) == 40 &&
               offsetof(FontEngineInitRecord, cmapFolder) == 56);

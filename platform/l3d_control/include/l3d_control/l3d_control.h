@@ -98,7 +98,8 @@ interface I3DCrossSectionObject : public IDispatch {
     STDMETHOD(GetCenter)(double* x, double* y, double* z, VARIANT_BOOL* noCenter) PURE;
     STDMETHOD(GetIntersectionColor)(double* red, double* green, double* blue) PURE;
     // Per axis: free (VARIANT_TRUE, the angle unused) and the angle.
-    STDMETHOD(GetOrientation)(VARIANT_BOOL* free1, double* angle1, VARIANT_BOOL* free2, double* angle2,
-                              VARIANT_BOOL* free3, double* angle3) PURE;
+    STDMETHOD(GetOrientation)
+    (VARIANT_BOOL* free1, double* angle1, VARIANT_BOOL* free2, double* angle2, VARIANT_BOOL* free3,
+     double* angle3) PURE;
 };
 WIN_DECLARE_UUID(I3DCrossSectionObject, "435BD0D7-F300-4D13-BEEA-9EAD586D2EC3");

@@ -15,36 +15,36 @@
 namespace powerpoint::layout {
 
 struct ShapedGlyph {
-  std::uint32_t id = 0;
-  double advance = 0;        // points, letter spacing and tab widths included
-  double dx = 0, dy = 0;     // offset from the pen, points (dy upwards)
-  int cluster = 0;           // the first character of its text group (characters and glyphs in the same order)
-  int own = 0;               // the first character of HarfBuzz's own cluster of the glyph
+    std::uint32_t id = 0;
+    double advance = 0;     // points, letter spacing and tab widths included
+    double dx = 0, dy = 0;  // offset from the pen, points (dy upwards)
+    int cluster = 0;        // the first character of its text group (characters and glyphs in the same order)
+    int own = 0;            // the first character of HarfBuzz's own cluster of the glyph
 };
 
 struct ShapedItem {
-  int begin = 0, end = 0;    // characters [begin, end) of the paragraph
-  const Face* face = nullptr;
-  int style = 0;             // the caller's style of its characters
-  bool rtl = false;
-  std::vector<ShapedGlyph> glyphs;   // in visual order, as HarfBuzz gives them
+    int begin = 0, end = 0;  // characters [begin, end) of the paragraph
+    const Face* face = nullptr;
+    int style = 0;  // the caller's style of its characters
+    bool rtl = false;
+    std::vector<ShapedGlyph> glyphs;  // in visual order, as HarfBuzz gives them
 };
 
 // What the shaper needs of each character's run.
 struct ShapingStyle {
-  const Face* face = nullptr;  // the run's face
-  double size = 0;             // points
-  double spacing = 0;          // points added after each character
-  bool bold = false, italic = false;
+    const Face* face = nullptr;  // the run's face
+    double size = 0;             // points
+    double spacing = 0;          // points added after each character
+    bool bold = false, italic = false;
 };
 
 struct ShapedParagraph {
-  std::vector<ShapedItem> items;
-  std::vector<int> item_of;            // per character
-  std::vector<double> advance;         // per character: its cluster's advance on the first, 0 after
-  std::vector<bool> cluster_start;     // a line may break before this character
-  std::vector<std::uint8_t> level;     // bidirectional embedding level per character
-  std::vector<const Face*> face;       // per character
+    std::vector<ShapedItem> items;
+    std::vector<int> item_of;         // per character
+    std::vector<double> advance;      // per character: its cluster's advance on the first, 0 after
+    std::vector<bool> cluster_start;  // a line may break before this character
+    std::vector<std::uint8_t> level;  // bidirectional embedding level per character
+    std::vector<const Face*> face;    // per character
 };
 
 // `styles[i]` is the style of character i (indices into the caller's runs);
@@ -55,8 +55,8 @@ ShapedParagraph shape_paragraph(const std::u16string& text, const std::vector<in
 
 // One item's characters on one line.
 struct VisualPiece {
-  int item = 0;
-  int begin = 0, end = 0;
+    int item = 0;
+    int begin = 0, end = 0;
 };
 
 // The pieces of characters [begin, end) in the order they are drawn, left

@@ -20,7 +20,8 @@ namespace powerpoint::loader {
 
 inline constexpr const char* kActiveXType = "application/vnd.ms-office.activeX+xml";
 inline constexpr const char* kActiveXBinaryType = "application/vnd.ms-office.activeX";
-inline constexpr const char* kActiveXBinaryRel = "http://schemas.microsoft.com/office/2006/relationships/activeXControlBinary";
+inline constexpr const char* kActiveXBinaryRel =
+    "http://schemas.microsoft.com/office/2006/relationships/activeXControlBinary";
 
 // The r:id under which `source` (with `rels`) names the control part of
 // `ole`, writing the part (and its binary part) when the control's state

@@ -21,9 +21,9 @@ inline constexpr const char* kNsPresentation = "http://schemas.openxmlformats.or
 inline constexpr const char* kNsRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 struct XmlNames {
-  xmlNs* a = nullptr;
-  xmlNs* p = nullptr;
-  xmlNs* r = nullptr;
+    xmlNs* a = nullptr;
+    xmlNs* p = nullptr;
+    xmlNs* r = nullptr;
 };
 
 // The a:, p: and r: namespaces in scope at `root`, declared on it when missing.

@@ -15,11 +15,11 @@
 namespace powerpoint::loader {
 
 struct ShapeContext {
-  const model::Relationships* rels = nullptr;
-  const model::Package* package = nullptr;
-  std::string part;
-  // Reads a tags part into the shape's tags (empty when the part is missing).
-  std::function<model::Tags(const std::string& part)> read_tags;
+    const model::Relationships* rels = nullptr;
+    const model::Package* package = nullptr;
+    std::string part;
+    // Reads a tags part into the shape's tags (empty when the part is missing).
+    std::function<model::Tags(const std::string& part)> read_tags;
 };
 
 // One element of a shape tree (sp, pic, graphicFrame, grpSp, cxnSp,

@@ -15,21 +15,21 @@
 namespace powerpoint::loader {
 
 class XmlDoc {
- public:
-  // Throws PackageError(BadXml) naming `part` when the bytes are not
-  // well-formed or declare a DTD.
-  XmlDoc(const std::string& bytes, const std::string& part);
-  ~XmlDoc();
-  XmlDoc(const XmlDoc&) = delete;
-  XmlDoc& operator=(const XmlDoc&) = delete;
-  xmlNode* root() const;
-  // The tree itself, for the writer that edits a part in place.
-  xmlDoc* doc() const { return doc_; }
-  // The document as UTF-8 bytes with its XML declaration.
-  std::string serialize() const;
+public:
+    // Throws PackageError(BadXml) naming `part` when the bytes are not
+    // well-formed or declare a DTD.
+    XmlDoc(const std::string& bytes, const std::string& part);
+    ~XmlDoc();
+    XmlDoc(const XmlDoc&) = delete;
+    XmlDoc& operator=(const XmlDoc&) = delete;
+    xmlNode* root() const;
+    // The tree itself, for the writer that edits a part in place.
+    xmlDoc* doc() const { return doc_; }
+    // The document as UTF-8 bytes with its XML declaration.
+    std::string serialize() const;
 
- private:
-  xmlDoc* doc_ = nullptr;
+private:
+    xmlDoc* doc_ = nullptr;
 };
 
 std::string_view local_name(const xmlNode* n);

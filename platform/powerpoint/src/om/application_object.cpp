@@ -1,9 +1,9 @@
 // Application and the objects hanging off it that belong to no presentation:
 // Presentations, CommandBars (with the controls the add-in probes),
 // FileDialog and LanguageSettings.
+#include "application_object.h"
 #include "powerpoint/paint/clipboard_copy.h"
 #include "powerpoint/print/print_out_hook.h"
-#include "application_object.h"
 
 #include <unistd.h>
 
@@ -111,11 +111,16 @@ namespace {
 
 const char16_t* frame_class(int major) {
     switch (major) {
-        case 9: return u"PP9FrameClass";
-        case 10: return u"PP10FrameClass";
-        case 11: return u"PP11FrameClass";
-        case 12: return u"PP12FrameClass";
-        default: return major < 9 ? u"PP9FrameClass" : u"PPTFrameClass";
+        case 9:
+            return u"PP9FrameClass";
+        case 10:
+            return u"PP10FrameClass";
+        case 11:
+            return u"PP11FrameClass";
+        case 12:
+            return u"PP12FrameClass";
+        default:
+            return major < 9 ? u"PP9FrameClass" : u"PPTFrameClass";
     }
 }
 
@@ -184,8 +189,10 @@ void ApplicationObject::activate(PresentationObject* p) {
 void ApplicationObject::close_all() {
     while (!open_.empty()) {
         PresentationObject* p = open_.back();
-        if (p->doc()->closed()) remove(p);
-        else p->close();
+        if (p->doc()->closed())
+            remove(p);
+        else
+            p->close();
     }
 }
 
@@ -197,7 +204,8 @@ IDispatchPtr ApplicationObject::active_presentation() {
 
 IDispatchPtr ApplicationObject::active_window() {
     PresentationObject* p = active();
-    if (!p) fail(E_FAIL, u"Application (unknown member) : Invalid request.  There is no currently active document window.");
+    if (!p)
+        fail(E_FAIL, u"Application (unknown member) : Invalid request.  There is no currently active document window.");
     return window_object(p->doc());
 }
 
@@ -289,7 +297,8 @@ public:
             {u"Id", 1, win::getter([](S& s) { return s.id_; })},
             {u"Enabled", 2, win::getter([](S& s) { return s.enabled(); }), win::setter([](S&, bool) {})},
             {u"Visible", 3, win::getter([](S&) { return true; }), win::setter([](S&, bool) {})},
-            {u"Caption", 4, win::getter([](S& s) { return std::u16string(s.id_ == kResetPictureControl ? u"&Reset Picture" : u""); })},
+            {u"Caption", 4,
+             win::getter([](S& s) { return std::u16string(s.id_ == kResetPictureControl ? u"&Reset Picture" : u""); })},
             {u"Execute", 5, win::method([](S&) {})},
         };
         return table;
@@ -308,9 +317,9 @@ public:
             {u"Count", 1, win::getter([](S&) { return long(1); })},
             {u"FindControl", 2, win::method(&S::find_control), win::params(u"Type", u"Id", u"Tag", u"Visible")},
             {u"ExecuteMso", 3, win::method(&S::execute_mso), win::params(u"idMso")},
-            {u"GetEnabledMso", 4, win::method([](S&, std::u16string id) {
-                 return win::equal_no_case(id, u"Undo") ? S::can_undo() : true;
-             }), win::params(u"idMso")},
+            {u"GetEnabledMso", 4,
+             win::method([](S&, std::u16string id) { return win::equal_no_case(id, u"Undo") ? S::can_undo() : true; }),
+             win::params(u"idMso")},
         };
         return table;
     }
@@ -320,7 +329,8 @@ public:
         return (new CommandBarControlObject(*id))->take();
     }
     void execute_mso(std::u16string id) {
-        if (!win::equal_no_case(id, u"Undo")) fail(E_INVALIDARG, u"ExecuteMso : the control " + id + u" is not available.");
+        if (!win::equal_no_case(id, u"Undo"))
+            fail(E_INVALIDARG, u"ExecuteMso : the control " + id + u" is not available.");
         PresentationObject* p = app_object().active();
         if (!p || !model::undo(p->deck())) fail(E_FAIL, u"ExecuteMso : Undo is not available now.");
     }
@@ -381,7 +391,8 @@ public:
                  if (which < Office::msoLanguageIDInstall || which > Office::msoLanguageIDUIPrevious)
                      fail(E_INVALIDARG, u"LanguageSettings.LanguageID : invalid argument.");
                  return host_settings().language_id;
-             }), win::params(u"Id")},
+             }),
+             win::params(u"Id")},
         };
         return table;
     }
@@ -416,7 +427,8 @@ const win::DispatchTable<ApplicationObject>& ApplicationObject::dispatch_table()
              if (type < Office::msoFileDialogOpen || type > Office::msoFileDialogFolderPicker)
                  fail(E_INVALIDARG, u"Application.FileDialog : invalid dialog type.");
              return (new FileDialogObject(type))->take();
-         }), win::params(u"Type")},
+         }),
+         win::params(u"Type")},
         {u"ActivePrinter", 12, win::getter([](S&) { return host_settings().active_printer; }),
          win::setter([](S&, std::u16string name) { host_settings().active_printer = name; })},
         {u"Visible", 13, win::getter([](S&) { return tri(true); }), win::setter([](S&, long) {})},

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cmath>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -123,9 +123,7 @@ inline long tri(bool v) { return v ? -1 : 0; }
 inline bool from_tri(long v) { return v != 0; }
 
 // 0xRRGGBB to the BGR long of the RGB macro, and back.
-inline long to_bgr(std::uint32_t rgb) {
-    return long(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
+inline long to_bgr(std::uint32_t rgb) { return long(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)); }
 inline std::uint32_t from_bgr(long bgr) { return std::uint32_t(to_bgr(std::uint32_t(bgr))); }
 
 inline float emu_pt(std::int64_t emu) { return float(double(emu) / 12700.0); }

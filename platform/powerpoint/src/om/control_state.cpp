@@ -98,8 +98,10 @@ Ptr query(IDispatch* control) {
 void load_control_state(IDispatch* control, const model::OleObject& ole) {
     if (auto bag = query<IPersistPropertyBagPtr>(control)) {
         PropertyBag items(ole.control_properties);
-        if (ole.control_properties.empty()) bag->InitNew();
-        else bag->Load(&items, nullptr);
+        if (ole.control_properties.empty())
+            bag->InitNew();
+        else
+            bag->Load(&items, nullptr);
     } else {
         for (const model::ControlProperty& p : ole.control_properties) put_property(control, p);
     }

@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "powerpoint/layout/text_layout.h"
-#include "powerpoint/model/text_style.h"
 #include "automation.h"
+#include "powerpoint/layout/text_layout.h"
 #include "powerpoint/model/presentation.h"
+#include "powerpoint/model/text_style.h"
 #include "powerpoint/print/job_title_lock.h"
 
 namespace powerpoint::om {
@@ -26,15 +26,13 @@ struct CacheKey {
     int kind = 0;
     const void* node = nullptr;
     long sub = 0;
-    bool operator<(const CacheKey& o) const {
-        return std::tie(kind, node, sub) < std::tie(o.kind, o.node, o.sub);
-    }
+    bool operator<(const CacheKey& o) const { return std::tie(kind, node, sub) < std::tie(o.kind, o.node, o.sub); }
 };
 
 struct WindowState {
     long view_type = PowerPoint::ppViewNormal;
-    long pane_view_type = PowerPoint::ppViewSlide;   // the pane the user works in
-    model::Slide* current = nullptr;                 // the slide in view; first slide when null
+    long pane_view_type = PowerPoint::ppViewSlide;  // the pane the user works in
+    model::Slide* current = nullptr;                // the slide in view; first slide when null
     long selection = PowerPoint::ppSelectionNone;
     std::vector<model::Slide*> selected_slides;
     std::vector<model::Shape*> selected_shapes;
@@ -53,7 +51,7 @@ struct PrintState {
     bool print_hidden = false;
     bool collate = true;
     long copies = 1;
-    std::u16string printer;   // empty: the application's active printer
+    std::u16string printer;  // empty: the application's active printer
     std::u16string print_to_file;
 };
 
@@ -257,7 +255,8 @@ enum ObjectKind {
 // Creates T(args...) for key in doc's cache, or hands out the one there.
 template <class T, class... A>
 IDispatchPtr cached(const DocRef& doc, CacheKey key, A&&... args) {
-    return doc->object_for(key, [&]() -> IDispatch* { return (new T(doc, key, std::forward<A>(args)...))->dispatch(); });
+    return doc->object_for(key,
+                           [&]() -> IDispatch* { return (new T(doc, key, std::forward<A>(args)...))->dispatch(); });
 }
 
 }  // namespace powerpoint::om

@@ -69,11 +69,16 @@ FillAccess fill_access(const DocRef& doc, const TextHost& host) {
 
 long fill_type(const model::Fill& f) {
     switch (f.kind) {
-        case model::Fill::Kind::Pattern: return Office::msoFillPatterned;
-        case model::Fill::Kind::Gradient: return Office::msoFillGradient;
-        case model::Fill::Kind::Picture: return Office::msoFillPicture;
-        case model::Fill::Kind::Background: return Office::msoFillBackground;
-        default: return Office::msoFillSolid;
+        case model::Fill::Kind::Pattern:
+            return Office::msoFillPatterned;
+        case model::Fill::Kind::Gradient:
+            return Office::msoFillGradient;
+        case model::Fill::Kind::Picture:
+            return Office::msoFillPicture;
+        case model::Fill::Kind::Background:
+            return Office::msoFillBackground;
+        default:
+            return Office::msoFillSolid;
     }
 }
 
@@ -133,8 +138,10 @@ public:
             {u"Visible", 1, win::getter([](S& s) { return tri(s.a_.get().kind != K::None); }),
              win::setter([](S& s, long v) {
                  s.a_.set([&](model::Fill& f) {
-                     if (!from_tri(v)) f.kind = K::None;
-                     else if (f.kind == K::None) f.kind = K::Solid;
+                     if (!from_tri(v))
+                         f.kind = K::None;
+                     else if (f.kind == K::None)
+                         f.kind = K::Solid;
                  });
              })},
             {u"Type", 2, win::getter([](S& s) { return fill_type(s.a_.get()); })},
@@ -152,11 +159,14 @@ public:
              })},
             {u"BackColor", 4, win::getter([](S& s) {
                  FillAccess a = s.a_;
-                 return color_format([a] {
-                     model::Fill f = a.get();
-                     const model::Color& c = f.kind == K::Gradient && !f.stops.empty() ? f.stops.back().color : f.back_color;
-                     return model::resolve_color(c, a.sheet, 0xFFFFFF);
-                 }, nullptr);
+                 return color_format(
+                     [a] {
+                         model::Fill f = a.get();
+                         const model::Color& c = f.kind == K::Gradient && !f.stops.empty() ? f.stops.back().color
+                                                                                           : f.back_color;
+                         return model::resolve_color(c, a.sheet, 0xFFFFFF);
+                     },
+                     nullptr);
              })},
             {u"Transparency", 5, win::getter([](S& s) { return float(fore_color(s.a_.get()).transparency()); }),
              win::setter([](S& s, float v) {
@@ -215,24 +225,25 @@ EffectiveLine effective(const LineAccess& a) {
         e.visible = true;
         e.color = a.style_color;
     }
-    if (e.line.present && (e.line.width > 0 || !styled)) e.width = e.line.width;
-    else if (styled) e.width = kThemeLineWidth[std::min(a.style_index, 3) - 1];
+    if (e.line.present && (e.line.width > 0 || !styled))
+        e.width = e.line.width;
+    else if (styled)
+        e.width = kThemeLineWidth[std::min(a.style_index, 3) - 1];
     return e;
 }
 
 long dash_code(const std::string& d) {
     static const std::pair<const char*, long> kDash[] = {
-        {"solid", 1},   {"sysDot", 2},    {"dot", 3},          {"dash", 4},         {"dashDot", 5},
-        {"sysDashDotDot", 6}, {"lgDash", 7}, {"lgDashDot", 8}, {"lgDashDotDot", 9}, {"sysDash", 10},
-        {"sysDashDot", 12}};
+        {"solid", 1},  {"sysDot", 2},    {"dot", 3},          {"dash", 4},     {"dashDot", 5},    {"sysDashDotDot", 6},
+        {"lgDash", 7}, {"lgDashDot", 8}, {"lgDashDotDot", 9}, {"sysDash", 10}, {"sysDashDot", 12}};
     for (auto [name, code] : kDash)
         if (d == name) return code;
     return Office::msoLineSolid;
 }
 
 std::string dash_name(long code) {
-    static const char* kNames[] = {"solid", "sysDot", "dot", "dash", "dashDot", "sysDashDotDot",
-                                   "lgDash", "lgDashDot", "lgDashDotDot", "sysDash", "sysDot", "sysDashDot"};
+    static const char* kNames[] = {"solid",  "sysDot",    "dot",          "dash",    "dashDot", "sysDashDotDot",
+                                   "lgDash", "lgDashDot", "lgDashDotDot", "sysDash", "sysDot",  "sysDashDot"};
     if (code < 1 || code > 12) fail(E_INVALIDARG, u"LineFormat.DashStyle : Invalid enumeration value.");
     return kNames[code - 1];
 }
@@ -292,7 +303,8 @@ public:
              win::setter([solid](S& s, long v) {
                  EffectiveLine e = effective(s.a_);
                  s.a_.set([&](model::Line& l) {
-                     if (from_tri(v)) solid(l, e.color.is_set() ? e.color : model::Color::from_rgb(0));
+                     if (from_tri(v))
+                         solid(l, e.color.is_set() ? e.color : model::Color::from_rgb(0));
                      else {
                          l.present = true;
                          l.fill = model::Fill{};
@@ -334,15 +346,17 @@ public:
              })},
             {u"BackColor", 6, win::getter([](S& s) {
                  LineAccess a = s.a_;
-                 return color_format([a] {
-                     model::Line l = a.get();
-                     return l.fill ? model::resolve_color(l.fill->back_color, a.sheet, 0xFFFFFF) : 0xFFFFFFu;
-                 }, [a](std::uint32_t rgb) {
-                     a.set([&](model::Line& l) {
-                         if (!l.fill) l.fill.emplace();
-                         l.fill->back_color = model::Color::from_rgb(rgb);
+                 return color_format(
+                     [a] {
+                         model::Line l = a.get();
+                         return l.fill ? model::resolve_color(l.fill->back_color, a.sheet, 0xFFFFFF) : 0xFFFFFFu;
+                     },
+                     [a](std::uint32_t rgb) {
+                         a.set([&](model::Line& l) {
+                             if (!l.fill) l.fill.emplace();
+                             l.fill->back_color = model::Color::from_rgb(rgb);
+                         });
                      });
-                 });
              })},
             {u"Transparency", 7, win::getter([](S& s) { return float(effective(s.a_).color.transparency()); }),
              win::setter([solid](S& s, float v) {
@@ -361,11 +375,14 @@ public:
              end_setter(&model::Line::head, &model::LineEnd::type, arrow_name)},
             {u"EndArrowheadStyle", 9, win::getter([](S& s) { return arrow_code(effective(s.a_).line.tail.type); }),
              end_setter(&model::Line::tail, &model::LineEnd::type, arrow_name)},
-            {u"BeginArrowheadLength", 12, win::getter([](S& s) { return end_size_code(effective(s.a_).line.head.length); }),
+            {u"BeginArrowheadLength", 12,
+             win::getter([](S& s) { return end_size_code(effective(s.a_).line.head.length); }),
              end_setter(&model::Line::head, &model::LineEnd::length, end_size_name)},
-            {u"BeginArrowheadWidth", 13, win::getter([](S& s) { return end_size_code(effective(s.a_).line.head.width); }),
+            {u"BeginArrowheadWidth", 13,
+             win::getter([](S& s) { return end_size_code(effective(s.a_).line.head.width); }),
              end_setter(&model::Line::head, &model::LineEnd::width, end_size_name)},
-            {u"EndArrowheadLength", 14, win::getter([](S& s) { return end_size_code(effective(s.a_).line.tail.length); }),
+            {u"EndArrowheadLength", 14,
+             win::getter([](S& s) { return end_size_code(effective(s.a_).line.tail.length); }),
              end_setter(&model::Line::tail, &model::LineEnd::length, end_size_name)},
             {u"EndArrowheadWidth", 15, win::getter([](S& s) { return end_size_code(effective(s.a_).line.tail.width); }),
              end_setter(&model::Line::tail, &model::LineEnd::width, end_size_name)},
@@ -373,9 +390,11 @@ public:
                  model::Line l = effective(s.a_).line;
                  return l.fill && l.fill->kind == model::Fill::Kind::Pattern ? long(Office::msoPattern50Percent)
                                                                              : long(Office::msoPatternMixed);
-             }), win::setter([](S&, long) {})},
+             }),
+             win::setter([](S&, long) {})},
             {u"InsetPen", 11, win::getter([](S& s) { return tri(effective(s.a_).line.alignment == "in"); }),
-             win::setter([](S& s, long v) { s.a_.set([&](model::Line& l) { l.alignment = from_tri(v) ? "in" : "ctr"; }); })},
+             win::setter(
+                 [](S& s, long v) { s.a_.set([&](model::Line& l) { l.alignment = from_tri(v) ? "in" : "ctr"; }); })},
         };
         return table;
     }
@@ -418,13 +437,13 @@ public:
                  if (v < 0 || v > 1) fail(E_INVALIDARG, u"ShadowFormat.Transparency : The value is out of range.");
                  s.change([&](model::Shadow& sh) { sh.color.alpha = int(std::lround((1.0 - v) * 100000.0)); });
              })},
-            {u"ForeColor", 5, win::getter([](S& s) {
-                 return color_object(model::resolve_color(s.shadow().color, s.shape_->owner));
-             })},
+            {u"ForeColor", 5,
+             win::getter([](S& s) { return color_object(model::resolve_color(s.shadow().color, s.shape_->owner)); })},
             {u"Blur", 6, win::getter([](S& s) { return emu_pt(s.shadow().blur); })},
             {u"Size", 7, win::getter([](S& s) { return float(s.shadow().scale_x / 1000.0); })},
             {u"Style", 8, win::getter([](S& s) {
-                 return s.shadow().inner ? long(Office::msoShadowStyleInnerShadow) : long(Office::msoShadowStyleOuterShadow);
+                 return s.shadow().inner ? long(Office::msoShadowStyleInnerShadow)
+                                         : long(Office::msoShadowStyleOuterShadow);
              })},
             {u"Obscured", 9, win::getter([](S&) { return tri(false); })},
         };
@@ -484,11 +503,20 @@ public:
                  bool on = from_tri(v);
                  model::modify_shape(s.doc_->model(), *s.shape_, [&](model::Shape& sh) {
                      switch (s.which_) {
-                         case 0: sh.effects.three_d = on; break;
-                         case 1: sh.effects.soft_edge = on; break;
-                         case 2: sh.effects.glow = on; break;
-                         case 3: sh.effects.reflection = on; break;
-                         default: return;
+                         case 0:
+                             sh.effects.three_d = on;
+                             break;
+                         case 1:
+                             sh.effects.soft_edge = on;
+                             break;
+                         case 2:
+                             sh.effects.glow = on;
+                             break;
+                         case 3:
+                             sh.effects.reflection = on;
+                             break;
+                         default:
+                             return;
                      }
                      sh.effects_written = true;
                  });
@@ -544,11 +572,16 @@ public:
     bool on() {
         const model::Effects& e = effects();
         switch (which_) {
-            case 0: return e.three_d;
-            case 1: return e.soft_edge;
-            case 2: return e.glow;
-            case 3: return e.reflection;
-            default: return shape_->text && !shape_->text->body.preset_warp.value_or("").empty();
+            case 0:
+                return e.three_d;
+            case 1:
+                return e.soft_edge;
+            case 2:
+                return e.glow;
+            case 3:
+                return e.reflection;
+            default:
+                return shape_->text && !shape_->text->body.preset_warp.value_or("").empty();
         }
     }
 
@@ -564,12 +597,14 @@ public:
     static const win::DispatchTable<PictureFormatObject>& dispatch_table() {
         using S = PictureFormatObject;
         static const win::DispatchTable<S> table{
-            {u"Brightness", 1, win::getter([](S& s) { return float(0.5 + s.pic(u"Brightness").brightness / 200000.0); }),
+            {u"Brightness", 1,
+             win::getter([](S& s) { return float(0.5 + s.pic(u"Brightness").brightness / 200000.0); }),
              win::setter([](S& s, float v) {
                  s.pic(u"Brightness");
                  if (v < 0 || v > 1) fail(E_INVALIDARG, u"PictureFormat.Brightness : The value is out of range.");
-                 model::modify_shape(s.doc_->model(), *s.shape_,
-                                     [&](model::Shape& sh) { sh.picture.brightness = int(std::lround((v - 0.5) * 200000)); });
+                 model::modify_shape(s.doc_->model(), *s.shape_, [&](model::Shape& sh) {
+                     sh.picture.brightness = int(std::lround((v - 0.5) * 200000));
+                 });
              })},
             {u"Contrast", 2, win::getter([](S& s) { return float(0.5 + s.pic(u"Contrast").contrast / 200000.0); })},
             {u"CropLeft", 3, win::getter([](S& s) { return s.crop(s.pic(u"CropLeft").crop_left, true); })},
@@ -587,7 +622,8 @@ public:
         bool picture = s.kind == model::ShapeKind::Picture || s.graphic == model::GraphicKind::Ole ||
                        shape_fill(s).kind == model::Fill::Kind::Picture;
         if (!picture)
-            fail(E_FAIL, u"PictureFormat." + std::u16string(member) + u" : This member can only be accessed for a picture.");
+            fail(E_FAIL,
+                 u"PictureFormat." + std::u16string(member) + u" : This member can only be accessed for a picture.");
         return s.picture;
     }
     // Crops are stored as shares of the whole picture; PowerPoint reports
@@ -689,13 +725,18 @@ IDispatchPtr border_object(const DocRef& doc, model::Shape* frame, int row, int 
     return (new LineFormatObject(a))->take();
 }
 
-IDispatchPtr shadow_object(const DocRef& doc, model::Shape* shape) { return (new ShadowFormatObject(doc, shape))->take(); }
+IDispatchPtr shadow_object(const DocRef& doc, model::Shape* shape) {
+    return (new ShadowFormatObject(doc, shape))->take();
+}
 
 IDispatchPtr effect_format_object(const DocRef& doc, model::Shape* shape, int which) {
     switch (which) {
-        case 0: return (new EffectObject<PowerPoint::ThreeDFormat>(doc, shape, which))->take();
-        case 4: return (new EffectObject<PowerPoint::TextEffectFormat>(doc, shape, which))->take();
-        default: return (new EffectObject<IDispatch>(doc, shape, which))->take();
+        case 0:
+            return (new EffectObject<PowerPoint::ThreeDFormat>(doc, shape, which))->take();
+        case 4:
+            return (new EffectObject<PowerPoint::TextEffectFormat>(doc, shape, which))->take();
+        default:
+            return (new EffectObject<IDispatch>(doc, shape, which))->take();
     }
 }
 

@@ -50,8 +50,7 @@ IDispatchPtr background_object(const DocRef& doc, model::SlideBase* sheet);
 IDispatchPtr color_object(std::uint32_t rgb);
 IDispatchPtr color_format(std::function<std::uint32_t()> get, std::function<void(std::uint32_t)> set);
 
-IDispatchPtr action_settings_object(const DocRef& doc, model::Action* click, model::Action* hover,
-                                    model::Shape* owner);
+IDispatchPtr action_settings_object(const DocRef& doc, model::Action* click, model::Action* hover, model::Shape* owner);
 IDispatchPtr headers_footers_object(const DocRef& doc, model::SlideBase* sheet);
 IDispatchPtr transition_object(const DocRef& doc, model::Slide* slide);
 IDispatchPtr timeline_object(const DocRef& doc, model::Slide* slide);

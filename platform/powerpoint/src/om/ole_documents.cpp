@@ -19,7 +19,7 @@ namespace {
 struct OleContent {
     OleServer server = OleServer::None;
     std::string bytes;
-    std::u16string extension;   // ".xlsx"
+    std::u16string extension;  // ".xlsx"
     bool closed = false;
 };
 using OleContentRef = std::shared_ptr<OleContent>;
@@ -30,9 +30,12 @@ std::u16string extension_for(OleServer server, const std::string& part) {
     // An OLE 1/compound-file payload (oleObject1.bin) saves in the binary format.
     if (!ext.empty() && ext != ".bin") return u16(ext);
     switch (server) {
-        case OleServer::Excel: return u".xls";
-        case OleServer::Word: return u".doc";
-        default: return u".ppt";
+        case OleServer::Excel:
+            return u".xls";
+        case OleServer::Word:
+            return u".doc";
+        default:
+            return u".ppt";
     }
 }
 
@@ -111,7 +114,8 @@ public:
             {u"Item", 0, win::method([](S& s, long index) {
                  if (index != 1) fail(DISP_E_BADINDEX, u"Windows.Item : the index is out of range.");
                  return s.window_;
-             }), win::params(u"Index")},
+             }),
+             win::params(u"Index")},
         };
         return table;
     }
@@ -195,7 +199,8 @@ IDispatchPtr make_control(const model::OleObject& ole) {
     if (!control_class(ole, clsid))
         fail(REGDB_E_CLASSNOTREG, u"OLEFormat.Object : The control " + ole.name + u" is not available.");
     IDispatch* control = nullptr;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&control));
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                  reinterpret_cast<void**>(&control));
     if (FAILED(hr) || !control)
         fail(FAILED(hr) ? hr : E_NOINTERFACE,
              u"OLEFormat.Object : The control " + ole.name + u" (" + u16(ole.class_id) + u") is not available.");

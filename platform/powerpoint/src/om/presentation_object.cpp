@@ -207,7 +207,7 @@ public:
             if (n.size() <= prefix.size() + enabled.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
             if (n.compare(n.size() - enabled.size(), enabled.size(), enabled) != 0) continue;
             bool on = p.value.type == model::CustomValue::Type::Bool ? p.value.boolean
-                                                                      : win::equal_no_case(p.value.text, u"true");
+                                                                     : win::equal_no_case(p.value.text, u"true");
             if (!on) continue;
             std::u16string id = n.substr(prefix.size(), n.size() - prefix.size() - enabled.size());
             std::u16string label_name;
@@ -267,11 +267,13 @@ const win::DispatchTable<PresentationObject>& PresentationObject::dispatch_table
              return master_object(s.doc_, s.deck().masters.front().get());
          })},
         {u"TitleMaster", 10, win::getter([](S&) -> IDispatchPtr {
-             fail(E_FAIL, u"Presentation.TitleMaster : Invalid request.  This presentation does not have a title master.");
+             fail(E_FAIL,
+                  u"Presentation.TitleMaster : Invalid request.  This presentation does not have a title master.");
          })},
         {u"HasTitleMaster", 11, win::getter([](S&) { return tri(false); })},
         {u"NotesMaster", 12, win::getter([](S& s) {
-             if (!s.deck().notes_master) fail(E_FAIL, u"Presentation.NotesMaster : the presentation has no notes master.");
+             if (!s.deck().notes_master)
+                 fail(E_FAIL, u"Presentation.NotesMaster : the presentation has no notes master.");
              return master_object(s.doc_, s.deck().notes_master.get());
          })},
         {u"Designs", 13, win::getter([](S& s) { return designs_object(s.doc_); })},
@@ -289,19 +291,21 @@ const win::DispatchTable<PresentationObject>& PresentationObject::dispatch_table
         {u"SaveAs", 22, win::method([](S& s, std::u16string file, std::optional<long>, std::optional<long>) {
              // Whatever format is asked for, the package is written as it is.
              s.save_as(file);
-         }), win::params(u"FileName", u"FileFormat", u"EmbedTrueTypeFonts")},
+         }),
+         win::params(u"FileName", u"FileFormat", u"EmbedTrueTypeFonts")},
         {u"SaveCopyAs", 23, win::method([](S& s, std::u16string file, std::optional<long>, std::optional<long>) {
              std::string keep = s.deck().path;
              bool saved = s.deck().saved;
              s.save_as(file);
              s.deck().path = keep;
              s.deck().saved = saved;
-         }), win::params(u"FileName", u"FileFormat", u"EmbedTrueTypeFonts")},
+         }),
+         win::params(u"FileName", u"FileFormat", u"EmbedTrueTypeFonts")},
         {u"Close", 24, win::method([](S& s) { s.close(); })},
-        {u"PrintOut", 25, win::method([](S& s, const VARIANT* from, const VARIANT* to, const VARIANT* file,
-                                         const VARIANT* copies, const VARIANT* collate) {
-             print_out(s, from, to, file, copies, collate);
-         }), win::params(u"From", u"To", u"PrintToFile", u"Copies", u"Collate")},
+        {u"PrintOut", 25,
+         win::method([](S& s, const VARIANT* from, const VARIANT* to, const VARIANT* file, const VARIANT* copies,
+                        const VARIANT* collate) { print_out(s, from, to, file, copies, collate); }),
+         win::params(u"From", u"To", u"PrintToFile", u"Copies", u"Collate")},
         {u"SensitivityLabel", 26, win::getter([](S& s) { return (new SensitivityLabelObject(s.doc_))->take(); })},
         {u"Permission", 27, win::getter([](S&) { return (new PermissionObject())->take(); })},
         {u"NewWindow", 28, win::method([](S& s) { return window_object(s.doc_); })},

@@ -14,9 +14,9 @@ namespace {
 // ---- PageSetup ----
 
 constexpr std::pair<const char*, long> kSlideSizes[] = {
-    {"screen4x3", 1}, {"letter", 2}, {"A4", 3}, {"35mm", 4}, {"overhead", 5}, {"banner", 6},
-    {"custom", 7},    {"ledger", 10}, {"A3", 9}, {"B4ISO", 11}, {"B5ISO", 12}, {"screen16x9", 15},
-    {"screen16x10", 16},
+    {"screen4x3", 1}, {"letter", 2},      {"A4", 3},           {"35mm", 4}, {"overhead", 5},
+    {"banner", 6},    {"custom", 7},      {"ledger", 10},      {"A3", 9},   {"B4ISO", 11},
+    {"B5ISO", 12},    {"screen16x9", 15}, {"screen16x10", 16},
 };
 
 class PageSetupObject : public Automation<PageSetupObject, PowerPoint::PageSetup> {
@@ -36,11 +36,13 @@ public:
         };
         static const win::DispatchTable<S> table{
             {u"SlideWidth", 1, win::getter([](S& s) { return emu_pt(s.doc_->model().slide_size.cx); }), set_size(true)},
-            {u"SlideHeight", 2, win::getter([](S& s) { return emu_pt(s.doc_->model().slide_size.cy); }), set_size(false)},
+            {u"SlideHeight", 2, win::getter([](S& s) { return emu_pt(s.doc_->model().slide_size.cy); }),
+             set_size(false)},
             {u"SlideOrientation", 3, win::getter([](S& s) {
                  const model::Size& z = s.doc_->model().slide_size;
                  return z.cx >= z.cy ? long(Office::msoOrientationHorizontal) : long(Office::msoOrientationVertical);
-             }), win::setter([](S& s, long v) {
+             }),
+             win::setter([](S& s, long v) {
                  model::Size& z = s.doc_->model().slide_size;
                  bool landscape = v == Office::msoOrientationHorizontal;
                  if ((z.cx >= z.cy) != landscape) std::swap(z.cx, z.cy);
@@ -117,7 +119,8 @@ public:
                  auto& ranges = s.doc_->print().ranges;
                  ranges.emplace_back(start, end);
                  return (new PrintRangeObject(s.doc_, long(ranges.size())))->take();
-             }), win::params(u"Start", u"End")},
+             }),
+             win::params(u"Start", u"End")},
             {u"ClearAll", 3, win::method([](S& s) { s.doc_->print().ranges.clear(); })},
         };
         return table;
@@ -137,9 +140,7 @@ public:
     explicit PrintOptionsObject(DocRef doc) : doc_(std::move(doc)) {}
     static const win::DispatchTable<PrintOptionsObject>& dispatch_table() {
         using S = PrintOptionsObject;
-        auto flag = [](bool PrintState::*field) {
-            return win::getter([field](S& s) { return tri(s.p().*field); });
-        };
+        auto flag = [](bool PrintState::*field) { return win::getter([field](S& s) { return tri(s.p().*field); }); };
         auto set_flag = [](bool PrintState::*field) {
             return win::setter([field](S& s, long v) { s.p().*field = from_tri(v); });
         };
@@ -162,9 +163,9 @@ public:
             {u"PrintHiddenSlides", 9, flag(&PrintState::print_hidden), set_flag(&PrintState::print_hidden)},
             {u"Collate", 10, flag(&PrintState::collate), set_flag(&PrintState::collate)},
             {u"NumberOfCopies", 11, number(&PrintState::copies), set_number(&PrintState::copies, 1, 9999)},
-            {u"ActivePrinter", 12, win::getter([](S& s) {
-                 return s.p().printer.empty() ? host_settings().active_printer : s.p().printer;
-             }), win::setter([](S& s, std::u16string name) {
+            {u"ActivePrinter", 12,
+             win::getter([](S& s) { return s.p().printer.empty() ? host_settings().active_printer : s.p().printer; }),
+             win::setter([](S& s, std::u16string name) {
                  if (name.empty()) fail(E_INVALIDARG, u"PrintOptions.ActivePrinter : The printer name is empty.");
                  s.p().printer = name;
              })},
@@ -192,7 +193,7 @@ private:
 
 struct PropertyValue {
     std::u16string name;
-    _variant_t value;   // VT_EMPTY: PowerPoint has no value for it and fails the read
+    _variant_t value;  // VT_EMPTY: PowerPoint has no value for it and fails the read
     long type = Office::msoPropertyTypeString;
 };
 
@@ -206,7 +207,8 @@ std::vector<PropertyValue> builtin_properties(const model::DocumentProperties& p
     auto date = [](std::u16string_view name, const std::string& v) {
         bool ok = false;
         double when = automation_date(v, &ok);
-        return PropertyValue{std::u16string(name), ok ? _variant_t(when, VT_DATE) : _variant_t(), Office::msoPropertyTypeDate};
+        return PropertyValue{std::u16string(name), ok ? _variant_t(when, VT_DATE) : _variant_t(),
+                             Office::msoPropertyTypeDate};
     };
     const model::CoreProperties& c = p.core;
     const model::AppProperties& a = p.app;
@@ -274,7 +276,8 @@ std::vector<PropertyValue> custom_properties(const model::DocumentProperties& p)
                 v.type = ok ? Office::msoPropertyTypeDate : Office::msoPropertyTypeString;
                 break;
             }
-            default: v.value = _variant_t(_bstr_t(c.value.text.c_str()));
+            default:
+                v.value = _variant_t(_bstr_t(c.value.text.c_str()));
         }
         out.push_back(v);
     }
@@ -368,7 +371,8 @@ public:
         model::Presentation& deck = doc_->model();
         std::vector<std::string> out;
         auto add = [&](const std::string& face) {
-            if (!face.empty() && face[0] != '+' && std::find(out.begin(), out.end(), face) == out.end()) out.push_back(face);
+            if (!face.empty() && face[0] != '+' && std::find(out.begin(), out.end(), face) == out.end())
+                out.push_back(face);
         };
         for (auto& m : deck.masters)
             if (m->theme_part) {
@@ -395,7 +399,8 @@ public:
         });
         const std::string& face = list[size_t(i - 1)];
         const auto& embedded = doc_->model().embedded_fonts;
-        return (new UsedFontObject(u16(face), std::find(embedded.begin(), embedded.end(), face) != embedded.end()))->take();
+        return (new UsedFontObject(u16(face), std::find(embedded.begin(), embedded.end(), face) != embedded.end()))
+            ->take();
     }
 
 private:

@@ -43,53 +43,176 @@ long auto_shape_type(const model::Shape& s) {
     // prstGeom names (ECMA-376 ST_ShapeType) to MsoAutoShapeType; a name
     // not listed (the line callouts among them) reads as msoShapeNotPrimitive.
     static const std::pair<const char*, long> kPresets[] = {
-        {"rect", 1}, {"parallelogram", 2}, {"trapezoid", 3}, {"diamond", 4}, {"roundRect", 5},
-        {"octagon", 6}, {"triangle", 7}, {"rtTriangle", 8}, {"ellipse", 9}, {"hexagon", 10},
-        {"plus", 11}, {"pentagon", 12}, {"can", 13}, {"cube", 14}, {"bevel", 15},
-        {"foldedCorner", 16}, {"smileyFace", 17}, {"donut", 18}, {"noSmoking", 19}, {"blockArc", 20},
-        {"heart", 21}, {"lightningBolt", 22}, {"sun", 23}, {"moon", 24}, {"arc", 25},
-        {"bracketPair", 26}, {"bracePair", 27}, {"plaque", 28}, {"leftBracket", 29}, {"rightBracket", 30},
-        {"leftBrace", 31}, {"rightBrace", 32}, {"rightArrow", 33}, {"leftArrow", 34}, {"upArrow", 35},
-        {"downArrow", 36}, {"leftRightArrow", 37}, {"upDownArrow", 38}, {"quadArrow", 39},
-        {"leftRightUpArrow", 40}, {"bentArrow", 41}, {"uturnArrow", 42}, {"leftUpArrow", 43},
-        {"bentUpArrow", 44}, {"curvedRightArrow", 45}, {"curvedLeftArrow", 46}, {"curvedUpArrow", 47},
-        {"curvedDownArrow", 48}, {"stripedRightArrow", 49}, {"notchedRightArrow", 50}, {"homePlate", 51},
-        {"chevron", 52}, {"rightArrowCallout", 53}, {"leftArrowCallout", 54}, {"upArrowCallout", 55},
-        {"downArrowCallout", 56}, {"leftRightArrowCallout", 57}, {"upDownArrowCallout", 58},
-        {"quadArrowCallout", 59}, {"circularArrow", 60},
-        {"flowChartProcess", 61}, {"flowChartAlternateProcess", 62}, {"flowChartDecision", 63},
-        {"flowChartInputOutput", 64}, {"flowChartPredefinedProcess", 65}, {"flowChartInternalStorage", 66},
-        {"flowChartDocument", 67}, {"flowChartMultidocument", 68}, {"flowChartTerminator", 69},
-        {"flowChartPreparation", 70}, {"flowChartManualInput", 71}, {"flowChartManualOperation", 72},
-        {"flowChartConnector", 73}, {"flowChartOffpageConnector", 74}, {"flowChartPunchedCard", 75},
-        {"flowChartPunchedTape", 76}, {"flowChartSummingJunction", 77}, {"flowChartOr", 78},
-        {"flowChartCollate", 79}, {"flowChartSort", 80}, {"flowChartExtract", 81}, {"flowChartMerge", 82},
-        {"flowChartOnlineStorage", 83}, {"flowChartDelay", 84}, {"flowChartMagneticTape", 85},
-        {"flowChartMagneticDisk", 86}, {"flowChartMagneticDrum", 87}, {"flowChartDisplay", 88},
-        {"irregularSeal1", 89}, {"irregularSeal2", 90}, {"star4", 91}, {"star5", 92}, {"star8", 93},
-        {"star16", 94}, {"star24", 95}, {"star32", 96}, {"ribbon2", 97}, {"ribbon", 98},
-        {"ellipseRibbon2", 99}, {"ellipseRibbon", 100}, {"verticalScroll", 101}, {"horizontalScroll", 102},
-        {"wave", 103}, {"doubleWave", 104}, {"wedgeRectCallout", 105}, {"wedgeRoundRectCallout", 106},
-        {"wedgeEllipseCallout", 107}, {"cloudCallout", 108},
-        {"actionButtonBlank", 125}, {"actionButtonHome", 126}, {"actionButtonHelp", 127},
-        {"actionButtonInformation", 128}, {"actionButtonBackPrevious", 129}, {"actionButtonForwardNext", 130},
-        {"actionButtonBeginning", 131}, {"actionButtonEnd", 132}, {"actionButtonReturn", 133},
-        {"actionButtonDocument", 134}, {"actionButtonSound", 135}, {"actionButtonMovie", 136},
-        {"flowChartOfflineStorage", 139}, {"leftRightRibbon", 140}, {"diagStripe", 141}, {"pie", 142},
-        {"nonIsoscelesTrapezoid", 143}, {"decagon", 144}, {"heptagon", 145}, {"dodecagon", 146},
-        {"star6", 147}, {"star7", 148}, {"star10", 149}, {"star12", 150}, {"round1Rect", 151},
-        {"round2SameRect", 152}, {"round2DiagRect", 153}, {"snipRoundRect", 154}, {"snip1Rect", 155},
-        {"snip2SameRect", 156}, {"snip2DiagRect", 157}, {"frame", 158}, {"halfFrame", 159},
-        {"teardrop", 160}, {"chord", 161}, {"corner", 162}, {"mathPlus", 163}, {"mathMinus", 164},
-        {"mathMultiply", 165}, {"mathDivide", 166}, {"mathEqual", 167}, {"mathNotEqual", 168},
-        {"cornerTabs", 169}, {"squareTabs", 170}, {"plaqueTabs", 171}, {"gear6", 172}, {"gear9", 173},
-        {"funnel", 174}, {"pieWedge", 175}, {"leftCircularArrow", 176}, {"leftRightCircularArrow", 177},
-        {"swooshArrow", 178}, {"cloud", 179}, {"chartX", 180}, {"chartStar", 181}, {"chartPlus", 182},
+        {"rect", 1},
+        {"parallelogram", 2},
+        {"trapezoid", 3},
+        {"diamond", 4},
+        {"roundRect", 5},
+        {"octagon", 6},
+        {"triangle", 7},
+        {"rtTriangle", 8},
+        {"ellipse", 9},
+        {"hexagon", 10},
+        {"plus", 11},
+        {"pentagon", 12},
+        {"can", 13},
+        {"cube", 14},
+        {"bevel", 15},
+        {"foldedCorner", 16},
+        {"smileyFace", 17},
+        {"donut", 18},
+        {"noSmoking", 19},
+        {"blockArc", 20},
+        {"heart", 21},
+        {"lightningBolt", 22},
+        {"sun", 23},
+        {"moon", 24},
+        {"arc", 25},
+        {"bracketPair", 26},
+        {"bracePair", 27},
+        {"plaque", 28},
+        {"leftBracket", 29},
+        {"rightBracket", 30},
+        {"leftBrace", 31},
+        {"rightBrace", 32},
+        {"rightArrow", 33},
+        {"leftArrow", 34},
+        {"upArrow", 35},
+        {"downArrow", 36},
+        {"leftRightArrow", 37},
+        {"upDownArrow", 38},
+        {"quadArrow", 39},
+        {"leftRightUpArrow", 40},
+        {"bentArrow", 41},
+        {"uturnArrow", 42},
+        {"leftUpArrow", 43},
+        {"bentUpArrow", 44},
+        {"curvedRightArrow", 45},
+        {"curvedLeftArrow", 46},
+        {"curvedUpArrow", 47},
+        {"curvedDownArrow", 48},
+        {"stripedRightArrow", 49},
+        {"notchedRightArrow", 50},
+        {"homePlate", 51},
+        {"chevron", 52},
+        {"rightArrowCallout", 53},
+        {"leftArrowCallout", 54},
+        {"upArrowCallout", 55},
+        {"downArrowCallout", 56},
+        {"leftRightArrowCallout", 57},
+        {"upDownArrowCallout", 58},
+        {"quadArrowCallout", 59},
+        {"circularArrow", 60},
+        {"flowChartProcess", 61},
+        {"flowChartAlternateProcess", 62},
+        {"flowChartDecision", 63},
+        {"flowChartInputOutput", 64},
+        {"flowChartPredefinedProcess", 65},
+        {"flowChartInternalStorage", 66},
+        {"flowChartDocument", 67},
+        {"flowChartMultidocument", 68},
+        {"flowChartTerminator", 69},
+        {"flowChartPreparation", 70},
+        {"flowChartManualInput", 71},
+        {"flowChartManualOperation", 72},
+        {"flowChartConnector", 73},
+        {"flowChartOffpageConnector", 74},
+        {"flowChartPunchedCard", 75},
+        {"flowChartPunchedTape", 76},
+        {"flowChartSummingJunction", 77},
+        {"flowChartOr", 78},
+        {"flowChartCollate", 79},
+        {"flowChartSort", 80},
+        {"flowChartExtract", 81},
+        {"flowChartMerge", 82},
+        {"flowChartOnlineStorage", 83},
+        {"flowChartDelay", 84},
+        {"flowChartMagneticTape", 85},
+        {"flowChartMagneticDisk", 86},
+        {"flowChartMagneticDrum", 87},
+        {"flowChartDisplay", 88},
+        {"irregularSeal1", 89},
+        {"irregularSeal2", 90},
+        {"star4", 91},
+        {"star5", 92},
+        {"star8", 93},
+        {"star16", 94},
+        {"star24", 95},
+        {"star32", 96},
+        {"ribbon2", 97},
+        {"ribbon", 98},
+        {"ellipseRibbon2", 99},
+        {"ellipseRibbon", 100},
+        {"verticalScroll", 101},
+        {"horizontalScroll", 102},
+        {"wave", 103},
+        {"doubleWave", 104},
+        {"wedgeRectCallout", 105},
+        {"wedgeRoundRectCallout", 106},
+        {"wedgeEllipseCallout", 107},
+        {"cloudCallout", 108},
+        {"actionButtonBlank", 125},
+        {"actionButtonHome", 126},
+        {"actionButtonHelp", 127},
+        {"actionButtonInformation", 128},
+        {"actionButtonBackPrevious", 129},
+        {"actionButtonForwardNext", 130},
+        {"actionButtonBeginning", 131},
+        {"actionButtonEnd", 132},
+        {"actionButtonReturn", 133},
+        {"actionButtonDocument", 134},
+        {"actionButtonSound", 135},
+        {"actionButtonMovie", 136},
+        {"flowChartOfflineStorage", 139},
+        {"leftRightRibbon", 140},
+        {"diagStripe", 141},
+        {"pie", 142},
+        {"nonIsoscelesTrapezoid", 143},
+        {"decagon", 144},
+        {"heptagon", 145},
+        {"dodecagon", 146},
+        {"star6", 147},
+        {"star7", 148},
+        {"star10", 149},
+        {"star12", 150},
+        {"round1Rect", 151},
+        {"round2SameRect", 152},
+        {"round2DiagRect", 153},
+        {"snipRoundRect", 154},
+        {"snip1Rect", 155},
+        {"snip2SameRect", 156},
+        {"snip2DiagRect", 157},
+        {"frame", 158},
+        {"halfFrame", 159},
+        {"teardrop", 160},
+        {"chord", 161},
+        {"corner", 162},
+        {"mathPlus", 163},
+        {"mathMinus", 164},
+        {"mathMultiply", 165},
+        {"mathDivide", 166},
+        {"mathEqual", 167},
+        {"mathNotEqual", 168},
+        {"cornerTabs", 169},
+        {"squareTabs", 170},
+        {"plaqueTabs", 171},
+        {"gear6", 172},
+        {"gear9", 173},
+        {"funnel", 174},
+        {"pieWedge", 175},
+        {"leftCircularArrow", 176},
+        {"leftRightCircularArrow", 177},
+        {"swooshArrow", 178},
+        {"cloud", 179},
+        {"chartX", 180},
+        {"chartStar", 181},
+        {"chartPlus", 182},
         {"lineInv", 183},
     };
-    if (s.preset_geometry.empty()) return s.kind == model::ShapeKind::Picture || s.kind == model::ShapeKind::GraphicFrame
-                                              ? Office::msoShapeRectangle
-                                              : Office::msoShapeNotPrimitive;
+    if (s.preset_geometry.empty())
+        return s.kind == model::ShapeKind::Picture || s.kind == model::ShapeKind::GraphicFrame
+                   ? Office::msoShapeRectangle
+                   : Office::msoShapeNotPrimitive;
     for (auto [name, value] : kPresets)
         if (s.preset_geometry == name) return value;
     return Office::msoShapeNotPrimitive;
@@ -167,9 +290,12 @@ public:
             {u"SourceFullName", 1, win::getter(&S::source), win::setter([](S& s, std::u16string v) {
                  std::string target = u8(v);
                  model::modify_shape(s.doc_->model(), *s.shape_, [&](model::Shape& sh) {
-                     if (sh.graphic == model::GraphicKind::Ole) sh.ole.target = target;
-                     else if (sh.media.linked) sh.media.link_target = target;
-                     else sh.picture.target = target;
+                     if (sh.graphic == model::GraphicKind::Ole)
+                         sh.ole.target = target;
+                     else if (sh.media.linked)
+                         sh.media.link_target = target;
+                     else
+                         sh.picture.target = target;
                  });
              })},
             {u"Update", 2, win::method([](S&) {})},
@@ -180,8 +306,8 @@ public:
     std::u16string source() const {
         const model::Shape& s = *shape_;
         const std::string& t = s.graphic == model::GraphicKind::Ole ? s.ole.target
-                               : s.media.linked                      ? s.media.link_target
-                                                                     : s.picture.target;
+                               : s.media.linked                     ? s.media.link_target
+                                                                    : s.picture.target;
         // Relationship targets of links are file URLs or paths as written.
         std::string path = t.rfind("file:///", 0) == 0 ? t.substr(8) : t;
         std::u16string out = u16(path);
@@ -210,7 +336,8 @@ public:
     static const win::DispatchTable<MediaFormatObject>& dispatch_table() {
         using S = MediaFormatObject;
         static const win::DispatchTable<S> table{
-            {u"IsEmbedded", 1, win::getter([](S& s) { return !s.shape_->media.linked && !s.shape_->media.embed_target.empty(); })},
+            {u"IsEmbedded", 1,
+             win::getter([](S& s) { return !s.shape_->media.linked && !s.shape_->media.embed_target.empty(); })},
             {u"IsLinked", 2, win::getter([](S& s) { return s.shape_->media.linked; })},
             {u"StartPoint", 3, win::getter([](S& s) { return long(s.shape_->media.trim_start_ms); })},
             {u"EndPoint", 4, win::getter([](S& s) { return long(s.shape_->media.trim_end_ms); })},
@@ -241,16 +368,23 @@ public:
     long contained_type() const {
         const model::Shape& s = *shape_;
         switch (s.kind) {
-            case model::ShapeKind::Picture: return Office::msoPicture;
+            case model::ShapeKind::Picture:
+                return Office::msoPicture;
             case model::ShapeKind::GraphicFrame:
                 switch (s.graphic) {
-                    case model::GraphicKind::Table: return Office::msoTable;
-                    case model::GraphicKind::Chart: return Office::msoChart;
-                    case model::GraphicKind::Diagram: return Office::msoSmartArt;
-                    case model::GraphicKind::Ole: return Office::msoEmbeddedOLEObject;
-                    default: return Office::msoGraphic;
+                    case model::GraphicKind::Table:
+                        return Office::msoTable;
+                    case model::GraphicKind::Chart:
+                        return Office::msoChart;
+                    case model::GraphicKind::Diagram:
+                        return Office::msoSmartArt;
+                    case model::GraphicKind::Ole:
+                        return Office::msoEmbeddedOLEObject;
+                    default:
+                        return Office::msoGraphic;
                 }
-            default: return Office::msoAutoShape;
+            default:
+                return Office::msoAutoShape;
         }
     }
 
@@ -306,7 +440,7 @@ void ShapeObject::select(bool replace) {
 }
 
 std::span<const VersionGate> ShapeObject::gates() const {
-    static const VersionGate gates[] = {{u"TextFrame2", 12}, {u"SoftEdge", 12},   {u"Glow", 12},
+    static const VersionGate gates[] = {{u"TextFrame2", 12}, {u"SoftEdge", 12},    {u"Glow", 12},
                                         {u"Reflection", 12}, {u"MediaFormat", 14}, {u"HasSmartArt", 14},
                                         {u"HasChart", 12},   {u"Title", 14},       {u"ParentGroup", 10}};
     return gates;
@@ -318,9 +452,11 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
         model::modify_shape(s.deck(), s.shape(), change);
     };
     static const win::DispatchTable<S> table{
-        {u"Type", 1, win::getter([](S& s) { return s.is_cell() ? long(Office::msoAutoShape) : shape_type(s.shape()); })},
+        {u"Type", 1,
+         win::getter([](S& s) { return s.is_cell() ? long(Office::msoAutoShape) : shape_type(s.shape()); })},
         // A cell's shape has a name and alternative text of its own.
-        {u"Name", 2, win::getter([](S& s) { return s.is_cell() ? cell_of(s.shape(), s.row_, s.col_).name : s.shape().name; }),
+        {u"Name", 2,
+         win::getter([](S& s) { return s.is_cell() ? cell_of(s.shape(), s.row_, s.col_).name : s.shape().name; }),
          win::setter([modify](S& s, std::u16string v) {
              modify(s, [&](model::Shape& sh) { (s.is_cell() ? cell_of(sh, s.row_, s.col_).name : sh.name) = v; });
          })},
@@ -351,7 +487,8 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
              if (s.is_cell()) return 0.0f;
              auto t = s.shape().effective_xfrm();
              return t ? float(t->rotation / 60000.0) : 0.0f;
-         }), win::setter([modify](S& s, float v) {
+         }),
+         win::setter([modify](S& s, float v) {
              modify(s, [&](model::Shape& sh) {
                  double deg = std::fmod(double(v), 360.0);
                  if (deg < 0) deg += 360.0;
@@ -366,7 +503,8 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
         {u"ZOrder", 11, win::method([](S& s, long cmd) {
              if (cmd < 0 || cmd > 5) fail(E_INVALIDARG, u"Shape.ZOrder : Invalid enumeration value.");
              model::z_order(s.deck(), s.shape(), model::ZOrderCmd(cmd));
-         }), win::params(u"ZOrderCmd")},
+         }),
+         win::params(u"ZOrderCmd")},
         {u"Duplicate", 12, win::method([](S& s) {
              // The copy's control starts from the state the original's has now.
              s.doc().store_control_state(s.shape());
@@ -432,7 +570,8 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
          })},
         {u"HasTable", 25, win::getter([](S& s) { return tri(!s.is_cell() && s.shape().has_table()); })},
         {u"Table", 26, win::getter([](S& s) {
-             if (s.is_cell() || !s.shape().has_table()) fail(E_FAIL, u"Shape.Table : This shape does not have a table.");
+             if (s.is_cell() || !s.shape().has_table())
+                 fail(E_FAIL, u"Shape.Table : This shape does not have a table.");
              return table_object(s.doc_ref(), &s.shape());
          })},
         {u"Fill", 27, win::getter([](S& s) {
@@ -455,7 +594,8 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
          })},
         {u"LinkFormat", 37, win::getter([](S& s) {
              model::Shape& sh = s.shape();
-             if (!is_linked(sh)) fail(E_FAIL, u"Shape.LinkFormat : This member can only be accessed for a linked object.");
+             if (!is_linked(sh))
+                 fail(E_FAIL, u"Shape.LinkFormat : This member can only be accessed for a linked object.");
              return (new LinkFormatObject(s.doc_ref(), &sh))->take();
          })},
         {u"MediaType", 38, win::getter([](S& s) {
@@ -476,7 +616,8 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
              model::Shape& sh = s.shape();
              return action_settings_object(s.doc_ref(), &sh.click, &sh.hover, &sh);
          })},
-        {u"AnimationSettings", 41, win::getter([](S& s) { return animation_settings_object(s.doc_ref(), &s.shape()); })},
+        {u"AnimationSettings", 41,
+         win::getter([](S& s) { return animation_settings_object(s.doc_ref(), &s.shape()); })},
         {u"Select", 42, win::method([](S& s, std::optional<long> replace) { s.select(replace.value_or(-1) != 0); }),
          win::params(u"Replace")},
         {u"Parent", 43, win::getter([](S& s) { return sheet_object(s.doc_ref(), s.shape().owner); })},
@@ -490,9 +631,8 @@ const win::DispatchTable<ShapeObject>& ShapeObject::dispatch_table() {
         {u"Application", 47, win::getter([](S&) { return IDispatchPtr(application()); })},
         {u"Child", 48, win::getter([](S& s) { return tri(s.shape().parent != nullptr); })},
         {u"LockAspectRatio", 49, win::getter([](S& s) { return tri(!s.is_cell() && s.shape().lock_aspect_ratio); }),
-         win::setter([modify](S& s, long v) {
-             modify(s, [&](model::Shape& sh) { sh.lock_aspect_ratio = from_tri(v); });
-         })},
+         win::setter(
+             [modify](S& s, long v) { modify(s, [&](model::Shape& sh) { sh.lock_aspect_ratio = from_tri(v); }); })},
     };
     return table;
 }

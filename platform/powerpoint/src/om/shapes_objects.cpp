@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "powerpoint/paint/shape_picture.h"
 #include "objects.h"
 #include "powerpoint/model/edits.h"
+#include "powerpoint/paint/shape_picture.h"
 #include "shape_object.h"
 #include "win/files.h"
 
@@ -22,13 +22,14 @@ long shape_by_name(const std::vector<model::Shape*>& shapes, std::u16string_view
     return 0;
 }
 
-std::vector<model::Shape*> pick(const std::vector<model::Shape*>& all, const VARIANT* index, std::u16string_view member) {
+std::vector<model::Shape*> pick(const std::vector<model::Shape*>& all, const VARIANT* index,
+                                std::u16string_view member) {
     if (missing(index)) return all;
     std::vector<model::Shape*> out;
     for (const _variant_t& v : index_list(index))
-        out.push_back(all[size_t(item_index(&v, long(all.size()), member,
-                                            [&](std::u16string_view n) { return shape_by_name(all, n); }) -
-                                 1)]);
+        out.push_back(all[size_t(
+            item_index(&v, long(all.size()), member, [&](std::u16string_view n) { return shape_by_name(all, n); }) -
+            1)]);
     return out;
 }
 
@@ -45,7 +46,8 @@ std::pair<int, int> image_pixels(const std::string& b) {
     auto le16 = [&](size_t i) { return (unsigned char)b[i] | (unsigned char)b[i + 1] << 8; };
     if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return {be32(16), be32(20)};
     if (b.size() >= 10 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0)) return {le16(6), le16(8)};
-    if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) return {int(le16(18) | le16(20) << 16), std::abs(int(le16(22) | le16(24) << 16))};
+    if (b.size() >= 26 && b.compare(0, 2, "BM") == 0)
+        return {int(le16(18) | le16(20) << 16), std::abs(int(le16(22) | le16(24) << 16))};
     if (b.size() >= 4 && (unsigned char)b[0] == 0xFF && (unsigned char)b[1] == 0xD8) {
         // JPEG: walk the segments to the first start-of-frame marker.
         size_t i = 2;
@@ -71,7 +73,8 @@ std::string content_type_of(const std::string& ext) {
 
 class ShapeRangeObject : public RangeAutomation<ShapeRangeObject, PowerPoint::ShapeRange> {
 public:
-    ShapeRangeObject(DocRef doc, std::vector<model::Shape*> shapes) : doc_(std::move(doc)), shapes_(std::move(shapes)) {}
+    ShapeRangeObject(DocRef doc, std::vector<model::Shape*> shapes)
+        : doc_(std::move(doc)), shapes_(std::move(shapes)) {}
     static const win::DispatchTable<ShapeRangeObject>& dispatch_table() {
         using S = ShapeRangeObject;
         static const win::DispatchTable<S> table{
@@ -86,7 +89,8 @@ public:
             {u"ZOrder", 0x7003, win::method([](S& s, long cmd) {
                  if (cmd < 0 || cmd > 5) fail(E_INVALIDARG, u"ShapeRange.ZOrder : Invalid enumeration value.");
                  for (model::Shape* sh : s.live()) model::z_order(s.doc_->model(), *sh, model::ZOrderCmd(cmd));
-             }), win::params(u"ZOrderCmd")},
+             }),
+             win::params(u"ZOrderCmd")},
             {u"Group", 0x7004, win::method(&S::group)},
             {u"Regroup", 0x7005, win::method(&S::regroup)},
             {u"Ungroup", 0x7006, win::method([](S& s) {
@@ -96,31 +100,36 @@ public:
                          for (model::Shape* cell : ungroup_table(s.doc_, *sh)) out.push_back(cell);
                          continue;
                      }
-                     if (!sh->is_group()) fail(E_FAIL, u"ShapeRange.Ungroup : This member can only be accessed for a group.");
+                     if (!sh->is_group())
+                         fail(E_FAIL, u"ShapeRange.Ungroup : This member can only be accessed for a group.");
                      for (model::Shape* part : model::ungroup(s.doc_->model(), *sh)) out.push_back(part);
                  }
                  return shape_range_object(s.doc_, out);
              })},
             {u"Select", 0x7007, win::method([](S& s, std::optional<long> replace) {
                  WindowState& w = s.doc_->window();
-                 if (replace.value_or(-1) != 0 || w.selection != PowerPoint::ppSelectionShapes) w.selected_shapes.clear();
+                 if (replace.value_or(-1) != 0 || w.selection != PowerPoint::ppSelectionShapes)
+                     w.selected_shapes.clear();
                  for (model::Shape* sh : s.live()) {
                      if (std::find(w.selected_shapes.begin(), w.selected_shapes.end(), sh) == w.selected_shapes.end())
                          w.selected_shapes.push_back(sh);
-                     if (sh->owner && sh->owner->kind == model::SheetKind::Slide) w.current = static_cast<model::Slide*>(sh->owner);
+                     if (sh->owner && sh->owner->kind == model::SheetKind::Slide)
+                         w.current = static_cast<model::Slide*>(sh->owner);
                  }
                  w.selection = PowerPoint::ppSelectionShapes;
                  w.selected_slides.clear();
-             }), win::params(u"Replace")},
+             }),
+             win::params(u"Replace")},
             {u"Duplicate", 0x7008, win::method([](S& s) {
                  std::vector<model::Shape*> out;
                  for (model::Shape* sh : s.live()) out.push_back(&model::duplicate_shape(s.doc_->model(), *sh, 0, 0));
                  return shape_range_object(s.doc_, out);
              })},
-            {u"Export", 0x7009, win::method([](S& s, std::u16string path, long filter, std::optional<long> width,
-                                                std::optional<long> height, std::optional<long>) {
-                 s.export_to(path, filter, width.value_or(0), height.value_or(0));
-             }), win::params(u"PathName", u"Filter", u"ScaleWidth", u"ScaleHeight", u"ExportMode")},
+            {u"Export", 0x7009,
+             win::method([](S& s, std::u16string path, long filter, std::optional<long> width,
+                            std::optional<long> height,
+                            std::optional<long>) { s.export_to(path, filter, width.value_or(0), height.value_or(0)); }),
+             win::params(u"PathName", u"Filter", u"ScaleWidth", u"ScaleHeight", u"ExportMode")},
         };
         return table;
     }
@@ -147,13 +156,12 @@ public:
     }
     IDispatchPtr item(const VARIANT* index) {
         std::vector<model::Shape*> shapes = live();
-        long i = item_index(index, long(shapes_.size()), u"ShapeRange.Item",
-                            [&](std::u16string_view n) {
-                                long at = shape_by_name(shapes, n);
-                                if (at <= 0) return at;
-                                auto it = std::find(shapes_.begin(), shapes_.end(), shapes[size_t(at - 1)]);
-                                return long(it - shapes_.begin()) + 1;
-                            });
+        long i = item_index(index, long(shapes_.size()), u"ShapeRange.Item", [&](std::u16string_view n) {
+            long at = shape_by_name(shapes, n);
+            if (at <= 0) return at;
+            auto it = std::find(shapes_.begin(), shapes_.end(), shapes[size_t(at - 1)]);
+            return long(it - shapes_.begin()) + 1;
+        });
         return item_of(shapes_[size_t(i - 1)]);
     }
     // The cell shapes of an ungrouped table go back into their table; any
@@ -164,7 +172,8 @@ public:
     }
     IDispatchPtr group() {
         std::vector<model::Shape*> shapes = live();
-        if (shapes.size() < 2) fail(E_FAIL, u"ShapeRange.Group : This member can only be accessed for a range of two or more shapes.");
+        if (shapes.size() < 2)
+            fail(E_FAIL, u"ShapeRange.Group : This member can only be accessed for a range of two or more shapes.");
         return shape_object(doc_, &model::group_shapes(doc_->model(), shapes));
     }
     // PowerPoint renders the range as it looks (a picture's crop and effects
@@ -172,7 +181,8 @@ public:
     void export_to(const std::u16string& path, long, long width, long height) {
         std::vector<model::Shape*> shapes = live();
         std::string target;
-        if (shapes.empty() || !win::to_linux_path(path, target)) fail(E_FAIL, u"ShapeRange.Export : the picture cannot be written.");
+        if (shapes.empty() || !win::to_linux_path(path, target))
+            fail(E_FAIL, u"ShapeRange.Export : the picture cannot be written.");
         std::vector<const model::Shape*> painted(shapes.begin(), shapes.end());
         if (!paint::export_shapes_png(doc_->model(), painted, target, int(width), int(height)))
             fail(E_FAIL, u"ShapeRange.Export : the picture cannot be written.");
@@ -225,7 +235,8 @@ public:
     std::vector<model::Shape*> all() { return children(sheet().shapes); }
     model::Shape* title() {
         for (auto& s : sheet().shapes)
-            if (s->placeholder && (s->placeholder->type == "title" || s->placeholder->type == "ctrTitle")) return s.get();
+            if (s->placeholder && (s->placeholder->type == "title" || s->placeholder->type == "ctrTitle"))
+                return s.get();
         return nullptr;
     }
     IDispatchPtr add(std::unique_ptr<model::Shape> shape) {
@@ -310,8 +321,8 @@ IDispatchPtr ShapesObject::add_ole_object(const VARIANT* left, const VARIANT* to
     shape->ole.linked = link;
     // A class name of a document server is an embedded object; any other
     // class is an ActiveX control.
-    static const char16_t* kDocumentServers[] = {u"Excel.", u"Word.", u"PowerPoint.", u"Package", u"Visio.",
-                                                 u"Paint.", u"AcroExch.", u"MSGraph."};
+    static const char16_t* kDocumentServers[] = {u"Excel.", u"Word.",  u"PowerPoint.", u"Package",
+                                                 u"Visio.", u"Paint.", u"AcroExch.",   u"MSGraph."};
     shape->ole.is_control = true;
     for (const char16_t* prefix : kDocumentServers)
         if (prog_id.rfind(prefix, 0) == 0) shape->ole.is_control = false;
@@ -338,17 +349,20 @@ const win::DispatchTable<ShapesObject>& ShapesObject::dispatch_table() {
              long i = item_index(index, long(all.size()), u"Shapes.Item",
                                  [&](std::u16string_view n) { return shape_by_name(all, n); });
              return shape_object(s.doc_ref(), all[size_t(i - 1)]);
-         }), win::params(u"Index")},
+         }),
+         win::params(u"Index")},
         {u"Range", 2, win::method([](S& s, const VARIANT* index) {
              return shape_range_object(s.doc_ref(), pick(s.all(), index, u"Shapes.Range"));
-         }), win::params(u"Index")},
+         }),
+         win::params(u"Index")},
         {u"Title", 3, win::getter([](S& s) {
              model::Shape* t = s.title();
              if (!t) fail(E_FAIL, u"Shapes.Title : Invalid request.  This slide does not have a title.");
              return shape_object(s.doc_ref(), t);
          })},
         {u"HasTitle", 4, win::getter([](S& s) { return tri(s.title() != nullptr); })},
-        {u"Placeholders", 5, win::getter([](S& s) { return (new PlaceholdersObject(s.doc_ref(), &s.sheet()))->take(); })},
+        {u"Placeholders", 5,
+         win::getter([](S& s) { return (new PlaceholdersObject(s.doc_ref(), &s.sheet()))->take(); })},
         {u"AddLine", 6, win::method([](S& s, float x1, float y1, float x2, float y2) {
              auto line = std::make_unique<model::Shape>();
              line->kind = model::ShapeKind::Connector;
@@ -365,11 +379,14 @@ const win::DispatchTable<ShapesObject>& ShapesObject::dispatch_table() {
              line->line.fill->color = model::Color::from_rgb(0);
              line->line.width = 9525;
              return s.add(std::move(line));
-         }), win::params(u"BeginX", u"BeginY", u"EndX", u"EndY")},
-        {u"AddPicture", 7, win::method([](S& s, std::u16string file, long link, long, float left, float top,
-                                          std::optional<float> width, std::optional<float> height) {
+         }),
+         win::params(u"BeginX", u"BeginY", u"EndX", u"EndY")},
+        {u"AddPicture", 7,
+         win::method([](S& s, std::u16string file, long link, long, float left, float top, std::optional<float> width,
+                        std::optional<float> height) {
              return s.add_picture(file, link, left, top, width.value_or(-1), height.value_or(-1));
-         }), win::params(u"FileName", u"LinkToFile", u"SaveWithDocument", u"Left", u"Top", u"Width", u"Height")},
+         }),
+         win::params(u"FileName", u"LinkToFile", u"SaveWithDocument", u"Left", u"Top", u"Width", u"Height")},
         {u"AddTextbox", 8, win::method([](S& s, long orientation, float left, float top, float width, float height) {
              auto box = std::make_unique<model::Shape>();
              box->is_text_box = true;
@@ -379,21 +396,28 @@ const win::DispatchTable<ShapesObject>& ShapesObject::dispatch_table() {
              box->xfrm->bounds = {pt_emu(left), pt_emu(top), pt_emu(width), pt_emu(height)};
              box->text.emplace();
              box->text->paragraphs.emplace_back();
-             if (orientation == Office::msoTextOrientationUpward) box->text->body.vert = "vert270";
-             else if (orientation == Office::msoTextOrientationDownward) box->text->body.vert = "vert";
+             if (orientation == Office::msoTextOrientationUpward)
+                 box->text->body.vert = "vert270";
+             else if (orientation == Office::msoTextOrientationDownward)
+                 box->text->body.vert = "vert";
              return s.add(std::move(box));
-         }), win::params(u"Orientation", u"Left", u"Top", u"Width", u"Height")},
-        {u"AddOLEObject", 9, win::method([](S& s, const VARIANT* left, const VARIANT* top, const VARIANT* width,
-                                           const VARIANT* height, std::optional<std::u16string> class_name,
-                                           std::optional<std::u16string>, std::optional<bool>,
-                                           std::optional<std::u16string>, std::optional<long>,
-                                           std::optional<std::u16string>, std::optional<bool> link) {
+         }),
+         win::params(u"Orientation", u"Left", u"Top", u"Width", u"Height")},
+        {u"AddOLEObject", 9,
+         win::method([](S& s, const VARIANT* left, const VARIANT* top, const VARIANT* width, const VARIANT* height,
+                        std::optional<std::u16string> class_name, std::optional<std::u16string>, std::optional<bool>,
+                        std::optional<std::u16string>, std::optional<long>, std::optional<std::u16string>,
+                        std::optional<bool> link) {
              return s.add_ole_object(left, top, width, height, class_name.value_or(u""), link.value_or(false));
-         }), win::params(u"Left", u"Top", u"Width", u"Height", u"ClassName", u"FileName", u"DisplayAsIcon",
-                         u"IconFileName", u"IconIndex", u"IconLabel", u"Link")},
+         }),
+         win::params(u"Left", u"Top", u"Width", u"Height", u"ClassName", u"FileName", u"DisplayAsIcon", u"IconFileName",
+                     u"IconIndex", u"IconLabel", u"Link")},
         {u"Paste", 10, win::method([](S& s) {
              auto& clip = shape_clipboard();
-             if (clip.empty()) fail(E_FAIL, u"Shapes.Paste : Invalid request.  Clipboard is empty or contains data which may not be pasted here.");
+             if (clip.empty())
+                 fail(
+                     E_FAIL,
+                     u"Shapes.Paste : Invalid request.  Clipboard is empty or contains data which may not be pasted here.");
              std::vector<model::Shape*> added;
              for (auto& c : clip) added.push_back(&model::add_shape(s.deck(), s.sheet(), c->clone()));
              return shape_range_object(s.doc_ref(), added);
@@ -420,10 +444,12 @@ public:
                  long i = item_index(index, long(all.size()), u"GroupShapes.Item",
                                      [&](std::u16string_view n) { return shape_by_name(all, n); });
                  return shape_object(s.doc_, all[size_t(i - 1)]);
-             }), win::params(u"Index")},
+             }),
+             win::params(u"Index")},
             {u"Range", 2, win::method([](S& s, const VARIANT* index) {
                  return shape_range_object(s.doc_, pick(s.all(), index, u"GroupShapes.Range"));
-             }), win::params(u"Index")},
+             }),
+             win::params(u"Index")},
         };
         return table;
     }
@@ -439,7 +465,8 @@ private:
 
 class TagsObject : public Automation<TagsObject, PowerPoint::Tags> {
 public:
-    TagsObject(DocRef doc, model::Tags* tags, model::SlideBase* sheet) : doc_(std::move(doc)), tags_(tags), sheet_(sheet) {}
+    TagsObject(DocRef doc, model::Tags* tags, model::SlideBase* sheet)
+        : doc_(std::move(doc)), tags_(tags), sheet_(sheet) {}
     static const win::DispatchTable<TagsObject>& dispatch_table() {
         using S = TagsObject;
         static const win::DispatchTable<S> table{
@@ -451,10 +478,12 @@ public:
             {u"Add", 4, win::method([](S& s, std::u16string name, std::u16string value) {
                  if (name.empty()) fail(E_INVALIDARG, u"Tags.Add : the tag needs a name.");
                  model::set_tag(s.doc_->model(), s.tags(), s.sheet_, name, value);
-             }), win::params(u"Name", u"Value")},
+             }),
+             win::params(u"Name", u"Value")},
             {u"Delete", 5, win::method([](S& s, std::u16string name) {
                  model::delete_tag(s.doc_->model(), s.tags(), s.sheet_, name);
-             }), win::params(u"Name")},
+             }),
+             win::params(u"Name")},
         };
         return table;
     }

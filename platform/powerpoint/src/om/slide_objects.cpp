@@ -17,10 +17,14 @@ enum class Sheet { Slide, Master, Layout, Notes };
 
 template <class Iface>
 constexpr Sheet sheet_of() {
-    if constexpr (std::is_same_v<Iface, PowerPoint::_Slide>) return Sheet::Slide;
-    else if constexpr (std::is_same_v<Iface, PowerPoint::_Master>) return Sheet::Master;
-    else if constexpr (std::is_same_v<Iface, PowerPoint::CustomLayout>) return Sheet::Layout;
-    else return Sheet::Notes;
+    if constexpr (std::is_same_v<Iface, PowerPoint::_Slide>)
+        return Sheet::Slide;
+    else if constexpr (std::is_same_v<Iface, PowerPoint::_Master>)
+        return Sheet::Master;
+    else if constexpr (std::is_same_v<Iface, PowerPoint::CustomLayout>)
+        return Sheet::Layout;
+    else
+        return Sheet::Notes;
 }
 
 // Which sheets have a member: s slide, m master, l layout, n notes.
@@ -30,14 +34,31 @@ struct Membership {
 };
 
 constexpr Membership kMembership[] = {
-    {u"SlideIndex", "s"},          {u"SlideID", "s"},        {u"SlideNumber", "s"},
-    {u"Layout", "s"},              {u"DisplayMasterShapes", "sl"}, {u"Master", "s"},
-    {u"CustomLayout", "s"},        {u"SlideShowTransition", "s"},  {u"NotesPage", "s"},
-    {u"Comments", "s"},            {u"Select", "s"},         {u"Delete", "sl"},
-    {u"MoveTo", "s"},              {u"Duplicate", "s"},              {u"CustomLayouts", "m"},  {u"Index", "l"},
-    {u"MatchingName", "l"},        {u"Width", "ml"},         {u"Height", "ml"},
-    {u"TimeLine", "sml"},          {u"Hyperlinks", "sml"},   {u"Design", "sml"},
-    {u"FollowMasterBackground", "sl"}, {u"Count", "n"},      {u"Item", "n"},
+    {u"SlideIndex", "s"},
+    {u"SlideID", "s"},
+    {u"SlideNumber", "s"},
+    {u"Layout", "s"},
+    {u"DisplayMasterShapes", "sl"},
+    {u"Master", "s"},
+    {u"CustomLayout", "s"},
+    {u"SlideShowTransition", "s"},
+    {u"NotesPage", "s"},
+    {u"Comments", "s"},
+    {u"Select", "s"},
+    {u"Delete", "sl"},
+    {u"MoveTo", "s"},
+    {u"Duplicate", "s"},
+    {u"CustomLayouts", "m"},
+    {u"Index", "l"},
+    {u"MatchingName", "l"},
+    {u"Width", "ml"},
+    {u"Height", "ml"},
+    {u"TimeLine", "sml"},
+    {u"Hyperlinks", "sml"},
+    {u"Design", "sml"},
+    {u"FollowMasterBackground", "sl"},
+    {u"Count", "n"},
+    {u"Item", "n"},
 };
 
 template <class Iface>
@@ -54,15 +75,20 @@ public:
     model::Slide& slide() {
         if (sheet_->kind != model::SheetKind::Slide) fail(E_FAIL, u"Slide : this is not a slide.");
         model::Slide& s = static_cast<model::Slide&>(sheet());
-        if (deck().slide_index(s) == 0) fail(E_FAIL, u"Slide (unknown member) : Invalid request. The slide has been deleted.");
+        if (deck().slide_index(s) == 0)
+            fail(E_FAIL, u"Slide (unknown member) : Invalid request. The slide has been deleted.");
         return s;
     }
     model::SlideMaster* master_of_sheet() {
         switch (sheet_->kind) {
-            case model::SheetKind::Slide: return static_cast<model::Slide&>(sheet()).master();
-            case model::SheetKind::Layout: return static_cast<model::SlideLayout&>(sheet()).master;
-            case model::SheetKind::Master: return static_cast<model::SlideMaster*>(sheet_);
-            default: return nullptr;
+            case model::SheetKind::Slide:
+                return static_cast<model::Slide&>(sheet()).master();
+            case model::SheetKind::Layout:
+                return static_cast<model::SlideLayout&>(sheet()).master;
+            case model::SheetKind::Master:
+                return static_cast<model::SlideMaster*>(sheet_);
+            default:
+                return nullptr;
         }
     }
 
@@ -74,9 +100,13 @@ protected:
     }
     bool available(std::u16string_view name) const override {
         constexpr Sheet kind = sheet_of<Iface>();
-        const char letter = kind == Sheet::Slide ? 's' : kind == Sheet::Master ? 'm' : kind == Sheet::Layout ? 'l' : 'n';
+        const char letter = kind == Sheet::Slide    ? 's'
+                            : kind == Sheet::Master ? 'm'
+                            : kind == Sheet::Layout ? 'l'
+                                                    : 'n';
         for (const Membership& m : kMembership)
-            if (win::equal_no_case(m.name, name) && !std::char_traits<char>::find(m.sheets, std::strlen(m.sheets), letter))
+            if (win::equal_no_case(m.name, name) &&
+                !std::char_traits<char>::find(m.sheets, std::strlen(m.sheets), letter))
                 return false;
         return Automation<SheetObject<Iface>, Iface>::available(name);
     }
@@ -129,8 +159,7 @@ template <class Iface>
 const win::DispatchTable<SheetObject<Iface>>& SheetObject<Iface>::dispatch_table() {
     using S = SheetObject<Iface>;
     static const win::DispatchTable<S> table{
-        {u"Name", 1, win::getter([](S& s) { return s.sheet().name; }),
-         win::setter([](S& s, std::u16string v) {
+        {u"Name", 1, win::getter([](S& s) { return s.sheet().name; }), win::setter([](S& s, std::u16string v) {
              s.sheet().name = v;
              s.sheet().changed = true;
              s.doc().touch();
@@ -152,13 +181,13 @@ const win::DispatchTable<SheetObject<Iface>>& SheetObject<Iface>::dispatch_table
         {u"Tags", 9, win::getter([](S& s) { return tags_object(s.doc_ref(), &s.sheet().tags, &s.sheet()); })},
         {u"SlideIndex", 10, win::getter([](S& s) { return long(s.deck().slide_index(s.slide())); })},
         {u"SlideID", 11, win::getter([](S& s) { return long(s.slide().id); })},
-        {u"SlideNumber", 12, win::getter([](S& s) {
-             return long(s.deck().slide_index(s.slide()) + s.deck().first_slide_number - 1);
-         })},
+        {u"SlideNumber", 12,
+         win::getter([](S& s) { return long(s.deck().slide_index(s.slide()) + s.deck().first_slide_number - 1); })},
         {u"Layout", 13, win::getter([](S& s) {
              model::Slide& slide = s.slide();
              return long(slide.layout ? model::pp_slide_layout(slide.layout->type) : PowerPoint::ppLayoutBlank);
-         }), win::setter([](S& s, long v) {
+         }),
+         win::setter([](S& s, long v) {
              model::Slide& slide = s.slide();
              if (model::SlideLayout* l = layout_for(s.deck(), v)) slide.layout = l;
              slide.changed = true;
@@ -183,9 +212,7 @@ const win::DispatchTable<SheetObject<Iface>>& SheetObject<Iface>::dispatch_table
              return layout_object(s.doc_ref(), slide.layout);
          })},
         {u"SlideShowTransition", 17, win::getter([](S& s) { return transition_object(s.doc_ref(), &s.slide()); })},
-        {u"NotesPage", 18, win::getter([](S& s) {
-             return notes_object(s.doc_ref(), s.doc().notes_of(s.slide()));
-         })},
+        {u"NotesPage", 18, win::getter([](S& s) { return notes_object(s.doc_ref(), s.doc().notes_of(s.slide())); })},
         {u"Comments", 19, win::getter([](S& s) { return comments_object(s.doc_ref(), &s.slide()); })},
         {u"Select", 20, win::method([](S& s) {
              model::Slide& slide = s.slide();
@@ -212,7 +239,8 @@ const win::DispatchTable<SheetObject<Iface>>& SheetObject<Iface>::dispatch_table
              slides.insert(slides.begin() + (to - 1), std::move(keep));
              s.deck().presentation_changed = true;
              s.doc().touch();
-         }), win::params(u"toPos")},
+         }),
+         win::params(u"toPos")},
         {u"CustomLayouts", 23, win::getter([](S& s) {
              return (new CustomLayoutsObject(s.doc_ref(), static_cast<model::SlideMaster*>(&s.sheet())))->take();
          })},
@@ -226,9 +254,8 @@ const win::DispatchTable<SheetObject<Iface>>& SheetObject<Iface>::dispatch_table
                  }
              return 0L;
          })},
-        {u"MatchingName", 25, win::getter([](S& s) {
-             return u16(static_cast<model::SlideLayout&>(s.sheet()).matching_name);
-         })},
+        {u"MatchingName", 25,
+         win::getter([](S& s) { return u16(static_cast<model::SlideLayout&>(s.sheet()).matching_name); })},
         {u"Width", 26, win::getter([](S& s) { return emu_pt(s.deck().slide_size.cx); })},
         {u"Height", 27, win::getter([](S& s) { return emu_pt(s.deck().slide_size.cy); })},
         {u"FollowMasterBackground", 28, win::getter([](S& s) { return tri(!s.sheet().background.present); })},
@@ -267,7 +294,8 @@ long slide_item_index(model::Presentation& deck, const VARIANT* index, std::u16s
 
 class SlideRangeObject : public RangeAutomation<SlideRangeObject, PowerPoint::SlideRange> {
 public:
-    SlideRangeObject(DocRef doc, std::vector<model::Slide*> slides) : doc_(std::move(doc)), slides_(std::move(slides)) {}
+    SlideRangeObject(DocRef doc, std::vector<model::Slide*> slides)
+        : doc_(std::move(doc)), slides_(std::move(slides)) {}
     static const win::DispatchTable<SlideRangeObject>& dispatch_table() {
         using S = SlideRangeObject;
         static const win::DispatchTable<S> table{
@@ -320,9 +348,11 @@ public:
             {u"Item", 0, win::method(&S::item), win::getter(&S::item), win::params(u"Index")},
             {u"FindBySlideID", 2, win::method([](S& s, long id) {
                  model::Slide* slide = s.deck().find_slide(std::uint32_t(id));
-                 if (!slide) fail(E_INVALIDARG, u"Slides.FindBySlideID : Item " + u16(std::to_string(id)) + u" not found.");
+                 if (!slide)
+                     fail(E_INVALIDARG, u"Slides.FindBySlideID : Item " + u16(std::to_string(id)) + u" not found.");
                  return slide_object(s.doc_ref(), slide);
-             }), win::params(u"SlideID")},
+             }),
+             win::params(u"SlideID")},
             {u"Add", 3, win::method([](S& s, long index, long layout) {
                  model::Presentation& deck = s.deck();
                  long count = long(deck.slides.size());
@@ -330,7 +360,8 @@ public:
                  model::SlideLayout* l = layout_for(deck, layout);
                  if (!l) fail(E_FAIL, u"Slides.Add : the presentation has no layouts.");
                  return slide_object(s.doc_ref(), &model::add_slide(deck, int(index), l));
-             }), win::params(u"Index", u"Layout")},
+             }),
+             win::params(u"Index", u"Layout")},
             {u"Range", 4, win::method([](S& s, const VARIANT* index) {
                  model::Presentation& deck = s.deck();
                  std::vector<model::Slide*> chosen;
@@ -341,7 +372,8 @@ public:
                          chosen.push_back(deck.slides[size_t(slide_item_index(deck, &v, u"Slides.Range") - 1)].get());
                  }
                  return slide_range_object(s.doc_ref(), chosen);
-             }), win::params(u"Index")},
+             }),
+             win::params(u"Index")},
             {u"Parent", 5, win::getter([](S& s) { return s.doc().presentation(); })},
         };
         return table;
@@ -356,7 +388,8 @@ public:
 
 class DesignObject : public Automation<DesignObject, PowerPoint::Design>, public DocBound {
 public:
-    DesignObject(DocRef doc, CacheKey key, model::SlideMaster* master) : DocBound(std::move(doc), key), master_(master) {}
+    DesignObject(DocRef doc, CacheKey key, model::SlideMaster* master)
+        : DocBound(std::move(doc), key), master_(master) {}
     ~DesignObject() override { leave_cache(dispatch()); }
     static const win::DispatchTable<DesignObject>& dispatch_table() {
         using S = DesignObject;
@@ -427,13 +460,19 @@ IDispatchPtr notes_object(const DocRef& doc, model::NotesSlide* notes) {
 }
 IDispatchPtr sheet_object(const DocRef& doc, model::SlideBase* sheet) {
     switch (sheet->kind) {
-        case model::SheetKind::Slide: return slide_object(doc, static_cast<model::Slide*>(sheet));
-        case model::SheetKind::Layout: return layout_object(doc, static_cast<model::SlideLayout*>(sheet));
-        case model::SheetKind::Notes: return notes_object(doc, static_cast<model::NotesSlide*>(sheet));
-        default: return master_object(doc, static_cast<model::SlideMaster*>(sheet));
+        case model::SheetKind::Slide:
+            return slide_object(doc, static_cast<model::Slide*>(sheet));
+        case model::SheetKind::Layout:
+            return layout_object(doc, static_cast<model::SlideLayout*>(sheet));
+        case model::SheetKind::Notes:
+            return notes_object(doc, static_cast<model::NotesSlide*>(sheet));
+        default:
+            return master_object(doc, static_cast<model::SlideMaster*>(sheet));
     }
 }
-IDispatchPtr slides_object(const DocRef& doc) { return cached<SlidesObject>(doc, CacheKey{kSlidesObject, doc.get(), 0}); }
+IDispatchPtr slides_object(const DocRef& doc) {
+    return cached<SlidesObject>(doc, CacheKey{kSlidesObject, doc.get(), 0});
+}
 IDispatchPtr slide_range_object(const DocRef& doc, std::vector<model::Slide*> slides) {
     return (new SlideRangeObject(doc, std::move(slides)))->take();
 }

@@ -19,10 +19,14 @@ enum class Item { Date, SlideNumber, Header, Footer };
 
 const char* placeholder_type(Item item) {
     switch (item) {
-        case Item::Date: return "dt";
-        case Item::SlideNumber: return "sldNum";
-        case Item::Header: return "hdr";
-        default: return "ftr";
+        case Item::Date:
+            return "dt";
+        case Item::SlideNumber:
+            return "sldNum";
+        case Item::Header:
+            return "hdr";
+        default:
+            return "ftr";
     }
 }
 
@@ -34,16 +38,21 @@ model::Shape* item_shape(model::SlideBase* sheet, Item item) {
 
 bool master_flag(const model::HeaderFooterFlags& hf, Item item) {
     switch (item) {
-        case Item::Date: return hf.date_time;
-        case Item::SlideNumber: return hf.slide_number;
-        case Item::Header: return hf.header;
-        default: return hf.footer;
+        case Item::Date:
+            return hf.date_time;
+        case Item::SlideNumber:
+            return hf.slide_number;
+        case Item::Header:
+            return hf.header;
+        default:
+            return hf.footer;
     }
 }
 
 class HeaderFooterObject : public Automation<HeaderFooterObject, PowerPoint::HeaderFooter> {
 public:
-    HeaderFooterObject(DocRef doc, model::SlideBase* sheet, Item item) : doc_(std::move(doc)), sheet_(sheet), item_(item) {}
+    HeaderFooterObject(DocRef doc, model::SlideBase* sheet, Item item)
+        : doc_(std::move(doc)), sheet_(sheet), item_(item) {}
     static const win::DispatchTable<HeaderFooterObject>& dispatch_table() {
         using S = HeaderFooterObject;
         static const win::DispatchTable<S> table{
@@ -55,7 +64,8 @@ public:
             {u"Text", 2, win::getter([](S& s) {
                  model::Shape* sh = s.shape();
                  return sh && sh->text ? sh->text->text() : std::u16string();
-             }), win::setter([](S& s, std::u16string v) {
+             }),
+             win::setter([](S& s, std::u16string v) {
                  model::Shape* sh = s.shape();
                  if (!sh) fail(E_FAIL, u"HeaderFooter.Text : the placeholder is not on this slide.");
                  model::modify_shape(s.doc_->model(), *sh, [&](model::Shape& shape) {
@@ -80,8 +90,10 @@ public:
     }
     bool visible() {
         model::Shape* sh = shape();
-        if (sheet_->kind == model::SheetKind::Master) return sh && master_flag(static_cast<model::SlideMaster*>(sheet_)->header_footer, item_);
-        if (sheet_->kind == model::SheetKind::Layout) return sh && master_flag(static_cast<model::SlideLayout*>(sheet_)->header_footer, item_);
+        if (sheet_->kind == model::SheetKind::Master)
+            return sh && master_flag(static_cast<model::SlideMaster*>(sheet_)->header_footer, item_);
+        if (sheet_->kind == model::SheetKind::Layout)
+            return sh && master_flag(static_cast<model::SlideLayout*>(sheet_)->header_footer, item_);
         return sh && !sh->hidden;
     }
 
@@ -113,9 +125,12 @@ public:
     bool on_title_slide() {
         doc_->model();
         model::SlideMaster* master = nullptr;
-        if (sheet_->kind == model::SheetKind::Master) master = static_cast<model::SlideMaster*>(sheet_);
-        else if (sheet_->kind == model::SheetKind::Layout) master = static_cast<model::SlideLayout*>(sheet_)->master;
-        else if (sheet_->kind == model::SheetKind::Slide) master = static_cast<model::Slide*>(sheet_)->master();
+        if (sheet_->kind == model::SheetKind::Master)
+            master = static_cast<model::SlideMaster*>(sheet_);
+        else if (sheet_->kind == model::SheetKind::Layout)
+            master = static_cast<model::SlideLayout*>(sheet_)->master;
+        else if (sheet_->kind == model::SheetKind::Slide)
+            master = static_cast<model::Slide*>(sheet_)->master();
         if (!master) return false;
         for (auto& layout : master->layouts) {
             if (layout->type != "title") continue;
@@ -153,15 +168,15 @@ public:
              })},
             {u"Speed", 3, win::getter([](S& s) {
                  const std::string& sp = s.slide().transition.speed;
-                 return sp == "slow" ? long(PowerPoint::ppTransitionSpeedSlow)
+                 return sp == "slow"  ? long(PowerPoint::ppTransitionSpeedSlow)
                         : sp == "med" ? long(PowerPoint::ppTransitionSpeedMedium)
                                       : long(PowerPoint::ppTransitionSpeedFast);
              })},
-            {u"AdvanceOnTime", 4, win::getter([](S& s) { return tri(s.slide().transition.advance_after_ms.has_value()); })},
+            {u"AdvanceOnTime", 4,
+             win::getter([](S& s) { return tri(s.slide().transition.advance_after_ms.has_value()); })},
             {u"AdvanceOnClick", 5, win::getter([](S& s) { return tri(s.slide().transition.advance_on_click); })},
-            {u"AdvanceTime", 6, win::getter([](S& s) {
-                 return float(s.slide().transition.advance_after_ms.value_or(0) / 1000.0);
-             })},
+            {u"AdvanceTime", 6,
+             win::getter([](S& s) { return float(s.slide().transition.advance_after_ms.value_or(0) / 1000.0); })},
             {u"Duration", 7, win::getter([](S& s) {
                  const model::Transition& t = s.slide().transition;
                  if (t.duration_ms) return float(*t.duration_ms / 1000.0);
@@ -197,7 +212,8 @@ long effect_type(const model::AnimationEffect& e) {
         for (auto [id, type] : kEmphasis)
             if (e.preset_id == id) return type;
     }
-    if (e.preset_class == "mediacall") return e.preset_id == 1 ? Office::msoAnimEffectMediaPlay : Office::msoAnimEffectMediaPause;
+    if (e.preset_class == "mediacall")
+        return e.preset_id == 1 ? Office::msoAnimEffectMediaPlay : Office::msoAnimEffectMediaPause;
     return Office::msoAnimEffectCustom;
 }
 
@@ -205,8 +221,8 @@ long effect_type(const model::AnimationEffect& e) {
 // horizontal, 16 in, 32 out) to MsoAnimDirection.
 long effect_direction(const model::AnimationEffect& e) {
     static const std::pair<int, long> kDirections[] = {
-        {1, 1},   {2, 2},   {4, 3},   {8, 4},   {9, 6},   {3, 7},   {6, 8},  {12, 9},
-        {10, 16}, {5, 17},  {16, 19}, {32, 20}, {26, 23}, {42, 24}, {21, 25}, {37, 26},
+        {1, 1},   {2, 2},  {4, 3},   {8, 4},   {9, 6},   {3, 7},   {6, 8},   {12, 9},
+        {10, 16}, {5, 17}, {16, 19}, {32, 20}, {26, 23}, {42, 24}, {21, 25}, {37, 26},
     };
     for (auto [bits, dir] : kDirections)
         if (e.preset_subtype == bits) return dir;
@@ -274,10 +290,10 @@ private:
             using T = TimingObject;
             static const win::DispatchTable<T> table{
                 {u"TriggerType", 1, win::getter([](T& t) { return trigger_type(t.effect_->effect()); })},
-                {u"TriggerDelayTime", 2, win::getter([](T& t) { return float(t.effect_->effect().delay_ms / 1000.0); })},
-                {u"Duration", 3, win::getter([](T& t) {
-                     return float(t.effect_->effect().duration_ms.value_or(500) / 1000.0);
-                 })},
+                {u"TriggerDelayTime", 2,
+                 win::getter([](T& t) { return float(t.effect_->effect().delay_ms / 1000.0); })},
+                {u"Duration", 3,
+                 win::getter([](T& t) { return float(t.effect_->effect().duration_ms.value_or(500) / 1000.0); })},
             };
             return table;
         }
@@ -339,38 +355,55 @@ private:
 long legacy_entry_effect(const model::AnimationEffect& e) {
     long dir = effect_direction(e);
     switch (effect_type(e)) {
-        case Office::msoAnimEffectAppear: return PowerPoint::ppEffectAppear;
+        case Office::msoAnimEffectAppear:
+            return PowerPoint::ppEffectAppear;
         case Office::msoAnimEffectFly:
             switch (dir) {
-                case 1: return PowerPoint::ppEffectFlyFromTop;
-                case 2: return PowerPoint::ppEffectFlyFromRight;
-                case 3: return PowerPoint::ppEffectFlyFromBottom;
-                case 6: return PowerPoint::ppEffectFlyFromTopLeft;
-                case 7: return PowerPoint::ppEffectFlyFromTopRight;
-                case 8: return PowerPoint::ppEffectFlyFromBottomRight;
-                case 9: return PowerPoint::ppEffectFlyFromBottomLeft;
-                default: return PowerPoint::ppEffectFlyFromLeft;
+                case 1:
+                    return PowerPoint::ppEffectFlyFromTop;
+                case 2:
+                    return PowerPoint::ppEffectFlyFromRight;
+                case 3:
+                    return PowerPoint::ppEffectFlyFromBottom;
+                case 6:
+                    return PowerPoint::ppEffectFlyFromTopLeft;
+                case 7:
+                    return PowerPoint::ppEffectFlyFromTopRight;
+                case 8:
+                    return PowerPoint::ppEffectFlyFromBottomRight;
+                case 9:
+                    return PowerPoint::ppEffectFlyFromBottomLeft;
+                default:
+                    return PowerPoint::ppEffectFlyFromLeft;
             }
         case Office::msoAnimEffectBlinds:
             return dir == 17 ? PowerPoint::ppEffectBlindsVertical : PowerPoint::ppEffectBlindsHorizontal;
-        case Office::msoAnimEffectBox: return dir == 19 ? PowerPoint::ppEffectBoxIn : PowerPoint::ppEffectBoxOut;
+        case Office::msoAnimEffectBox:
+            return dir == 19 ? PowerPoint::ppEffectBoxIn : PowerPoint::ppEffectBoxOut;
         case Office::msoAnimEffectCheckerboard:
             return dir == 17 ? PowerPoint::ppEffectCheckerboardDown : PowerPoint::ppEffectCheckerboardAcross;
-        case Office::msoAnimEffectDissolve: return PowerPoint::ppEffectDissolve;
-        case Office::msoAnimEffectFade: return PowerPoint::ppEffectFade;
+        case Office::msoAnimEffectDissolve:
+            return PowerPoint::ppEffectDissolve;
+        case Office::msoAnimEffectFade:
+            return PowerPoint::ppEffectFade;
         case Office::msoAnimEffectWipe:
             switch (dir) {
-                case 1: return PowerPoint::ppEffectWipeUp;
-                case 2: return PowerPoint::ppEffectWipeRight;
-                case 3: return PowerPoint::ppEffectWipeDown;
-                default: return PowerPoint::ppEffectWipeLeft;
+                case 1:
+                    return PowerPoint::ppEffectWipeUp;
+                case 2:
+                    return PowerPoint::ppEffectWipeRight;
+                case 3:
+                    return PowerPoint::ppEffectWipeDown;
+                default:
+                    return PowerPoint::ppEffectWipeLeft;
             }
         case Office::msoAnimEffectSplit:
-            return dir == 23 ? PowerPoint::ppEffectSplitHorizontalIn
+            return dir == 23   ? PowerPoint::ppEffectSplitHorizontalIn
                    : dir == 25 ? PowerPoint::ppEffectSplitVerticalIn
                    : dir == 26 ? PowerPoint::ppEffectSplitVerticalOut
                                : PowerPoint::ppEffectSplitHorizontalOut;
-        default: return PowerPoint::ppEffectCut;
+        default:
+            return PowerPoint::ppEffectCut;
     }
 }
 
@@ -394,7 +427,8 @@ public:
              })},
             {u"AdvanceMode", 4, win::getter([](S& s) {
                  const model::AnimationEffect* e = s.entrance();
-                 return e && e->node_type == "afterEffect" ? long(PowerPoint::ppAdvanceOnTime) : long(PowerPoint::ppAdvanceOnClick);
+                 return e && e->node_type == "afterEffect" ? long(PowerPoint::ppAdvanceOnTime)
+                                                           : long(PowerPoint::ppAdvanceOnClick);
              })},
             {u"AdvanceTime", 5, win::getter([](S& s) {
                  const model::AnimationEffect* e = s.entrance();
@@ -521,7 +555,7 @@ bool same_link(const model::Action& a, const model::Action& b) {
 struct LinkStretch {
     std::vector<model::Action*> actions;  // each run's, the first one's answering for the stretch
     std::u16string text;
-    long start = 0;                       // position in the body's text
+    long start = 0;  // position in the body's text
 };
 
 // The click and the mouse-over stretches of a body, in text order.
@@ -544,7 +578,8 @@ std::vector<LinkStretch> link_stretches(model::TextBody& body) {
             ++at;  // the paragraph mark
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const LinkStretch& a, const LinkStretch& b) { return a.start < b.start; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const LinkStretch& a, const LinkStretch& b) { return a.start < b.start; });
     return out;
 }
 
@@ -575,7 +610,6 @@ LinkDisplay link_display(model::Shape* owner, const model::Action* action) {
                 if (a == action) return {stretch.text, kLinkOnRange};
     return {};
 }
-
 
 class HyperlinkObject : public Automation<HyperlinkObject, PowerPoint::Hyperlink> {
 public:
@@ -661,7 +695,8 @@ public:
             // The macro of a "run macro" action, the program of a "run program" one.
             {u"Run", 3, win::getter([](S& s) {
                  return s.action_->type == model::ActionType::RunProgram ? target_of(*s.action_) : s.action_->macro;
-             }), win::setter([](S& s, std::u16string v) {
+             }),
+             win::setter([](S& s, std::u16string v) {
                  if (s.action_->type == model::ActionType::RunProgram) {
                      s.action_->address = v;
                  } else {
@@ -724,7 +759,8 @@ std::vector<LinkEntry> links_of(model::SlideBase* sheet) {
         if (is_link(s.hover)) out.push_back({&s.hover, text, kLinkOnShape});
         for (model::TextBody* body : text_bodies(s))
             for (LinkStretch& stretch : link_stretches(*body))
-                if (is_link(*stretch.actions.front())) out.push_back({stretch.actions.front(), stretch.text, kLinkOnRange});
+                if (is_link(*stretch.actions.front()))
+                    out.push_back({stretch.actions.front(), stretch.text, kLinkOnRange});
     });
     return out;
 }
@@ -821,15 +857,19 @@ long entry_effect_of(const model::Transition& t) {
     };
     const std::string& e = t.effect;
     std::string dir = attr("dir", "");
-    if (e == "cut") return attr("thruBlk", "0") == "1" || attr("thruBlk", "") == "true" ? PowerPoint::ppEffectCutThroughBlack
-                                                                                      : PowerPoint::ppEffectCut;
-    if (e == "fade") return attr("thruBlk", "0") == "1" || attr("thruBlk", "") == "true" ? PowerPoint::ppEffectFade
-                                                                                       : PowerPoint::ppEffectFadeSmoothly;
+    if (e == "cut")
+        return attr("thruBlk", "0") == "1" || attr("thruBlk", "") == "true" ? PowerPoint::ppEffectCutThroughBlack
+                                                                            : PowerPoint::ppEffectCut;
+    if (e == "fade")
+        return attr("thruBlk", "0") == "1" || attr("thruBlk", "") == "true" ? PowerPoint::ppEffectFade
+                                                                            : PowerPoint::ppEffectFadeSmoothly;
     if (e == "dissolve") return PowerPoint::ppEffectDissolve;
     if (e == "random") return PowerPoint::ppEffectRandom;
     if (e == "blinds") return dir == "vert" ? PowerPoint::ppEffectBlindsVertical : PowerPoint::ppEffectBlindsHorizontal;
-    if (e == "checker") return dir == "vert" ? PowerPoint::ppEffectCheckerboardDown : PowerPoint::ppEffectCheckerboardAcross;
-    if (e == "randomBar") return dir == "vert" ? PowerPoint::ppEffectRandomBarsVertical : PowerPoint::ppEffectRandomBarsHorizontal;
+    if (e == "checker")
+        return dir == "vert" ? PowerPoint::ppEffectCheckerboardDown : PowerPoint::ppEffectCheckerboardAcross;
+    if (e == "randomBar")
+        return dir == "vert" ? PowerPoint::ppEffectRandomBarsVertical : PowerPoint::ppEffectRandomBarsHorizontal;
     if (e == "comb") return dir == "vert" ? PowerPoint::ppEffectCombVertical : PowerPoint::ppEffectCombHorizontal;
     if (e == "circle") return PowerPoint::ppEffectCircleOut;
     if (e == "diamond") return PowerPoint::ppEffectDiamondOut;
@@ -886,14 +926,23 @@ long entry_effect_of(const model::Transition& t) {
 IDispatchPtr headers_footers_object(const DocRef& doc, model::SlideBase* sheet) {
     return (new HeadersFootersObject(doc, sheet))->take();
 }
-IDispatchPtr transition_object(const DocRef& doc, model::Slide* slide) { return (new TransitionObject(doc, slide))->take(); }
-IDispatchPtr timeline_object(const DocRef& doc, model::Slide* slide) { return (new TimeLineObject(doc, slide))->take(); }
+IDispatchPtr transition_object(const DocRef& doc, model::Slide* slide) {
+    return (new TransitionObject(doc, slide))->take();
+}
+IDispatchPtr timeline_object(const DocRef& doc, model::Slide* slide) {
+    return (new TimeLineObject(doc, slide))->take();
+}
 IDispatchPtr animation_settings_object(const DocRef& doc, model::Shape* shape) {
     return (new AnimationSettingsObject(doc, shape))->take();
 }
-IDispatchPtr hyperlinks_object(const DocRef& doc, model::SlideBase* sheet) { return (new HyperlinksObject(doc, sheet))->take(); }
-IDispatchPtr comments_object(const DocRef& doc, model::Slide* slide) { return (new CommentsObject(doc, slide))->take(); }
-IDispatchPtr action_settings_object(const DocRef& doc, model::Action* click, model::Action* hover, model::Shape* owner) {
+IDispatchPtr hyperlinks_object(const DocRef& doc, model::SlideBase* sheet) {
+    return (new HyperlinksObject(doc, sheet))->take();
+}
+IDispatchPtr comments_object(const DocRef& doc, model::Slide* slide) {
+    return (new CommentsObject(doc, slide))->take();
+}
+IDispatchPtr action_settings_object(const DocRef& doc, model::Action* click, model::Action* hover,
+                                    model::Shape* owner) {
     return (new ActionSettingsObject(doc, click, hover, owner))->take();
 }
 

@@ -19,7 +19,8 @@ int border_side(long type) {
 
 class BordersObject : public Automation<BordersObject, PowerPoint::Borders> {
 public:
-    BordersObject(DocRef doc, model::Shape* frame, int row, int col) : doc_(std::move(doc)), frame_(frame), row_(row), col_(col) {}
+    BordersObject(DocRef doc, model::Shape* frame, int row, int col)
+        : doc_(std::move(doc)), frame_(frame), row_(row), col_(col) {}
     static const win::DispatchTable<BordersObject>& dispatch_table() {
         using S = BordersObject;
         static const win::DispatchTable<S> table{
@@ -48,10 +49,12 @@ public:
                  s.deck();
                  return cell_shape_object(s.doc_ref(), s.frame_, s.row_, s.col_);
              })},
-            {u"Borders", 2, win::getter([](S& s) { return (new BordersObject(s.doc_ref(), s.frame_, s.row_, s.col_))->take(); })},
+            {u"Borders", 2,
+             win::getter([](S& s) { return (new BordersObject(s.doc_ref(), s.frame_, s.row_, s.col_))->take(); })},
             {u"Selected", 3, win::getter([](S&) { return tri(false); })},
             {u"Select", 4, win::method([](S&) {})},
-            {u"Merge", 5, win::method([](S&, IDispatch*) { fail(E_NOTIMPL, u"Cell.Merge : merging cells is not supported."); }),
+            {u"Merge", 5,
+             win::method([](S&, IDispatch*) { fail(E_NOTIMPL, u"Cell.Merge : merging cells is not supported."); }),
              win::params(u"MergeTo")},
         };
         return table;
@@ -111,7 +114,8 @@ public:
     static const win::DispatchTable<RowObject>& dispatch_table() {
         using S = RowObject;
         static const win::DispatchTable<S> table{
-            {u"Cells", 1, win::getter([](S& s) { return (new CellRangeObject(s.doc_, s.frame_, true, s.index_))->take(); })},
+            {u"Cells", 1,
+             win::getter([](S& s) { return (new CellRangeObject(s.doc_, s.frame_, true, s.index_))->take(); })},
             // The row as laid out: at least as tall as its text needs, whatever
             // height was written or set.
             {u"Height", 2, win::getter([](S& s) {
@@ -140,7 +144,8 @@ public:
     static const win::DispatchTable<ColumnObject>& dispatch_table() {
         using S = ColumnObject;
         static const win::DispatchTable<S> table{
-            {u"Cells", 1, win::getter([](S& s) { return (new CellRangeObject(s.doc_, s.frame_, false, s.index_))->take(); })},
+            {u"Cells", 1,
+             win::getter([](S& s) { return (new CellRangeObject(s.doc_, s.frame_, false, s.index_))->take(); })},
             {u"Width", 2, win::getter([](S& s) { return emu_pt(s.frame_->table.columns[size_t(s.index_ - 1)]); }),
              win::setter([](S& s, float v) {
                  model::modify_shape(s.doc_->model(), *s.frame_,
@@ -175,8 +180,10 @@ public:
     IDispatchPtr item(long i) {
         long n = count();
         if (i < 1 || i > n) fail_range(kRows ? u"Rows.Item" : u"Columns.Item", i, n);
-        if constexpr (kRows) return (new RowObject(doc_, frame_, i))->take();
-        else return (new ColumnObject(doc_, frame_, i))->take();
+        if constexpr (kRows)
+            return (new RowObject(doc_, frame_, i))->take();
+        else
+            return (new ColumnObject(doc_, frame_, i))->take();
     }
 
 private:
@@ -190,9 +197,7 @@ public:
     ~TableObject() override { leave_cache(dispatch()); }
     static const win::DispatchTable<TableObject>& dispatch_table() {
         using S = TableObject;
-        auto flag = [](bool model::Table::*field) {
-            return win::getter([field](S& s) { return s.table().*field; });
-        };
+        auto flag = [](bool model::Table::*field) { return win::getter([field](S& s) { return s.table().*field; }); };
         auto set_flag = [](bool model::Table::*field) {
             return win::setter([field](S& s, bool v) {
                 model::modify_shape(s.deck(), *s.frame_, [&](model::Shape& sh) { sh.table.*field = v; });
@@ -208,7 +213,8 @@ public:
             {u"Cell", 3, win::method([](S& s, long row, long col) {
                  s.deck();
                  return cell(s.doc_ref(), s.frame_, row, col);
-             }), win::params(u"Row", u"Column")},
+             }),
+             win::params(u"Row", u"Column")},
             {u"FirstRow", 4, flag(&model::Table::first_row), set_flag(&model::Table::first_row)},
             {u"FirstCol", 5, flag(&model::Table::first_col), set_flag(&model::Table::first_col)},
             {u"LastRow", 6, flag(&model::Table::last_row), set_flag(&model::Table::last_row)},

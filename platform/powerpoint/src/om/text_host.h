@@ -14,7 +14,7 @@ namespace powerpoint::om {
 
 struct TextHost {
     model::Shape* shape = nullptr;
-    int row = -1;   // 0-based cell, -1 for the shape's own text
+    int row = -1;  // 0-based cell, -1 for the shape's own text
     int col = -1;
 
     bool is_cell() const { return row >= 0; }

@@ -33,17 +33,20 @@ model::TextStyleResolver TextHost::style() const {
 
 void TextHost::edit(model::Presentation& deck, const std::function<void(model::TextBody&)>& change) const {
     int r = row, c = col;
-    model::modify_shape(deck, *shape, [&](model::Shape& s) {
-        if (r >= 0) {
-            if (model::TableCell* cell = s.table.cell(r, c)) change(cell->text);
-            return;
-        }
-        if (!s.text) {
-            s.text.emplace();
-            s.text->paragraphs.emplace_back();
-        }
-        change(*s.text);
-    }, "text");
+    model::modify_shape(
+        deck, *shape,
+        [&](model::Shape& s) {
+            if (r >= 0) {
+                if (model::TableCell* cell = s.table.cell(r, c)) change(cell->text);
+                return;
+            }
+            if (!s.text) {
+                s.text.emplace();
+                s.text->paragraphs.emplace_back();
+            }
+            change(*s.text);
+        },
+        "text");
 }
 
 namespace {
@@ -97,7 +100,7 @@ Span character_span(Span range, long start, long length) {
 }
 
 long align_code(const std::string& a) {
-    static const std::pair<const char*, long> kAlign[] = {{"l", 1}, {"ctr", 2}, {"r", 3}, {"just", 4},
+    static const std::pair<const char*, long> kAlign[] = {{"l", 1},    {"ctr", 2},      {"r", 3},      {"just", 4},
                                                           {"dist", 5}, {"thaiDist", 6}, {"justLow", 7}};
     for (auto [name, code] : kAlign)
         if (a == name) return code;
@@ -146,7 +149,7 @@ public:
         const model::TextBody& body = body_of(host_);
         RunAt at = run_at(body, range_.first);
         const model::Paragraph& p = body.paragraphs[size_t(at.paragraph)];
-        const model::RunProps& props = at.run >= 0 ? p.runs[size_t(at.run)].props
+        const model::RunProps& props = at.run >= 0      ? p.runs[size_t(at.run)].props
                                        : p.runs.empty() ? p.end_props
                                                         : p.runs.back().props;
         if (!host_.body()) return model::ResolvedRun{};
@@ -194,7 +197,8 @@ const win::DispatchTable<FontObject>& FontObject::dispatch_table() {
              IDispatchPtr keep = s.share();
              return (new ColorFormatObject([self, keep] { return self->resolved().color; },
                                            [self, keep](std::uint32_t rgb) {
-                                               self->change([&](model::RunProps& p) { p.color = model::Color::from_rgb(rgb); });
+                                               self->change(
+                                                   [&](model::RunProps& p) { p.color = model::Color::from_rgb(rgb); });
                                            }))
                  ->take();
          })},
@@ -203,11 +207,14 @@ const win::DispatchTable<FontObject>& FontObject::dispatch_table() {
         {u"Italic", 4, win::getter([](S& s) { return tri(s.resolved().italic); }),
          win::setter([](S& s, long v) { s.change([&](model::RunProps& p) { p.italic = from_tri(v); }); })},
         {u"Underline", 5, win::getter([](S& s) { return tri(s.resolved().underline != "none"); }),
-         win::setter([](S& s, long v) { s.change([&](model::RunProps& p) { p.underline = from_tri(v) ? "sng" : "none"; }); })},
+         win::setter(
+             [](S& s, long v) { s.change([&](model::RunProps& p) { p.underline = from_tri(v) ? "sng" : "none"; }); })},
         {u"Superscript", 6, win::getter([](S& s) { return tri(s.resolved().baseline > 0); }),
-         win::setter([](S& s, long v) { s.change([&](model::RunProps& p) { p.baseline = from_tri(v) ? 30000 : 0; }); })},
+         win::setter(
+             [](S& s, long v) { s.change([&](model::RunProps& p) { p.baseline = from_tri(v) ? 30000 : 0; }); })},
         {u"Subscript", 7, win::getter([](S& s) { return tri(s.resolved().baseline < 0); }),
-         win::setter([](S& s, long v) { s.change([&](model::RunProps& p) { p.baseline = from_tri(v) ? -25000 : 0; }); })},
+         win::setter(
+             [](S& s, long v) { s.change([&](model::RunProps& p) { p.baseline = from_tri(v) ? -25000 : 0; }); })},
         {u"BaseLineOffset", 8, win::getter([](S& s) { return float(s.resolved().baseline / 100000.0); }),
          win::setter([](S& s, float v) {
              s.change([&](model::RunProps& p) { p.baseline = int(std::lround(v * 100000.0)); });
@@ -289,12 +296,11 @@ public:
             {u"Color", 2, win::getter([](S& s) {
                  ParagraphFormatObject* owner = s.owner_;
                  IDispatchPtr keep = s.keep_;
-                 return color_format([owner, keep] { return owner->resolved().bullet_color; },
-                                     [owner, keep](std::uint32_t rgb) {
-                                         owner->change([&](model::ParagraphProps& p) {
-                                             p.bullet.color = model::Color::from_rgb(rgb);
-                                         });
-                                     });
+                 return color_format(
+                     [owner, keep] { return owner->resolved().bullet_color; },
+                     [owner, keep](std::uint32_t rgb) {
+                         owner->change([&](model::ParagraphProps& p) { p.bullet.color = model::Color::from_rgb(rgb); });
+                     });
              })},
         };
         return table;
@@ -315,12 +321,17 @@ public:
         static const win::DispatchTable<S> table{
             {u"Type", 1, win::getter([](S& s) {
                  switch (s.owner_->resolved().bullet.kind) {
-                     case K::Char: return long(PowerPoint::ppBulletUnnumbered);
-                     case K::AutoNumber: return long(PowerPoint::ppBulletNumbered);
-                     case K::Picture: return long(PowerPoint::ppBulletPicture);
-                     default: return long(PowerPoint::ppBulletNone);
+                     case K::Char:
+                         return long(PowerPoint::ppBulletUnnumbered);
+                     case K::AutoNumber:
+                         return long(PowerPoint::ppBulletNumbered);
+                     case K::Picture:
+                         return long(PowerPoint::ppBulletPicture);
+                     default:
+                         return long(PowerPoint::ppBulletNone);
                  }
-             }), win::setter([](S& s, long v) {
+             }),
+             win::setter([](S& s, long v) {
                  s.owner_->change([&](model::ParagraphProps& p) {
                      p.bullet.kind = v == PowerPoint::ppBulletNone       ? K::None
                                      : v == PowerPoint::ppBulletNumbered ? K::AutoNumber
@@ -333,7 +344,8 @@ public:
             {u"Visible", 2, win::getter([](S& s) {
                  K k = s.owner_->resolved().bullet.kind;
                  return tri(k != K::None && k != K::Inherit);
-             }), win::setter([](S& s, long v) {
+             }),
+             win::setter([](S& s, long v) {
                  s.owner_->change([&](model::ParagraphProps& p) {
                      p.bullet.kind = from_tri(v) ? K::Char : K::None;
                      if (from_tri(v) && p.bullet.character.empty()) p.bullet.character = u"\u2022";
@@ -343,14 +355,17 @@ public:
             {u"Character", 4, win::getter([](S& s) {
                  const std::u16string& c = s.owner_->resolved().bullet.character;
                  return long(c.empty() ? 0 : c[0]);
-             }), win::setter([](S& s, long v) {
+             }),
+             win::setter([](S& s, long v) {
                  s.owner_->change([&](model::ParagraphProps& p) {
                      p.bullet.kind = model::Bullet::Kind::Char;
                      p.bullet.character = std::u16string(1, char16_t(v));
                  });
              })},
             {u"StartValue", 5, win::getter([](S& s) { return long(s.owner_->resolved().bullet.start_at); }),
-             win::setter([](S& s, long v) { s.owner_->change([&](model::ParagraphProps& p) { p.bullet.start_at = int(v); }); })},
+             win::setter([](S& s, long v) {
+                 s.owner_->change([&](model::ParagraphProps& p) { p.bullet.start_at = int(v); });
+             })},
             {u"RelativeSize", 6, win::getter([](S& s) { return float(s.owner_->resolved().bullet_size_percent); })},
             {u"UseTextFont", 7, win::getter([](S& s) { return tri(s.owner_->resolved().bullet_font.empty()); })},
             {u"UseTextColor", 8, win::getter([](S& s) { return tri(s.owner_->resolved().bullet_color_follows_text); })},
@@ -367,8 +382,10 @@ const win::DispatchTable<ParagraphFormatObject>& ParagraphFormatObject::dispatch
     using S = ParagraphFormatObject;
     auto spacing = [](float v, bool lines) {
         model::Spacing sp;
-        if (lines) sp.percent = int(std::lround(v * 100000.0));
-        else sp.points = int(std::lround(v * 100.0));
+        if (lines)
+            sp.percent = int(std::lround(v * 100000.0));
+        else
+            sp.points = int(std::lround(v * 100.0));
         return sp;
     };
     static const win::DispatchTable<S> table{
@@ -380,29 +397,34 @@ const win::DispatchTable<ParagraphFormatObject>& ParagraphFormatObject::dispatch
         {u"SpaceBefore", 2, win::getter([](S& s) {
              auto p = s.resolved();
              return space(p.space_before_percent, p.space_before_points);
-         }), win::setter([spacing](S& s, float v) {
+         }),
+         win::setter([spacing](S& s, float v) {
              bool lines = s.resolved().space_before_points <= 0 && s.resolved().space_before_percent > 0;
              s.change([&](model::ParagraphProps& p) { p.space_before = spacing(v, lines); });
          })},
         {u"SpaceAfter", 3, win::getter([](S& s) {
              auto p = s.resolved();
              return space(p.space_after_percent, p.space_after_points);
-         }), win::setter([spacing](S& s, float v) {
+         }),
+         win::setter([spacing](S& s, float v) {
              bool lines = s.resolved().space_after_points <= 0 && s.resolved().space_after_percent > 0;
              s.change([&](model::ParagraphProps& p) { p.space_after = spacing(v, lines); });
          })},
         {u"SpaceWithin", 4, win::getter([](S& s) {
              auto p = s.resolved();
              return space(p.line_spacing_percent, p.line_spacing_points);
-         }), win::setter([spacing](S& s, float v) {
+         }),
+         win::setter([spacing](S& s, float v) {
              s.change([&](model::ParagraphProps& p) { p.line_spacing = spacing(v, true); });
          })},
         {u"LineRuleBefore", 5, win::getter([](S& s) { return tri(s.resolved().space_before_points <= 0); })},
         {u"LineRuleAfter", 6, win::getter([](S& s) { return tri(s.resolved().space_after_points <= 0); })},
         {u"LineRuleWithin", 7, win::getter([](S& s) { return tri(s.resolved().line_spacing_points <= 0); })},
         {u"TextDirection", 8, win::getter([](S& s) {
-             return s.resolved().rtl ? long(PowerPoint::ppDirectionRightToLeft) : long(PowerPoint::ppDirectionLeftToRight);
-         }), win::setter([](S& s, long v) {
+             return s.resolved().rtl ? long(PowerPoint::ppDirectionRightToLeft)
+                                     : long(PowerPoint::ppDirectionLeftToRight);
+         }),
+         win::setter([](S& s, long v) {
              s.change([&](model::ParagraphProps& p) { p.rtl = v == PowerPoint::ppDirectionRightToLeft; });
          })},
         {u"Bullet", 9, win::getter([](S& s) { return (new BulletFormatObject(s.share(), &s))->take(); })},
@@ -515,9 +537,12 @@ const win::DispatchTable<TextRangeObject>& TextRangeObject::dispatch_table() {
              if (!body || body->paragraphs.empty()) return 1L;
              const model::Paragraph& p = body->paragraphs[size_t(run_at(*body, s.range().first).paragraph)];
              return long(s.host().style().paragraph(p).level + 1);
-         }), win::setter([](S& s, long v) {
+         }),
+         win::setter([](S& s, long v) {
              if (v < 1 || v > 9) fail(E_INVALIDARG, u"TextRange.IndentLevel : The value is out of range.");
-             ParagraphFormatObject(s.doc(), s.host(), s.range()).change([&](model::ParagraphProps& p) { p.level = int(v - 1); });
+             ParagraphFormatObject(s.doc(), s.host(), s.range()).change([&](model::ParagraphProps& p) {
+                 p.level = int(v - 1);
+             });
          })},
         {u"BoundLeft", 4, win::getter([](S& s) { return float(s.bounds().left); })},
         {u"BoundTop", 5, win::getter([](S& s) { return float(s.bounds().top); })},
@@ -539,15 +564,17 @@ const win::DispatchTable<TextRangeObject>& TextRangeObject::dispatch_table() {
         {u"Lines", 13, win::method(split([](S& s) { return s.lines(); })), win::params(u"Start", u"Length")},
         {u"Characters", 14, win::method([](S& s, std::optional<long> start, std::optional<long> length) {
              return s.characters(start.value_or(-1), length.value_or(-1));
-         }), win::params(u"Start", u"Length")},
+         }),
+         win::params(u"Start", u"Length")},
         {u"Runs", 15, win::method(split([](S& s) { return run_spans(view_of(s.host()).body); })),
          win::params(u"Start", u"Length")},
         {u"Words", 16, win::method(split([](S& s) { return word_spans(view_of(s.host()).text); })),
          win::params(u"Start", u"Length")},
         {u"Sentences", 17, win::method(split([](S& s) { return paragraph_spans(view_of(s.host()).body); })),
          win::params(u"Start", u"Length")},
-        {u"Find", 18, win::method([](S& s, std::u16string what, std::optional<long> after, std::optional<long> match_case,
-                                     std::optional<long> whole_words) -> IDispatchPtr {
+        {u"Find", 18,
+         win::method([](S& s, std::u16string what, std::optional<long> after, std::optional<long> match_case,
+                        std::optional<long> whole_words) -> IDispatchPtr {
              if (what.empty()) return IDispatchPtr();
              Span r = s.range();
              std::u16string hay = s.text();
@@ -566,7 +593,8 @@ const win::DispatchTable<TextRangeObject>& TextRangeObject::dispatch_table() {
                  return s.sub({r.first + long(at), long(needle.size())});
              }
              return IDispatchPtr();
-         }), win::params(u"FindWhat", u"After", u"MatchCase", u"WholeWords")},
+         }),
+         win::params(u"FindWhat", u"After", u"MatchCase", u"WholeWords")},
         {u"Select", 19, win::method([](S& s) {
              WindowState& w = s.doc()->window();
              w.selection = PowerPoint::ppSelectionText;
@@ -581,7 +609,8 @@ const win::DispatchTable<TextRangeObject>& TextRangeObject::dispatch_table() {
              std::u16string next = all.substr(0, size_t(r.end())) + text + all.substr(size_t(r.end()));
              s.host().edit(s.doc()->model(), [&](model::TextBody& body) { body.set_text(next); });
              return s.sub({r.end(), long(text.size())});
-         }), win::params(u"NewText")},
+         }),
+         win::params(u"NewText")},
     };
     return table;
 }
@@ -608,16 +637,18 @@ public:
         static const win::DispatchTable<S> table{
             {u"Orientation", 1, win::getter([](S& s) { return orientation_code(s.body().vert); }),
              win::setter([](S& s, long v) {
-                 std::string vert = v == Office::msoTextOrientationUpward     ? "vert270"
-                                    : v == Office::msoTextOrientationDownward ? "vert"
+                 std::string vert = v == Office::msoTextOrientationUpward            ? "vert270"
+                                    : v == Office::msoTextOrientationDownward        ? "vert"
                                     : v == Office::msoTextOrientationVerticalFarEast ? "eaVert"
                                                                                      : "horz";
                  s.host_.edit(s.deck(), [&](model::TextBody& b) { b.body.vert = vert; });
              })},
             {u"AutoSize", 2, win::getter([](S& s) {
-                 return s.body().autofit == model::BodyProps::AutoFit::Shape ? long(PowerPoint::ppAutoSizeShapeToFitText)
-                                                                             : long(PowerPoint::ppAutoSizeNone);
-             }), win::setter([](S& s, long v) {
+                 return s.body().autofit == model::BodyProps::AutoFit::Shape
+                            ? long(PowerPoint::ppAutoSizeShapeToFitText)
+                            : long(PowerPoint::ppAutoSizeNone);
+             }),
+             win::setter([](S& s, long v) {
                  s.host_.edit(s.deck(), [&](model::TextBody& b) {
                      b.body.autofit = v ? model::BodyProps::AutoFit::Shape : model::BodyProps::AutoFit::None;
                  });
@@ -686,7 +717,8 @@ public:
              })},
             {u"Line", 6, win::getter([](S&) { return (new Effect2Object(false, 0, 0, 0, 0))->take(); })},
             // The package only says that a run has text effects; they read as an outer shadow.
-            {u"Shadow", 7, win::getter([](S& s) { return (new Effect2Object(s.effects_, 0, 0, s.effects_ ? 4.0f : 0, 0))->take(); })},
+            {u"Shadow", 7,
+             win::getter([](S& s) { return (new Effect2Object(s.effects_, 0, 0, s.effects_ ? 4.0f : 0, 0))->take(); })},
             {u"Glow", 8, win::getter([](S&) { return (new Effect2Object(false, 0, 0, 0, 0))->take(); })},
             {u"Reflection", 9, win::getter([](S&) { return (new Effect2Object(false, 0, 0, 0, 0))->take(); })},
             {u"SoftEdgeFormat", 10, win::getter([](S&) { return 0L; })},
@@ -735,22 +767,26 @@ public:
             {u"Length", 2, win::getter([](S& s) { return s.range_.length; })},
             {u"Characters", 3, win::method([](S& s, std::optional<long> start, std::optional<long> length) {
                  return (new TextRange2Object(s.doc_, s.host_,
-                                              character_span(s.range_, start.value_or(-1), length.value_or(-1))))->take();
-             }), win::params(u"Start", u"Length")},
+                                              character_span(s.range_, start.value_or(-1), length.value_or(-1))))
+                     ->take();
+             }),
+             win::params(u"Start", u"Length")},
             {u"Paragraphs", 4, win::method([](S& s, std::optional<long> start, std::optional<long> length) {
-                 Span p = pick_units(paragraph_spans(view_of(s.host_).body), s.range_, start.value_or(-1), length.value_or(-1));
+                 Span p = pick_units(paragraph_spans(view_of(s.host_).body), s.range_, start.value_or(-1),
+                                     length.value_or(-1));
                  return (new TextRange2Object(s.doc_, s.host_, p))->take();
-             }), win::params(u"Start", u"Length")},
+             }),
+             win::params(u"Start", u"Length")},
             {u"Font", 5, win::getter([](S& s) {
                  s.doc_->model();
                  const model::TextBody& body = body_of(s.host_);
                  RunAt at = run_at(body, s.range_.first);
                  const model::Paragraph& p = body.paragraphs[size_t(at.paragraph)];
                  const model::RunProps& props = at.run >= 0 ? p.runs[size_t(at.run)].props : p.end_props;
-                 model::ResolvedRun run = s.host_.body() ? s.doc_->resolved_run(&p, &props, [&] {
-                     return s.host_.style().run(p, props);
-                 })
-                                                         : model::ResolvedRun{};
+                 model::ResolvedRun run = s.host_.body()
+                                              ? s.doc_->resolved_run(&p, &props,
+                                                                     [&] { return s.host_.style().run(p, props); })
+                                              : model::ResolvedRun{};
                  return (new Font2Object(run, props.has_effects))->take();
              })},
         };
@@ -797,7 +833,9 @@ IDispatchPtr text_frame2_object(const DocRef& doc, const TextHost& host) {
 IDispatchPtr text_range_object(const DocRef& doc, const TextHost& host, long start, long length) {
     return (new TextRangeObject(doc, host, {start, length}))->take();
 }
-IDispatchPtr color_object(std::uint32_t rgb) { return (new ColorFormatObject([rgb] { return rgb; }, nullptr))->take(); }
+IDispatchPtr color_object(std::uint32_t rgb) {
+    return (new ColorFormatObject([rgb] { return rgb; }, nullptr))->take();
+}
 IDispatchPtr color_format(std::function<std::uint32_t()> get, std::function<void(std::uint32_t)> set) {
     return (new ColorFormatObject(std::move(get), std::move(set)))->take();
 }

@@ -31,8 +31,10 @@ std::vector<Span> run_spans(const model::TextBody& body) {
         }
         if (mark) {
             // The paragraph mark goes with the paragraph's last run.
-            if (out.size() > first_run) ++out.back().length;
-            else out.push_back({at, 1});
+            if (out.size() > first_run)
+                ++out.back().length;
+            else
+                out.push_back({at, 1});
             ++at;
         }
     }

@@ -29,7 +29,8 @@ public:
                  w.selection = PowerPoint::ppSelectionNone;
                  w.selected_shapes.clear();
                  w.selected_slides.clear();
-             }), win::params(u"Index")},
+             }),
+             win::params(u"Index")},
             {u"Zoom", 4, win::getter([](S& s) { return s.zoom_; }), win::setter([](S& s, long z) {
                  if (z < 10 || z > 400) fail(E_INVALIDARG, u"View.Zoom : the value is out of range.");
                  s.zoom_ = z;
@@ -61,7 +62,9 @@ public:
         using S = PaneObject;
         static const win::DispatchTable<S> table{
             {u"ViewType", 1, win::getter(&S::view_type)},
-            {u"Active", 2, win::getter([](S& s) { return tri(s.index_ == 2 || s.doc_->window().view_type != PowerPoint::ppViewNormal); })},
+            {u"Active", 2, win::getter([](S& s) {
+                 return tri(s.index_ == 2 || s.doc_->window().view_type != PowerPoint::ppViewNormal);
+             })},
             {u"Activate", 3, win::method([](S&) {})},
         };
         return table;
@@ -70,11 +73,14 @@ public:
         WindowState& w = doc_->window();
         if (w.view_type != PowerPoint::ppViewNormal) return w.view_type;
         switch (index_) {
-            case 1: return w.pane_view_type == PowerPoint::ppViewOutline ? PowerPoint::ppViewOutline
-                                                                         : (major_version() <= 9 ? PowerPoint::ppViewOutline
-                                                                                                 : PowerPoint::ppViewThumbnails);
-            case 2: return PowerPoint::ppViewSlide;
-            default: return PowerPoint::ppViewNotesPage;
+            case 1:
+                return w.pane_view_type == PowerPoint::ppViewOutline
+                           ? PowerPoint::ppViewOutline
+                           : (major_version() <= 9 ? PowerPoint::ppViewOutline : PowerPoint::ppViewThumbnails);
+            case 2:
+                return PowerPoint::ppViewSlide;
+            default:
+                return PowerPoint::ppViewNotesPage;
         }
     }
 

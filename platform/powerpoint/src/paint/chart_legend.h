@@ -13,18 +13,18 @@
 namespace powerpoint::paint {
 
 struct LegendEntry {
-  std::u16string text;
-  std::uint32_t color = 0;
-  model::ChartFormat format;
-  bool line = false;            // the key is a line (line, scatter, radar series)
-  std::string marker = "none";
+    std::u16string text;
+    std::uint32_t color = 0;
+    model::ChartFormat format;
+    bool line = false;  // the key is a line (line, scatter, radar series)
+    std::string marker = "none";
 };
 
 struct LegendPlan {
-  std::vector<LegendEntry> entries;
-  std::vector<layout::BoxPt> keys;   // one per entry
-  std::vector<layout::BoxPt> texts;
-  layout::BoxPt box;
+    std::vector<LegendEntry> entries;
+    std::vector<layout::BoxPt> keys;  // one per entry
+    std::vector<layout::BoxPt> texts;
+    layout::BoxPt box;
 };
 
 // Plans the legend in `area` and shrinks `area` by the room it takes.

@@ -19,7 +19,7 @@ void paint_radar(ChartCanvas& canvas, const model::ChartPlot& plot, const layout
 // before it ended (positives and negatives stacked apart), as a share of
 // the category's total for percent stacking.
 struct Stack {
-  double from = 0, to = 0;
+    double from = 0, to = 0;
 };
 Stack stacked_value(const model::ChartPlot& plot, size_t series, size_t point);
 

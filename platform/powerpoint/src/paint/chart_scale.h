@@ -10,13 +10,13 @@
 namespace powerpoint::paint {
 
 struct AxisScale {
-  double min = 0;
-  double max = 1;
-  double major = 0.2;
-  // The axis position of a value, 0 at min and 1 at max.
-  double at(double v) const { return max > min ? (v - min) / (max - min) : 0; }
-  // The tick values from min to max.
-  std::vector<double> ticks() const;
+    double min = 0;
+    double max = 1;
+    double major = 0.2;
+    // The axis position of a value, 0 at min and 1 at max.
+    double at(double v) const { return max > min ? (v - min) / (max - min) : 0; }
+    // The tick values from min to max.
+    std::vector<double> ticks() const;
 };
 
 AxisScale choose_scale(double data_min, double data_max, std::optional<double> fixed_min = {},

@@ -15,16 +15,16 @@
 namespace powerpoint::paint {
 
 class GraphicContentSource {
- public:
-  // The frame's chart; null when its part is missing or is not a chart.
-  const model::Chart* chart(const model::Presentation& deck, const model::Shape& frame);
-  // The group holding the frame's diagram drawing, placed on the frame as it
-  // stands now; null when the diagram has no drawing.
-  const model::Shape* diagram(const model::Presentation& deck, const model::Shape& frame);
+public:
+    // The frame's chart; null when its part is missing or is not a chart.
+    const model::Chart* chart(const model::Presentation& deck, const model::Shape& frame);
+    // The group holding the frame's diagram drawing, placed on the frame as it
+    // stands now; null when the diagram has no drawing.
+    const model::Shape* diagram(const model::Presentation& deck, const model::Shape& frame);
 
- private:
-  std::map<std::string, std::optional<model::Chart>> charts_;
-  std::map<std::string, std::unique_ptr<model::Shape>> diagrams_;   // by the frame's part and data part
+private:
+    std::map<std::string, std::optional<model::Chart>> charts_;
+    std::map<std::string, std::unique_ptr<model::Shape>> diagrams_;  // by the frame's part and data part
 };
 
 }  // namespace powerpoint::paint

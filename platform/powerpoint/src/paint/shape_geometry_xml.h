@@ -16,18 +16,18 @@
 namespace powerpoint::paint {
 
 struct ShapeGeometryXml {
-  AdjustValues adjust;
-  std::vector<CustomPath> custom;
+    AdjustValues adjust;
+    std::vector<CustomPath> custom;
 };
 
 // Parses each part once; answers nullptr for a shape it cannot find.
 class ShapeGeometrySource {
- public:
-  const ShapeGeometryXml* find(const model::Presentation& deck, const model::Shape& shape);
+public:
+    const ShapeGeometryXml* find(const model::Presentation& deck, const model::Shape& shape);
 
- private:
-  using PartMap = std::map<std::uint32_t, ShapeGeometryXml>;
-  std::map<std::string, PartMap> parts_;
+private:
+    using PartMap = std::map<std::uint32_t, ShapeGeometryXml>;
+    std::map<std::string, PartMap> parts_;
 };
 
 }  // namespace powerpoint::paint

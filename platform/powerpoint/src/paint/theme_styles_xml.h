@@ -15,18 +15,18 @@
 namespace powerpoint::paint {
 
 struct ThemeStyles {
-  std::vector<model::Fill> fills;        // a:fillStyleLst, idx 1..n
-  std::vector<model::Line> lines;        // a:lnStyleLst
-  std::vector<model::Shadow> shadows;    // a:effectStyleLst: each style's outer shadow (present false when none)
+    std::vector<model::Fill> fills;      // a:fillStyleLst, idx 1..n
+    std::vector<model::Line> lines;      // a:lnStyleLst
+    std::vector<model::Shadow> shadows;  // a:effectStyleLst: each style's outer shadow (present false when none)
 };
 
 class ThemeStyleSource {
- public:
-  // Null when the theme part is missing or has no format scheme.
-  const ThemeStyles* find(const model::Presentation& deck, const model::Theme* theme);
+public:
+    // Null when the theme part is missing or has no format scheme.
+    const ThemeStyles* find(const model::Presentation& deck, const model::Theme* theme);
 
- private:
-  std::map<std::string, std::optional<ThemeStyles>> themes_;
+private:
+    std::map<std::string, std::optional<ThemeStyles>> themes_;
 };
 
 }  // namespace powerpoint::paint

@@ -43,14 +43,14 @@ static_assert(sizeof(EngineRequest) == 88 && offsetof(EngineRequest, jobOptions)
 
 // What the engine hands back beside the document (72 bytes, zeroed by the caller).
 struct EngineResult {
-    uint32_t size;            // 0: 72
-    uint32_t saveFlags;       // 4: the save uses the low 16 bits
-    uint32_t saveFlags2;      // 8
-    uint16_t versionMajor;    // 12
-    uint16_t versionMinor;    // 14
-    uint8_t reserved16[8];    // 16
-    VARIANT reserved24;       // 24: empty
-    uint8_t reserved48[24];   // 48
+    uint32_t size;           // 0: 72
+    uint32_t saveFlags;      // 4: the save uses the low 16 bits
+    uint32_t saveFlags2;     // 8
+    uint16_t versionMajor;   // 12
+    uint16_t versionMinor;   // 14
+    uint8_t reserved16[8];   // 16
+    VARIANT reserved24;      // 24: empty
+    uint8_t reserved48[24];  // 48
 };
 static_assert(sizeof(EngineResult) == 72 && offsetof(EngineResult, saveFlags2) == 8 &&
               offsetof(EngineResult, versionMajor) == 12 && offsetof(EngineResult, versionMinor) == 14 &&
@@ -79,16 +79,16 @@ typedef int (*EngineContinueProc)();
 
 // The listener's context: the third argument of ScbxEngineConvertDoc.
 struct EngineListenerContext {
-    HWND hwnd;                        // 0: PowerPoint's main window
-    uint32_t flags;                   // 8: 2 silent, + 1 no copy prompt
-    uint8_t silent;                   // 12
-    uint8_t reserved13[3];            // 13
-    IDispatch* application;           // 16: _Application, no reference taken
-    IDispatch* presentation;          // 24: _Presentation
-    IDispatch* product;               // 32
-    const char16_t* finalPdfName;     // 40: or null
-    EngineContinueProc keepGoing;     // 48
-    IScbxEngineListener* listener;    // 56
+    HWND hwnd;                      // 0: PowerPoint's main window
+    uint32_t flags;                 // 8: 2 silent, + 1 no copy prompt
+    uint8_t silent;                 // 12
+    uint8_t reserved13[3];          // 13
+    IDispatch* application;         // 16: _Application, no reference taken
+    IDispatch* presentation;        // 24: _Presentation
+    IDispatch* product;             // 32
+    const char16_t* finalPdfName;   // 40: or null
+    EngineContinueProc keepGoing;   // 48
+    IScbxEngineListener* listener;  // 56
 };
 static_assert(sizeof(EngineListenerContext) == 64 && offsetof(EngineListenerContext, flags) == 8 &&
               offsetof(EngineListenerContext, silent) == 12 && offsetof(EngineListenerContext, application) == 16 &&
@@ -108,7 +108,7 @@ inline constexpr int kEngineConvertKind = 3;
 
 extern "C" {
 typedef int (*ScbxEngineInitLibsFn)(FolioHFTSet* tables);
-typedef int (*ScbxEngineConvertDocFn)(int kind, EngineRequest* request, EngineListenerContext* context,
-                                      PDDoc* document, EngineResult* result);
+typedef int (*ScbxEngineConvertDocFn)(int kind, EngineRequest* request, EngineListenerContext* context, PDDoc* document,
+                                      EngineResult* result);
 typedef void (*ScbxEngineUnloadLibsFn)();
 }

@@ -50,8 +50,8 @@ public:
     virtual int32_t Reserved2() = 0;
     virtual int32_t Reserved3() = 0;
     virtual int32_t RequestLink(std::u16string& first, const std::u16string& pdf_path, std::u16string& second,
-                                int16_t answer_by_callback, ServerBridgeCallback callback, void* context,
-                                uint8_t zero, uint8_t review, std::string& narrow) = 0;
+                                int16_t answer_by_callback, ServerBridgeCallback callback, void* context, uint8_t zero,
+                                uint8_t review, std::string& narrow) = 0;
     virtual int32_t Upload(ServerBridgeUploadRequest* request, ServerBridgeUploadCallback callback, void* reserved,
                            void* context) = 0;
     virtual int32_t Reserved6() = 0;

@@ -167,7 +167,9 @@ public:
         m_text.assign(s, size_t(length));
     }
     CStringT(PCXSTR s, IAtlStringMgr* manager) : m_text(s ? s : std::basic_string<T>()), m_manager(manager) {}
-    CStringT(PCYSTR s) { if (s) m_text = detail::convert(s, detail::length(s), static_cast<T*>(nullptr)); }
+    CStringT(PCYSTR s) {
+        if (s) m_text = detail::convert(s, detail::length(s), static_cast<T*>(nullptr));
+    }
     CStringT(PCYSTR s, int length) {
         if (length < 0) AtlThrow(E_INVALIDARG);
         if (s) m_text = detail::convert(s, size_t(length), static_cast<T*>(nullptr));
@@ -310,7 +312,9 @@ public:
         count = std::clamp(count, 0, GetLength());
         return Mid(GetLength() - count, count);
     }
-    CStringT SpanIncluding(PCXSTR set) const { return Left(found_or_end(m_text.find_first_not_of(set ? set : empty()))); }
+    CStringT SpanIncluding(PCXSTR set) const {
+        return Left(found_or_end(m_text.find_first_not_of(set ? set : empty())));
+    }
     CStringT SpanExcluding(PCXSTR set) const { return Left(found_or_end(m_text.find_first_of(set ? set : empty()))); }
 
     int Replace(T old_ch, T new_ch) {

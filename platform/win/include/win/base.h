@@ -172,7 +172,8 @@ typedef void(WINAPI* FARPROC)();
 #define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
 #define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
 #define MAKEWORD(a, b) ((WORD)(((BYTE)(((DWORD_PTR)(a)) & 0xff)) | ((WORD)((BYTE)(((DWORD_PTR)(b)) & 0xff))) << 8))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKELONG(a, b) \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
@@ -181,7 +182,7 @@ typedef void(WINAPI* FARPROC)();
 #define GetBValue(rgb) (LOBYTE((rgb) >> 16))
 
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
-#define PRIMARYLANGID(lgid) ((WORD)(lgid) & 0x3ff)
+#define PRIMARYLANGID(lgid) ((WORD)(lgid)&0x3ff)
 #define SUBLANGID(lgid) ((WORD)(lgid) >> 10)
 #define MAKELCID(lgid, srtid) ((DWORD)((((DWORD)((WORD)(srtid))) << 16) | ((DWORD)((WORD)(lgid)))))
 #define LANG_NEUTRAL 0x00
@@ -338,10 +339,10 @@ struct uuid_traits;
 
 }  // namespace win
 
-#define WIN_DECLARE_UUID(Type, text)                                       \
-    template <>                                                            \
-    struct win::uuid_traits<Type> {                                        \
-        static constexpr GUID value = ::win::guid_from_string(text);       \
+#define WIN_DECLARE_UUID(Type, text)                                 \
+    template <>                                                      \
+    struct win::uuid_traits<Type> {                                  \
+        static constexpr GUID value = ::win::guid_from_string(text); \
     }
 
 template <class T>

@@ -11,7 +11,6 @@
 #include "win/base.h"
 #include "win/errors.h"
 
-
 #define CF_TEXT 1
 #define CF_BITMAP 2
 #define CF_METAFILEPICT 3

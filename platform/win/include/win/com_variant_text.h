@@ -35,8 +35,8 @@ std::u16string format_exact(const Exact& value);
 
 // DATE: days since 30 December 1899; the fraction is the time of day, taken
 // without sign for dates before then.
-constexpr double kMinDate = -657434.0;            // 1 January 100
-constexpr double kMaxDate = 2958465.99999999;     // 31 December 9999, 23:59:59
+constexpr double kMinDate = -657434.0;         // 1 January 100
+constexpr double kMaxDate = 2958465.99999999;  // 31 December 9999, 23:59:59
 bool date_to_system_time(double date, SYSTEMTIME& out);
 bool system_time_to_date(const SYSTEMTIME& st, double& out);
 std::u16string format_date(double date);

@@ -167,54 +167,90 @@ struct is_com_ptr<_com_ptr_t<I>> : std::true_type {};
 
 template <class T>
 constexpr VARTYPE vartype_for() {
-    if constexpr (std::is_same_v<T, bool>) return VT_BOOL;
-    else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char>) return VT_I1;
-    else if constexpr (std::is_same_v<T, unsigned char>) return VT_UI1;
-    else if constexpr (std::is_same_v<T, short>) return VT_I2;
-    else if constexpr (std::is_same_v<T, unsigned short>) return VT_UI2;
-    else if constexpr (std::is_same_v<T, int>) return VT_I4;
-    else if constexpr (std::is_same_v<T, unsigned int>) return VT_UI4;
-    else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) return VT_I8;
-    else if constexpr (std::is_integral_v<T>) return VT_UI8;
-    else if constexpr (std::is_same_v<T, float>) return VT_R4;
-    else if constexpr (std::is_same_v<T, double>) return VT_R8;
-    else if constexpr (std::is_same_v<T, _bstr_t> || std::is_same_v<T, std::u16string>) return VT_BSTR;
-    else if constexpr (std::is_same_v<T, CY>) return VT_CY;
-    else if constexpr (std::is_same_v<T, DECIMAL>) return VT_DECIMAL;
-    else if constexpr (std::is_same_v<T, IDispatch*>) return VT_DISPATCH;
-    else if constexpr (std::is_same_v<T, IUnknown*> || is_com_ptr<T>::value) return VT_UNKNOWN;
-    else return VT_EMPTY;
+    if constexpr (std::is_same_v<T, bool>)
+        return VT_BOOL;
+    else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char>)
+        return VT_I1;
+    else if constexpr (std::is_same_v<T, unsigned char>)
+        return VT_UI1;
+    else if constexpr (std::is_same_v<T, short>)
+        return VT_I2;
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return VT_UI2;
+    else if constexpr (std::is_same_v<T, int>)
+        return VT_I4;
+    else if constexpr (std::is_same_v<T, unsigned int>)
+        return VT_UI4;
+    else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+        return VT_I8;
+    else if constexpr (std::is_integral_v<T>)
+        return VT_UI8;
+    else if constexpr (std::is_same_v<T, float>)
+        return VT_R4;
+    else if constexpr (std::is_same_v<T, double>)
+        return VT_R8;
+    else if constexpr (std::is_same_v<T, _bstr_t> || std::is_same_v<T, std::u16string>)
+        return VT_BSTR;
+    else if constexpr (std::is_same_v<T, CY>)
+        return VT_CY;
+    else if constexpr (std::is_same_v<T, DECIMAL>)
+        return VT_DECIMAL;
+    else if constexpr (std::is_same_v<T, IDispatch*>)
+        return VT_DISPATCH;
+    else if constexpr (std::is_same_v<T, IUnknown*> || is_com_ptr<T>::value)
+        return VT_UNKNOWN;
+    else
+        return VT_EMPTY;
 }
 
 // Turns a variant already converted to vartype_for<T>() into a T.
 template <class T>
 T take(_variant_t& v) {
-    if constexpr (std::is_same_v<T, bool>) return v.boolVal != VARIANT_FALSE;
-    else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char>) return T(v.cVal);
-    else if constexpr (std::is_same_v<T, unsigned char>) return v.bVal;
-    else if constexpr (std::is_same_v<T, short>) return v.iVal;
-    else if constexpr (std::is_same_v<T, unsigned short>) return v.uiVal;
-    else if constexpr (std::is_same_v<T, int>) return v.lVal;
-    else if constexpr (std::is_same_v<T, unsigned int>) return v.ulVal;
-    else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) return T(v.llVal);
-    else if constexpr (std::is_integral_v<T>) return T(v.ullVal);
-    else if constexpr (std::is_same_v<T, float>) return v.fltVal;
-    else if constexpr (std::is_same_v<T, double>) return v.dblVal;
-    else if constexpr (std::is_same_v<T, _bstr_t>) return _bstr_t(v.Detach().bstrVal, false);
+    if constexpr (std::is_same_v<T, bool>)
+        return v.boolVal != VARIANT_FALSE;
+    else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char>)
+        return T(v.cVal);
+    else if constexpr (std::is_same_v<T, unsigned char>)
+        return v.bVal;
+    else if constexpr (std::is_same_v<T, short>)
+        return v.iVal;
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return v.uiVal;
+    else if constexpr (std::is_same_v<T, int>)
+        return v.lVal;
+    else if constexpr (std::is_same_v<T, unsigned int>)
+        return v.ulVal;
+    else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+        return T(v.llVal);
+    else if constexpr (std::is_integral_v<T>)
+        return T(v.ullVal);
+    else if constexpr (std::is_same_v<T, float>)
+        return v.fltVal;
+    else if constexpr (std::is_same_v<T, double>)
+        return v.dblVal;
+    else if constexpr (std::is_same_v<T, _bstr_t>)
+        return _bstr_t(v.Detach().bstrVal, false);
     else if constexpr (std::is_same_v<T, std::u16string>)
         return v.bstrVal ? std::u16string(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string();
-    else if constexpr (std::is_same_v<T, CY>) return v.cyVal;
-    else if constexpr (std::is_same_v<T, DECIMAL>) return v.decVal;
-    else static_assert(sizeof(T) == 0, "unsupported argument type");
+    else if constexpr (std::is_same_v<T, CY>)
+        return v.cyVal;
+    else if constexpr (std::is_same_v<T, DECIMAL>)
+        return v.decVal;
+    else
+        static_assert(sizeof(T) == 0, "unsupported argument type");
 }
 
 template <class T>
 _variant_t to_result(T&& value) {
     using V = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<V, _variant_t>) return std::forward<T>(value);
-    else if constexpr (std::is_same_v<V, VARIANT>) return _variant_t(value);
-    else if constexpr (std::is_same_v<V, bool>) return _variant_t(value);
-    else if constexpr (std::is_integral_v<V> && std::is_signed_v<V> && sizeof(V) <= 2) return _variant_t(short(value));
+    if constexpr (std::is_same_v<V, _variant_t>)
+        return std::forward<T>(value);
+    else if constexpr (std::is_same_v<V, VARIANT>)
+        return _variant_t(value);
+    else if constexpr (std::is_same_v<V, bool>)
+        return _variant_t(value);
+    else if constexpr (std::is_integral_v<V> && std::is_signed_v<V> && sizeof(V) <= 2)
+        return _variant_t(short(value));
     else if constexpr (std::is_integral_v<V> && std::is_signed_v<V>) {
         if (value >= INT32_MIN && value <= INT32_MAX) return _variant_t(long(value), VT_I4);
         return _variant_t(static_cast<long long>(value));
@@ -222,12 +258,16 @@ _variant_t to_result(T&& value) {
         if (value <= UINT64_C(0x7fffffff)) return _variant_t(long(value), VT_I4);
         if (value <= UINT32_MAX) return _variant_t(static_cast<unsigned long>(value));
         return _variant_t(static_cast<unsigned long long>(value));
-    } else if constexpr (std::is_floating_point_v<V>) return _variant_t(value);
-    else if constexpr (std::is_same_v<V, _bstr_t>) return _variant_t(value);
+    } else if constexpr (std::is_floating_point_v<V>)
+        return _variant_t(value);
+    else if constexpr (std::is_same_v<V, _bstr_t>)
+        return _variant_t(value);
     else if constexpr (std::is_same_v<V, std::u16string> || std::is_same_v<V, std::u16string_view>)
         return _variant_t(_bstr_t(std::u16string(value).c_str()));
-    else if constexpr (std::is_convertible_v<V, const WCHAR*>) return _variant_t(static_cast<const WCHAR*>(value));
-    else if constexpr (std::is_same_v<V, CY> || std::is_same_v<V, DECIMAL>) return _variant_t(value);
+    else if constexpr (std::is_convertible_v<V, const WCHAR*>)
+        return _variant_t(static_cast<const WCHAR*>(value));
+    else if constexpr (std::is_same_v<V, CY> || std::is_same_v<V, DECIMAL>)
+        return _variant_t(value);
     else if constexpr (is_com_ptr<V>::value) {
         using I = typename V::Interface;
         V ptr(std::forward<T>(value));
@@ -239,7 +279,8 @@ _variant_t to_result(T&& value) {
         return _variant_t(static_cast<IDispatch*>(value), true);
     else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<IUnknown, std::remove_pointer_t<V>>)
         return _variant_t(static_cast<IUnknown*>(value), true);
-    else static_assert(sizeof(V) == 0, "unsupported result type");
+    else
+        static_assert(sizeof(V) == 0, "unsupported result type");
 }
 
 // Interface pointers arrive borrowed: valid for the length of the call.
@@ -552,15 +593,14 @@ public:
         *ppTInfo = nullptr;
         return DISP_E_BADINDEX;
     }
-    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
-                               DISPID* rgDispId) override {
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
         return Derived::dispatch_table().get_ids_of_names(riid, rgszNames, cNames, rgDispId);
     }
     STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                         VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
         Derived* self = static_cast<Derived*>(this);
-        return Derived::dispatch_table().invoke(self, dispIdMember, riid, wFlags, pDispParams, pVarResult,
-                                                pExcepInfo, puArgErr, self->dispatch_source());
+        return Derived::dispatch_table().invoke(self, dispIdMember, riid, wFlags, pDispParams, pVarResult, pExcepInfo,
+                                                puArgErr, self->dispatch_source());
     }
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override {
         void* unused = nullptr;

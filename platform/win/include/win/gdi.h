@@ -13,7 +13,6 @@
 #include "win/base.h"
 #include "win/errors.h"
 
-
 typedef struct tagRGBQUAD {
     BYTE rgbBlue;
     BYTE rgbGreen;

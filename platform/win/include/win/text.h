@@ -111,11 +111,17 @@ char16_t* _wcslwr(char16_t* s);
 char16_t* _wcsupr(char16_t* s);
 char16_t* _wcsdup(const char16_t* s);  // free with free()
 template <size_t N>
-errno_t wcscpy_s(char16_t (&dest)[N], const char16_t* src) { return wcscpy_s(dest, N, src); }
+errno_t wcscpy_s(char16_t (&dest)[N], const char16_t* src) {
+    return wcscpy_s(dest, N, src);
+}
 template <size_t N>
-errno_t wcscat_s(char16_t (&dest)[N], const char16_t* src) { return wcscat_s(dest, N, src); }
+errno_t wcscat_s(char16_t (&dest)[N], const char16_t* src) {
+    return wcscat_s(dest, N, src);
+}
 template <size_t N>
-errno_t wcsncpy_s(char16_t (&dest)[N], const char16_t* src, size_t count) { return wcsncpy_s(dest, N, src, count); }
+errno_t wcsncpy_s(char16_t (&dest)[N], const char16_t* src, size_t count) {
+    return wcsncpy_s(dest, N, src, count);
+}
 
 // Numbers. _wtol and wcstol are 32-bit (LONG) and clamp on overflow.
 LONG _wtol(const char16_t* s);
@@ -133,9 +139,13 @@ errno_t _ultow_s(ULONG value, char16_t* buffer, size_t size, int radix);
 errno_t _i64tow_s(INT64 value, char16_t* buffer, size_t size, int radix);
 errno_t _ui64tow_s(UINT64 value, char16_t* buffer, size_t size, int radix);
 template <size_t N>
-errno_t _itow_s(int value, char16_t (&buffer)[N], int radix) { return _itow_s(value, buffer, N, radix); }
+errno_t _itow_s(int value, char16_t (&buffer)[N], int radix) {
+    return _itow_s(value, buffer, N, radix);
+}
 template <size_t N>
-errno_t _ltow_s(LONG value, char16_t (&buffer)[N], int radix) { return _ltow_s(value, buffer, N, radix); }
+errno_t _ltow_s(LONG value, char16_t (&buffer)[N], int radix) {
+    return _ltow_s(value, buffer, N, radix);
+}
 
 // Formatting. swprintf/vswprintf with a count write at most count units
 // including the terminator and return -1 when the text does not fit;

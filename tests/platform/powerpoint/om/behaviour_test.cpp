@@ -79,13 +79,20 @@ TEST_F(Behaviour, MembersFollowTheVersion) {
     auto bars = [&] { return IDispatchPtr(app->GetCommandBars()); };
     auto first_slide = [&] { return IDispatchPtr(slide(1)); };
     const std::vector<Gate> gates = {
-        {u"11.0", picture, u"TextFrame2", false},      {u"12.0", picture, u"TextFrame2", true},
-        {u"12.0", picture, u"Glow", true},             {u"11.0", picture, u"SoftEdge", false},
-        {u"12.0", picture, u"MediaFormat", false},     {u"14.0", picture, u"MediaFormat", true},
-        {u"12.0", title_format, u"ContainedType", false}, {u"14.0", title_format, u"ContainedType", true},
-        {u"15.0", presentation, u"SensitivityLabel", false}, {u"16.0", presentation, u"SensitivityLabel", true},
-        {u"11.0", bars, u"ExecuteMso", false},         {u"12.0", bars, u"ExecuteMso", true},
-        {u"11.0", first_slide, u"CustomLayout", false}, {u"12.0", first_slide, u"CustomLayout", true},
+        {u"11.0", picture, u"TextFrame2", false},
+        {u"12.0", picture, u"TextFrame2", true},
+        {u"12.0", picture, u"Glow", true},
+        {u"11.0", picture, u"SoftEdge", false},
+        {u"12.0", picture, u"MediaFormat", false},
+        {u"14.0", picture, u"MediaFormat", true},
+        {u"12.0", title_format, u"ContainedType", false},
+        {u"14.0", title_format, u"ContainedType", true},
+        {u"15.0", presentation, u"SensitivityLabel", false},
+        {u"16.0", presentation, u"SensitivityLabel", true},
+        {u"11.0", bars, u"ExecuteMso", false},
+        {u"12.0", bars, u"ExecuteMso", true},
+        {u"11.0", first_slide, u"CustomLayout", false},
+        {u"12.0", first_slide, u"CustomLayout", true},
         {u"16.0", first_slide, u"CustomLayouts", false},  // a slide never has it
     };
     for (const Gate& g : gates) {
@@ -93,13 +100,16 @@ TEST_F(Behaviour, MembersFollowTheVersion) {
         DISPID id = 0;
         LPOLESTR names[] = {const_cast<LPOLESTR>(g.member)};
         HRESULT hr = g.object()->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-        EXPECT_EQ(hr, g.exists ? S_OK : DISP_E_UNKNOWNNAME) << win::to_utf8(g.member) << " in " << win::to_utf8(g.version);
+        EXPECT_EQ(hr, g.exists ? S_OK : DISP_E_UNKNOWNNAME)
+            << win::to_utf8(g.member) << " in " << win::to_utf8(g.version);
     }
 }
 
 TEST_F(Behaviour, FrameWindowOfTheVersion) {
-    const std::vector<std::pair<const char16_t*, const char16_t*>> classes = {
-        {u"9.0", u"PP9FrameClass"}, {u"11.0", u"PP11FrameClass"}, {u"12.0", u"PP12FrameClass"}, {u"16.0", u"PPTFrameClass"}};
+    const std::vector<std::pair<const char16_t*, const char16_t*>> classes = {{u"9.0", u"PP9FrameClass"},
+                                                                              {u"11.0", u"PP11FrameClass"},
+                                                                              {u"12.0", u"PP12FrameClass"},
+                                                                              {u"16.0", u"PPTFrameClass"}};
     for (auto [version, cls] : classes) {
         powerpoint::om::set_version(version);
         HWND frame = reinterpret_cast<HWND>(intptr_t(app->GetHWND()));
@@ -142,7 +152,8 @@ TEST_F(Behaviour, BadIndexesAndStaleObjectsRaise) {
     try {
         pres->GetSlides()->Item(_variant_t(7L));
     } catch (const _com_error& e) {
-        EXPECT_EQ(e.Description(), _bstr_t(u"Slides.Item : Integer out of range. 7 is not in the valid range of 1 to 3."));
+        EXPECT_EQ(e.Description(),
+                  _bstr_t(u"Slides.Item : Integer out of range. 7 is not in the valid range of 1 to 3."));
     }
     raises([&] { pres->GetSlides()->Item(_variant_t(4L)); }, E_INVALIDARG, "Slides.Item(4)");
     raises([&] { slide(1)->GetShapes()->Item(_variant_t(u"No Such Shape")); }, E_INVALIDARG, "Shapes.Item(name)");
@@ -272,7 +283,8 @@ TEST_F(Behaviour, CollectionsRangesAndViews) {
     // The PNG signature and IHDR of a 96 x 48 picture are all AddPicture reads.
     std::string png = dir_ + "/picture.png";
     std::ofstream(png, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x60\0\0\0\x30", 24);
-    PowerPoint::ShapePtr picture = slide(3)->GetShapes()->AddPicture(windows(png), Office::msoFalse, Office::msoTrue, 5, 6);
+    PowerPoint::ShapePtr picture = slide(3)->GetShapes()->AddPicture(windows(png), Office::msoFalse, Office::msoTrue, 5,
+                                                                     6);
     EXPECT_EQ(picture->GetType(), Office::msoPicture);
     EXPECT_NEAR(picture->GetLeft(), 5, 0.01);
     EXPECT_NEAR(picture->GetWidth(), 72, 0.01);
@@ -324,13 +336,13 @@ TEST_F(Behaviour, PrintOutHandsTheJobToTheHook) {
     });
     PowerPoint::PrintOptionsPtr options = pres->GetPrintOptions();
     options->PutActivePrinter(u"Torvane PDF");
-    pres->PrintOut();                     // slide 2 is hidden
+    pres->PrintOut();  // slide 2 is hidden
     options->PutPrintHiddenSlides(Office::msoTrue);
     options->PutRangeType(PowerPoint::ppPrintSlideRange);
     options->GetRanges()->Add(4, 5);  // slide numbers too: slides 2 and 3
     EXPECT_THROW(options->GetRanges()->Add(1, 2), _com_error);
     pres->PrintOut();
-    pres->PrintOut(3, 3);                 // From and To count from FirstSlideNumber (3 here)
+    pres->PrintOut(3, 3);  // From and To count from FirstSlideNumber (3 here)
     ASSERT_EQ(jobs.size(), 3u);
     EXPECT_EQ(jobs[0].slides, (std::vector<int>{1, 3}));
     EXPECT_EQ(jobs[0].printer, u"Torvane PDF");

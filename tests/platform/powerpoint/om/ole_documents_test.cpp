@@ -3,11 +3,11 @@
 #include <memory>
 #include <sstream>
 
-#include "powerpoint/om/host.h"
 #include "om_fixture.h"
 #include "powerpoint/model/edits.h"
 #include "powerpoint/model/presentation.h"
 #include "powerpoint/model/slide.h"
+#include "powerpoint/om/host.h"
 
 namespace om_test {
 namespace {

@@ -76,11 +76,11 @@ protected:
     }
     void TearDown() override { powerpoint::om::reset_host_for_tests(); }
 
-    static _bstr_t windows(const std::string& linux_path) {
-        return _bstr_t(win::to_windows_path(linux_path).c_str());
-    }
+    static _bstr_t windows(const std::string& linux_path) { return _bstr_t(win::to_windows_path(linux_path).c_str()); }
     PowerPoint::_SlidePtr slide(long i) { return pres->GetSlides()->Item(_variant_t(i)); }
-    PowerPoint::ShapePtr shape(long slide_index, long i) { return slide(slide_index)->GetShapes()->Item(_variant_t(i)); }
+    PowerPoint::ShapePtr shape(long slide_index, long i) {
+        return slide(slide_index)->GetShapes()->Item(_variant_t(i));
+    }
 
     std::string dir_;
     std::string deck_path_;

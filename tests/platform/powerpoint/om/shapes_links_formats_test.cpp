@@ -80,18 +80,19 @@ enum : long {
 };
 
 std::string second_slide() {
-    std::string shapes = sp(2, "Home", "actionButtonHome", program("rId3")) +
-                         sp(3, "Linux", "rect", program("rId4")) + sp(4, "Relative", "rect", program("rId5")) +
-                         sp(5, "Unc", "rect", program("rId8")) +
-                         sp(6, "Linked", "rect", R"(<a:hlinkClick r:id="rId9"/>)", kLinkedBody) +
-                         sp(7, "Line", "line", "", "", R"(<a:ln w="12700"><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:ln>)") +
-                         sp(8, "Plain", "rect") +
-                         sp(9, "Filled", "ellipse", "", "",
-                            R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)") +
-                         R"(<p:pic><p:nvPicPr><p:cNvPr id="10" name="Picture"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>)"
-                         R"(<p:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></p:blipFill>)"
-                         R"(<p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="100" cy="100"/></a:xfrm>)"
-                         R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic>)";
+    std::string shapes =
+        sp(2, "Home", "actionButtonHome", program("rId3")) + sp(3, "Linux", "rect", program("rId4")) +
+        sp(4, "Relative", "rect", program("rId5")) + sp(5, "Unc", "rect", program("rId8")) +
+        sp(6, "Linked", "rect", R"(<a:hlinkClick r:id="rId9"/>)", kLinkedBody) +
+        sp(7, "Line", "line", "", "",
+           R"(<a:ln w="12700"><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:ln>)") +
+        sp(8, "Plain", "rect") +
+        sp(9, "Filled", "ellipse", "", "",
+           R"(<a:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)") +
+        R"(<p:pic><p:nvPicPr><p:cNvPr id="10" name="Picture"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>)"
+        R"(<p:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></p:blipFill>)"
+        R"(<p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="100" cy="100"/></a:xfrm>)"
+        R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic>)";
     return kSlideHead + shapes + kSlideTail;
 }
 
@@ -102,8 +103,8 @@ void write_deck(const std::string& slide2, const std::string& path) {
     for (const auto& e : fs::recursive_directory_iterator(basic)) {
         if (!e.is_regular_file()) continue;
         std::ifstream in(e.path(), std::ios::binary);
-        entries[fs::relative(e.path(), basic).generic_string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        entries[fs::relative(e.path(), basic).generic_string()] = std::string(std::istreambuf_iterator<char>(in),
+                                                                              std::istreambuf_iterator<char>());
     }
     entries["ppt/slides/slide2.xml"] = slide2;
     entries["ppt/slides/_rels/slide2.xml.rels"] = kRels;
@@ -126,7 +127,9 @@ protected:
         return app->GetPresentations()->Open(windows(path));
     }
 
-    PowerPoint::ShapePtr at(long i) { return deck->GetSlides()->Item(_variant_t(2L))->GetShapes()->Item(_variant_t(i)); }
+    PowerPoint::ShapePtr at(long i) {
+        return deck->GetSlides()->Item(_variant_t(2L))->GetShapes()->Item(_variant_t(i));
+    }
     PowerPoint::TextRangePtr text() { return at(kLinkedText)->GetTextFrame()->GetTextRange(); }
 
     PowerPoint::_PresentationPtr deck;
@@ -151,8 +154,7 @@ TEST_F(ShapesLinksFormats, LinksOnTextShowTheirStretchAndLinksOnShapesTheShape) 
     const struct {
         const char16_t* text;
         long type;
-    } expected[] = {{nullptr, kLinkOnShape}, {u"our site", kLinkOnRange},
-                    {u"More", kLinkOnRange}};
+    } expected[] = {{nullptr, kLinkOnShape}, {u"our site", kLinkOnRange}, {u"More", kLinkOnRange}};
     for (long i = 1; i <= 3; ++i) {
         PowerPoint::HyperlinkPtr link = links->Item(i);
         EXPECT_EQ(link->GetType(), expected[i - 1].type) << i;
@@ -207,11 +209,21 @@ TEST_F(ShapesLinksFormats, ActionButtonsHaveTheirAutoShapeTypes) {
         const char* preset;
         long type;
     } cases[] = {
-        {"actionButtonBlank", 125},        {"actionButtonHome", 126},    {"actionButtonHelp", 127},
-        {"actionButtonInformation", 128},  {"actionButtonBackPrevious", 129}, {"actionButtonForwardNext", 130},
-        {"actionButtonBeginning", 131},    {"actionButtonEnd", 132},     {"actionButtonReturn", 133},
-        {"actionButtonDocument", 134},     {"actionButtonSound", 135},   {"actionButtonMovie", 136},
-        {"flowChartProcess", 61},          {"star5", 92},                {"noSuchPreset", 138},
+        {"actionButtonBlank", 125},
+        {"actionButtonHome", 126},
+        {"actionButtonHelp", 127},
+        {"actionButtonInformation", 128},
+        {"actionButtonBackPrevious", 129},
+        {"actionButtonForwardNext", 130},
+        {"actionButtonBeginning", 131},
+        {"actionButtonEnd", 132},
+        {"actionButtonReturn", 133},
+        {"actionButtonDocument", 134},
+        {"actionButtonSound", 135},
+        {"actionButtonMovie", 136},
+        {"flowChartProcess", 61},
+        {"star5", 92},
+        {"noSuchPreset", 138},
     };
     std::string shapes;
     int id = 2;
@@ -219,7 +231,8 @@ TEST_F(ShapesLinksFormats, ActionButtonsHaveTheirAutoShapeTypes) {
     PowerPoint::_PresentationPtr buttons = open(kSlideHead + shapes + kSlideTail, "buttons.pptx");
     PowerPoint::ShapesPtr on_slide = buttons->GetSlides()->Item(_variant_t(2L))->GetShapes();
     long i = 1;
-    for (const auto& c : cases) EXPECT_EQ(long(on_slide->Item(_variant_t(i++))->GetAutoShapeType()), c.type) << c.preset;
+    for (const auto& c : cases)
+        EXPECT_EQ(long(on_slide->Item(_variant_t(i++))->GetAutoShapeType()), c.type) << c.preset;
 }
 
 TEST_F(ShapesLinksFormats, FormatValuesReadBackAndSave) {

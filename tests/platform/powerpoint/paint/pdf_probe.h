@@ -18,31 +18,31 @@
 namespace probe {
 
 inline std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+    return out;
 }
 
 // One painted path: its operator (S, f, B...), its segments in page space
 // ("m x y", "l x y", "c ...", "h"; a rectangle is expanded to m l l l h),
 // the stroke width in page units and the colours in force.
 struct PaintedPath {
-  std::string op;
-  std::vector<std::string> kinds;
-  std::vector<std::pair<double, double>> points;  // the end point of each segment ("h" repeats the start)
-  double line_width = 0;
-  double fill[3] = {0, 0, 0};     // the non-stroking and stroking RGB in force (0..1)
-  double stroke[3] = {0, 0, 0};
+    std::string op;
+    std::vector<std::string> kinds;
+    std::vector<std::pair<double, double>> points;  // the end point of each segment ("h" repeats the start)
+    double line_width = 0;
+    double fill[3] = {0, 0, 0};  // the non-stroking and stroking RGB in force (0..1)
+    double stroke[3] = {0, 0, 0};
 };
 
 struct Page {
-  double width = 0, height = 0;
-  std::vector<PaintedPath> paths;
+    double width = 0, height = 0;
+    std::vector<PaintedPath> paths;
 };
 
 inline const char* kScript = R"PY(
@@ -90,38 +90,39 @@ for page in pdf.pages:
 )PY";
 
 inline std::vector<Page> pages(const std::string& pdf) {
-  std::string script = fixtures::temp_dir() + "/probe.py";
-  std::ofstream(script) << kScript;
-  std::istringstream in(run("/usr/bin/python3 " + script + " '" + pdf + "' 2>&1"));
-  std::vector<Page> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    std::string tag;
-    ls >> tag;
-    if (tag == "page") {
-      out.emplace_back();
-      ls >> out.back().width >> out.back().height;
-    } else if (tag == "path" && !out.empty()) {
-      PaintedPath p;
-      ls >> p.op >> p.line_width >> p.fill[0] >> p.fill[1] >> p.fill[2] >> p.stroke[0] >> p.stroke[1] >> p.stroke[2];
-      std::string k;
-      double x, y;
-      while (ls >> k >> x >> y) p.kinds.push_back(k), p.points.push_back({x, y});
-      out.back().paths.push_back(std::move(p));
-    } else {
-      ADD_FAILURE() << "probe: " << line;
+    std::string script = fixtures::temp_dir() + "/probe.py";
+    std::ofstream(script) << kScript;
+    std::istringstream in(run("/usr/bin/python3 " + script + " '" + pdf + "' 2>&1"));
+    std::vector<Page> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string tag;
+        ls >> tag;
+        if (tag == "page") {
+            out.emplace_back();
+            ls >> out.back().width >> out.back().height;
+        } else if (tag == "path" && !out.empty()) {
+            PaintedPath p;
+            ls >> p.op >> p.line_width >> p.fill[0] >> p.fill[1] >> p.fill[2] >> p.stroke[0] >> p.stroke[1] >>
+                p.stroke[2];
+            std::string k;
+            double x, y;
+            while (ls >> k >> x >> y) p.kinds.push_back(k), p.points.push_back({x, y});
+            out.back().paths.push_back(std::move(p));
+        } else {
+            ADD_FAILURE() << "probe: " << line;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 // The words of a text, one space between each.
 inline std::string words(const std::string& text) {
-  std::istringstream in(text);
-  std::string w, out;
-  while (in >> w) out += (out.empty() ? "" : " ") + w;
-  return out;
+    std::istringstream in(text);
+    std::string w, out;
+    while (in >> w) out += (out.empty() ? "" : " ") + w;
+    return out;
 }
 
 }  // namespace probe

@@ -60,11 +60,15 @@ FolioHFTSet library_tables() {
         const char* name;
         uint32_t version;
     } tables[] = {
-        {kSetLumoSupport, "LumoSupport", 0xD0000}, {kSetCos, "Cos", 0xD0000},
-        {kSetPDModel, "PDModel", 0xD0000},         {kSetPDSWrite, "PDSWrite", 0xD0000},
-        {kSetPDSRead, "PDSRead", 0xD0000},         {kSetPagePDEContent, "PagePDEContent", 0xD0000},
+        {kSetLumoSupport, "LumoSupport", 0xD0000},
+        {kSetCos, "Cos", 0xD0000},
+        {kSetPDModel, "PDModel", 0xD0000},
+        {kSetPDSWrite, "PDSWrite", 0xD0000},
+        {kSetPDSRead, "PDSRead", 0xD0000},
+        {kSetPagePDEContent, "PagePDEContent", 0xD0000},
         {kSetPDDynamicViewPrivate, "PDDynamicViewPrivate", 0x800D0000},
-        {kSetPDFEditRead, "PDFEditRead", 0xD0000}, {kSetPDFEditWrite, "PDFEditWrite", 0xD0000},
+        {kSetPDFEditRead, "PDFEditRead", 0xD0000},
+        {kSetPDFEditWrite, "PDFEditWrite", 0xD0000},
     };
     set.entries[kSetCore] = {gCoreHFT, gCoreVersion, 0};
     for (const auto& t : tables) set.entries[t.index] = {GetHFT(AtomFromString(t.name), t.version), t.version, 0};
@@ -401,8 +405,8 @@ TEST_F(EngineLinkTest, RelativeJumpsFollowThePageList) {
         SCOPED_TRACE(testing::Message() << "slide " << c.slide << " action " << int(c.type)
                                         << (c.on_run ? " on its title's run" : " on its title"));
         powerpoint::model::Shape& title = *slide(c.slide).shapes.front();
-        powerpoint::model::Action& action =
-            c.on_run ? title.text->paragraphs.front().runs.front().props.click : title.click;
+        powerpoint::model::Action& action = c.on_run ? title.text->paragraphs.front().runs.front().props.click
+                                                     : title.click;
         const powerpoint::model::Action saved = action;
         action = {};
         action.type = c.type;

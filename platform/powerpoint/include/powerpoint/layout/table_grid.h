@@ -15,13 +15,13 @@
 namespace powerpoint::layout {
 
 struct TableGrid {
-  std::vector<model::Emu> column_x;   // column_count + 1 edges; column_x[0] is the frame's left
-  std::vector<model::Emu> row_y;      // row_count + 1 edges; row_y[0] is the frame's top
+    std::vector<model::Emu> column_x;  // column_count + 1 edges; column_x[0] is the frame's left
+    std::vector<model::Emu> row_y;     // row_count + 1 edges; row_y[0] is the frame's top
 
-  model::Emu height() const { return row_y.empty() ? 0 : row_y.back() - row_y.front(); }
-  // The rectangle of the cell at (row, col) and its gridSpan/rowSpan, the
-  // spans clipped to the grid; an empty rectangle when (row, col) is outside.
-  model::Rect cell_rect(const model::Table& table, int row, int col) const;
+    model::Emu height() const { return row_y.empty() ? 0 : row_y.back() - row_y.front(); }
+    // The rectangle of the cell at (row, col) and its gridSpan/rowSpan, the
+    // spans clipped to the grid; an empty rectangle when (row, col) is outside.
+    model::Rect cell_rect(const model::Table& table, int row, int col) const;
 };
 
 // Each row's height once grown to fit its cells' text. A cell spanning rows

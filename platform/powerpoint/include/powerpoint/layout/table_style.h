@@ -22,15 +22,15 @@ namespace powerpoint::layout {
 enum BorderSide { kLeft, kRight, kTop, kBottom, kInsideH, kInsideV, kBorderSides };
 
 struct TableStylePart {
-  std::optional<model::Fill> fill;                              // a:tcStyle/a:fill (a:noFill: Kind::None)
-  std::array<std::optional<model::Line>, kBorderSides> borders;  // a:tcBdr (a:noFill line: fill None)
-  std::optional<model::Color> text_color;                       // a:tcTxStyle
-  std::optional<bool> bold, italic;                             // a:tcTxStyle b, i
+    std::optional<model::Fill> fill;                               // a:tcStyle/a:fill (a:noFill: Kind::None)
+    std::array<std::optional<model::Line>, kBorderSides> borders;  // a:tcBdr (a:noFill line: fill None)
+    std::optional<model::Color> text_color;                        // a:tcTxStyle
+    std::optional<bool> bold, italic;                              // a:tcTxStyle b, i
 };
 
 struct TableStyle {
-  std::map<std::string, TableStylePart> parts;   // by element name: wholeTbl, band1H, firstRow, nwCell...
-  std::optional<model::Fill> background;         // a:tblBg
+    std::map<std::string, TableStylePart> parts;  // by element name: wholeTbl, band1H, firstRow, nwCell...
+    std::optional<model::Fill> background;        // a:tblBg
 };
 
 // The style of that id in the deck; the built-in default when the deck does
@@ -40,10 +40,10 @@ const TableStyle& table_style(const model::Presentation& deck, const std::string
 // What the style gives one cell: its fill, the line of each side (left,
 // top, right, bottom, as a:tcPr's lnL, lnT, lnR, lnB) and its text.
 struct CellLook {
-  std::optional<model::Fill> fill;
-  std::array<std::optional<model::Line>, 4> sides;
-  std::optional<model::Color> text_color;
-  std::optional<bool> bold, italic;
+    std::optional<model::Fill> fill;
+    std::array<std::optional<model::Line>, 4> sides;
+    std::optional<model::Color> text_color;
+    std::optional<bool> bold, italic;
 };
 
 // The parts the table's flags turn on apply in order, each over the one

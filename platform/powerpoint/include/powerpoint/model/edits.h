@@ -23,8 +23,14 @@ inline constexpr std::size_t kUndoLevels = 150;
 void note_change(Presentation& p, SlideBase* sheet, std::string label, std::function<void()> undo_fn);
 
 // Office's MsoZOrderCmd.
-enum class ZOrderCmd : int { BringToFront = 0, SendToBack = 1, BringForward = 2, SendBackward = 3,
-                             BringInFrontOfText = 4, SendBehindText = 5 };
+enum class ZOrderCmd : int {
+    BringToFront = 0,
+    SendToBack = 1,
+    BringForward = 2,
+    SendBackward = 3,
+    BringInFrontOfText = 4,
+    SendBehindText = 5
+};
 
 // Adds at the top of the z-order of `sheet` (or of `group`), giving it a fresh
 // id when it has none or its id is taken.

@@ -10,16 +10,16 @@ class Slide;
 class SlideMaster;
 
 class NotesSlide : public SlideBase {
- public:
-  NotesSlide() : SlideBase(SheetKind::Notes) {}
+public:
+    NotesSlide() : SlideBase(SheetKind::Notes) {}
 
-  Slide* slide = nullptr;
-  SlideMaster* notes_master = nullptr;
+    Slide* slide = nullptr;
+    SlideMaster* notes_master = nullptr;
 
-  const Theme* theme() const override;
-  ColorMap color_map() const override;
-  // The text of the body placeholder (the speaker notes).
-  std::u16string notes_text() const;
+    const Theme* theme() const override;
+    ColorMap color_map() const override;
+    // The text of the body placeholder (the speaker notes).
+    std::u16string notes_text() const;
 };
 
 }  // namespace powerpoint::model

@@ -16,25 +16,25 @@
 namespace powerpoint::model {
 
 class Slide : public SlideBase {
- public:
-  Slide() : SlideBase(SheetKind::Slide) {}
+public:
+    Slide() : SlideBase(SheetKind::Slide) {}
 
-  std::uint32_t id = 0;           // p:sldId id (SlideID), 256 and up
-  SlideLayout* layout = nullptr;
-  bool hidden = false;            // show="0"
-  Transition transition;
-  Timing timing;
-  std::unique_ptr<NotesSlide> notes;
-  std::vector<Comment> comments;
-  std::string comments_part;
+    std::uint32_t id = 0;  // p:sldId id (SlideID), 256 and up
+    SlideLayout* layout = nullptr;
+    bool hidden = false;  // show="0"
+    Transition transition;
+    Timing timing;
+    std::unique_ptr<NotesSlide> notes;
+    std::vector<Comment> comments;
+    std::string comments_part;
 
-  const Theme* theme() const override;
-  ColorMap color_map() const override;
-  SlideMaster* master() const;
-  // 1-based SlideIndex in the presentation, 0 when not in it.
-  int index() const;
-  // The text of the title placeholder (title or ctrTitle), empty when none.
-  std::u16string title_text() const;
+    const Theme* theme() const override;
+    ColorMap color_map() const override;
+    SlideMaster* master() const;
+    // 1-based SlideIndex in the presentation, 0 when not in it.
+    int index() const;
+    // The text of the title placeholder (title or ctrTitle), empty when none.
+    std::u16string title_text() const;
 };
 
 }  // namespace powerpoint::model

@@ -16,18 +16,18 @@ int pp_slide_layout(const std::string& type);
 std::string slide_layout_type(int pp_layout);
 
 class SlideLayout : public SlideBase {
- public:
-  SlideLayout() : SlideBase(SheetKind::Layout) {}
+public:
+    SlideLayout() : SlideBase(SheetKind::Layout) {}
 
-  std::string type = "cust";
-  std::string matching_name;
-  bool preserve = false;
-  bool user_drawn = false;
-  HeaderFooterFlags header_footer;
-  SlideMaster* master = nullptr;
+    std::string type = "cust";
+    std::string matching_name;
+    bool preserve = false;
+    bool user_drawn = false;
+    HeaderFooterFlags header_footer;
+    SlideMaster* master = nullptr;
 
-  const Theme* theme() const override;
-  ColorMap color_map() const override;
+    const Theme* theme() const override;
+    ColorMap color_map() const override;
 };
 
 }  // namespace powerpoint::model

@@ -15,25 +15,25 @@
 namespace powerpoint::model {
 
 class SlideMaster : public SlideBase {
- public:
-  explicit SlideMaster(SheetKind k = SheetKind::Master) : SlideBase(k) {}
+public:
+    explicit SlideMaster(SheetKind k = SheetKind::Master) : SlideBase(k) {}
 
-  std::shared_ptr<Theme> theme_part;
-  ColorMap colors;
-  ListStyle title_style;
-  ListStyle body_style;
-  ListStyle other_style;
-  HeaderFooterFlags header_footer;
-  std::vector<std::unique_ptr<SlideLayout>> layouts;
-  std::uint32_t id = 0;           // p:sldMasterId id
+    std::shared_ptr<Theme> theme_part;
+    ColorMap colors;
+    ListStyle title_style;
+    ListStyle body_style;
+    ListStyle other_style;
+    HeaderFooterFlags header_footer;
+    std::vector<std::unique_ptr<SlideLayout>> layouts;
+    std::uint32_t id = 0;  // p:sldMasterId id
 
-  const Theme* theme() const override { return theme_part.get(); }
-  ColorMap color_map() const override { return colors; }
-  const ListStyle& style_for(const std::string& category) const {
-    if (category == "title") return title_style;
-    if (category == "body") return body_style;
-    return other_style;
-  }
+    const Theme* theme() const override { return theme_part.get(); }
+    ColorMap color_map() const override { return colors; }
+    const ListStyle& style_for(const std::string& category) const {
+        if (category == "title") return title_style;
+        if (category == "body") return body_style;
+        return other_style;
+    }
 };
 
 }  // namespace powerpoint::model

@@ -62,17 +62,24 @@ using param_t = typename param<Raw>::type;
 
 template <class Raw>
 Raw unwrap(param_t<Raw> v) {
-    if constexpr (std::is_same_v<Raw, BSTR>) return static_cast<WCHAR*>(v);
-    else if constexpr (std::is_same_v<Raw, VARIANT>) return static_cast<const VARIANT&>(v);
-    else return v;
+    if constexpr (std::is_same_v<Raw, BSTR>)
+        return static_cast<WCHAR*>(v);
+    else if constexpr (std::is_same_v<Raw, VARIANT>)
+        return static_cast<const VARIANT&>(v);
+    else
+        return v;
 }
 
 template <class W, class Raw>
 W wrap(Raw v) {
-    if constexpr (std::is_same_v<Raw, BSTR>) return W(v, false);
-    else if constexpr (std::is_same_v<Raw, VARIANT>) return W(v, false);
-    else if constexpr (std::is_pointer_v<Raw>) return W(v, false);
-    else return W(v);
+    if constexpr (std::is_same_v<Raw, BSTR>)
+        return W(v, false);
+    else if constexpr (std::is_same_v<Raw, VARIANT>)
+        return W(v, false);
+    else if constexpr (std::is_pointer_v<Raw>)
+        return W(v, false);
+    else
+        return W(v);
 }
 
 template <class Self>
@@ -188,11 +195,16 @@ HRESULT take(VARIANT& result, Raw* out) {
             VariantClear(&result);
             return hr;
         }
-        if constexpr (vt == VT_BSTR) *out = result.bstrVal;
-        else if constexpr (vt == VT_BOOL) *out = result.boolVal;
-        else if constexpr (vt == VT_R4) *out = result.fltVal;
-        else if constexpr (vt == VT_R8) *out = result.dblVal;
-        else *out = Raw(result.lVal);
+        if constexpr (vt == VT_BSTR)
+            *out = result.bstrVal;
+        else if constexpr (vt == VT_BOOL)
+            *out = result.boolVal;
+        else if constexpr (vt == VT_R4)
+            *out = result.fltVal;
+        else if constexpr (vt == VT_R8)
+            *out = result.dblVal;
+        else
+            *out = Raw(result.lVal);
         return S_OK;
     }
 }
@@ -238,85 +250,77 @@ HRESULT put(IDispatch* self, const WCHAR* name, const Raw& value) {
 #define OM_NAME(Name) OM_WIDE_(#Name)
 
 // A read-only property: get_Name (raw) and GetName (wrapper).
-#define OM_GET(Raw, Name)                                                                              \
-    virtual HRESULT STDMETHODCALLTYPE get_##Name(Raw* out) {                                           \
-        return ::om_forward::get(this, OM_NAME(Name), out);                                            \
-    }                                                                                                  \
-    template <class R_ = ::om_forward::wrapped_t<Raw>>                                                 \
-    R_ Get##Name() {                                                                                   \
-        Raw v{};                                                                                       \
-        ::om_forward::check(get_##Name(&v), this);                                                     \
-        return ::om_forward::wrap<R_>(v);                                                              \
+#define OM_GET(Raw, Name)                                                                                          \
+    virtual HRESULT STDMETHODCALLTYPE get_##Name(Raw* out) { return ::om_forward::get(this, OM_NAME(Name), out); } \
+    template <class R_ = ::om_forward::wrapped_t<Raw>>                                                             \
+    R_ Get##Name() {                                                                                               \
+        Raw v{};                                                                                                   \
+        ::om_forward::check(get_##Name(&v), this);                                                                 \
+        return ::om_forward::wrap<R_>(v);                                                                          \
     }
 
 // A read-write property: get_/put_ and GetName/PutName.
-#define OM_PROP(Raw, Name)                                                                             \
-    OM_GET(Raw, Name)                                                                                  \
-    virtual HRESULT STDMETHODCALLTYPE put_##Name(Raw value) {                                          \
-        return ::om_forward::put(this, OM_NAME(Name), value);                                          \
-    }                                                                                                  \
-    void Put##Name(::om_forward::param_t<Raw> value) {                                                 \
-        ::om_forward::check(put_##Name(::om_forward::unwrap<Raw>(value)), this);                       \
+#define OM_PROP(Raw, Name)                                                                                            \
+    OM_GET(Raw, Name)                                                                                                 \
+    virtual HRESULT STDMETHODCALLTYPE put_##Name(Raw value) { return ::om_forward::put(this, OM_NAME(Name), value); } \
+    void Put##Name(::om_forward::param_t<Raw> value) {                                                                \
+        ::om_forward::check(put_##Name(::om_forward::unwrap<Raw>(value)), this);                                      \
     }
 
 // A method without arguments and without result.
-#define OM_ACTION(Name)                                                                                \
+#define OM_ACTION(Name)                                                                                     \
     virtual HRESULT STDMETHODCALLTYPE raw_##Name() { return ::om_forward::call_void(this, OM_NAME(Name)); } \
     void Name() { ::om_forward::check(raw_##Name(), this); }
 
 // A method without arguments returning Raw.
-#define OM_CALL0(Raw, Name)                                                                            \
-    virtual HRESULT STDMETHODCALLTYPE raw_##Name(Raw* out) {                                           \
-        return ::om_forward::call(this, OM_NAME(Name), DISPATCH_METHOD, out);                          \
-    }                                                                                                  \
-    template <class R_ = ::om_forward::wrapped_t<Raw>>                                                 \
-    R_ Name() {                                                                                        \
-        Raw v{};                                                                                       \
-        ::om_forward::check(raw_##Name(&v), this);                                                     \
-        return ::om_forward::wrap<R_>(v);                                                              \
+#define OM_CALL0(Raw, Name)                                                   \
+    virtual HRESULT STDMETHODCALLTYPE raw_##Name(Raw* out) {                  \
+        return ::om_forward::call(this, OM_NAME(Name), DISPATCH_METHOD, out); \
+    }                                                                         \
+    template <class R_ = ::om_forward::wrapped_t<Raw>>                        \
+    R_ Name() {                                                               \
+        Raw v{};                                                              \
+        ::om_forward::check(raw_##Name(&v), this);                            \
+        return ::om_forward::wrap<R_>(v);                                     \
     }
 
 // A method of one argument returning Raw; Item and indexed reads.
-#define OM_CALL1(Raw, Name, A1, a1)                                                                    \
-    virtual HRESULT STDMETHODCALLTYPE raw_##Name(A1 a1, Raw* out) {                                    \
+#define OM_CALL1(Raw, Name, A1, a1)                                                                      \
+    virtual HRESULT STDMETHODCALLTYPE raw_##Name(A1 a1, Raw* out) {                                      \
         return ::om_forward::call(this, OM_NAME(Name), DISPATCH_METHOD | DISPATCH_PROPERTYGET, out, a1); \
-    }                                                                                                  \
-    template <class R_ = ::om_forward::wrapped_t<Raw>>                                                 \
-    R_ Name(::om_forward::param_t<A1> a1) {                                                            \
-        Raw v{};                                                                                       \
-        ::om_forward::check(raw_##Name(::om_forward::unwrap<A1>(a1), &v), this);                       \
-        return ::om_forward::wrap<R_>(v);                                                              \
+    }                                                                                                    \
+    template <class R_ = ::om_forward::wrapped_t<Raw>>                                                   \
+    R_ Name(::om_forward::param_t<A1> a1) {                                                              \
+        Raw v{};                                                                                         \
+        ::om_forward::check(raw_##Name(::om_forward::unwrap<A1>(a1), &v), this);                         \
+        return ::om_forward::wrap<R_>(v);                                                                \
     }
 
 // A method of two arguments returning Raw.
-#define OM_CALL2(Raw, Name, A1, a1, A2, a2)                                                            \
-    virtual HRESULT STDMETHODCALLTYPE raw_##Name(A1 a1, A2 a2, Raw* out) {                             \
-        return ::om_forward::call(this, OM_NAME(Name), DISPATCH_METHOD | DISPATCH_PROPERTYGET, out, a1, a2); \
-    }                                                                                                  \
-    template <class R_ = ::om_forward::wrapped_t<Raw>>                                                 \
-    R_ Name(::om_forward::param_t<A1> a1, ::om_forward::param_t<A2> a2) {                              \
-        Raw v{};                                                                                       \
+#define OM_CALL2(Raw, Name, A1, a1, A2, a2)                                                                    \
+    virtual HRESULT STDMETHODCALLTYPE raw_##Name(A1 a1, A2 a2, Raw* out) {                                     \
+        return ::om_forward::call(this, OM_NAME(Name), DISPATCH_METHOD | DISPATCH_PROPERTYGET, out, a1, a2);   \
+    }                                                                                                          \
+    template <class R_ = ::om_forward::wrapped_t<Raw>>                                                         \
+    R_ Name(::om_forward::param_t<A1> a1, ::om_forward::param_t<A2> a2) {                                      \
+        Raw v{};                                                                                               \
         ::om_forward::check(raw_##Name(::om_forward::unwrap<A1>(a1), ::om_forward::unwrap<A2>(a2), &v), this); \
-        return ::om_forward::wrap<R_>(v);                                                              \
+        return ::om_forward::wrap<R_>(v);                                                                      \
     }
 
 // An indexed property read: get_Name(index, out) and GetName(index).
-#define OM_GET1(Raw, Name, A1, a1)                                                                     \
-    virtual HRESULT STDMETHODCALLTYPE get_##Name(A1 a1, Raw* out) {                                    \
-        return ::om_forward::call(this, OM_NAME(Name), DISPATCH_PROPERTYGET, out, a1);                 \
-    }                                                                                                  \
-    template <class R_ = ::om_forward::wrapped_t<Raw>>                                                 \
-    R_ Get##Name(::om_forward::param_t<A1> a1) {                                                       \
-        Raw v{};                                                                                       \
-        ::om_forward::check(get_##Name(::om_forward::unwrap<A1>(a1), &v), this);                       \
-        return ::om_forward::wrap<R_>(v);                                                              \
+#define OM_GET1(Raw, Name, A1, a1)                                                     \
+    virtual HRESULT STDMETHODCALLTYPE get_##Name(A1 a1, Raw* out) {                    \
+        return ::om_forward::call(this, OM_NAME(Name), DISPATCH_PROPERTYGET, out, a1); \
+    }                                                                                  \
+    template <class R_ = ::om_forward::wrapped_t<Raw>>                                 \
+    R_ Get##Name(::om_forward::param_t<A1> a1) {                                       \
+        Raw v{};                                                                       \
+        ::om_forward::check(get_##Name(::om_forward::unwrap<A1>(a1), &v), this);       \
+        return ::om_forward::wrap<R_>(v);                                              \
     }
 
 // A method of one argument without result.
-#define OM_ACTION1(Name, A1, a1)                                                                       \
-    virtual HRESULT STDMETHODCALLTYPE raw_##Name(A1 a1) {                                              \
-        return ::om_forward::call_void(this, OM_NAME(Name), a1);                                       \
-    }                                                                                                  \
-    void Name(::om_forward::param_t<A1> a1) {                                                          \
-        ::om_forward::check(raw_##Name(::om_forward::unwrap<A1>(a1)), this);                           \
-    }
+#define OM_ACTION1(Name, A1, a1)                                                                                     \
+    virtual HRESULT STDMETHODCALLTYPE raw_##Name(A1 a1) { return ::om_forward::call_void(this, OM_NAME(Name), a1); } \
+    void Name(::om_forward::param_t<A1> a1) { ::om_forward::check(raw_##Name(::om_forward::unwrap<A1>(a1)), this); }

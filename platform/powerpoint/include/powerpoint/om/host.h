@@ -14,7 +14,7 @@
 namespace powerpoint::model {
 class Presentation;
 class Shape;
-}
+}  // namespace powerpoint::model
 
 namespace powerpoint::om {
 
@@ -35,12 +35,12 @@ void set_version(std::u16string_view version);
 // What PrintOut hands to the printing layer.
 struct PrintJob {
     model::Presentation* presentation = nullptr;
-    std::u16string printer;             // PrintOptions.ActivePrinter
-    std::u16string title;               // the job's document name, as the spooler shows it
-    std::u16string print_to_file;       // PrintOut's PrintToFile, empty when not given
-    std::vector<int> slides;            // 1-based slide indexes to print, in order
-    long output_type = 1;               // PpPrintOutputType
-    long color_type = 1;                // PpPrintColorType
+    std::u16string printer;        // PrintOptions.ActivePrinter
+    std::u16string title;          // the job's document name, as the spooler shows it
+    std::u16string print_to_file;  // PrintOut's PrintToFile, empty when not given
+    std::vector<int> slides;       // 1-based slide indexes to print, in order
+    long output_type = 1;          // PpPrintOutputType
+    long color_type = 1;           // PpPrintColorType
     bool fit_to_page = false;
     bool frame_slides = false;
     bool print_hidden = false;

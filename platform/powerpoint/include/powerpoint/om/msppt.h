@@ -16,73 +16,73 @@ namespace PowerPoint {
 
 using namespace Office;
 
-#define PPT_INTERFACES(X)                                                                            \
-    X(_Application, "91493442-5A91-11CF-8700-00AA0060263B")                                          \
-    X(Presentations, "91493462-5A91-11CF-8700-00AA0060263B")                                         \
-    X(_Presentation, "9149349D-5A91-11CF-8700-00AA0060263B")                                         \
-    X(DocumentWindows, "91493455-5A91-11CF-8700-00AA0060263B")                                       \
-    X(DocumentWindow, "91493457-5A91-11CF-8700-00AA0060263B")                                        \
-    X(View, "91493458-5A91-11CF-8700-00AA0060263B")                                                  \
-    X(Selection, "91493454-5A91-11CF-8700-00AA0060263B")                                             \
-    X(Panes, "914934D9-5A91-11CF-8700-00AA0060263B")                                                 \
-    X(Pane, "914934DA-5A91-11CF-8700-00AA0060263B")                                                  \
-    X(Slides, "91493469-5A91-11CF-8700-00AA0060263B")                                                \
-    X(_Slide, "9149346A-5A91-11CF-8700-00AA0060263B")                                                \
-    X(SlideRange, "9149346B-5A91-11CF-8700-00AA0060263B")                                            \
-    X(_Master, "9149346C-5A91-11CF-8700-00AA0060263B")                                               \
-    X(Designs, "914934D6-5A91-11CF-8700-00AA0060263B")                                               \
-    X(Design, "914934D7-5A91-11CF-8700-00AA0060263B")                                                \
-    X(CustomLayouts, "914934F8-5A91-11CF-8700-00AA0060263B")                                         \
-    X(CustomLayout, "914934F9-5A91-11CF-8700-00AA0060263B")                                          \
-    X(PageSetup, "91493466-5A91-11CF-8700-00AA0060263B")                                             \
-    X(PrintOptions, "9149345D-5A91-11CF-8700-00AA0060263B")                                          \
-    X(PrintRanges, "9149345E-5A91-11CF-8700-00AA0060263B")                                           \
-    X(PrintRange, "9149345F-5A91-11CF-8700-00AA0060263B")                                            \
-    X(Fonts, "91493467-5A91-11CF-8700-00AA0060263B")                                                 \
-    X(HeaderFooter, "91493473-5A91-11CF-8700-00AA0060263B")                                          \
-    X(HeadersFooters, "91493474-5A91-11CF-8700-00AA0060263B")                                        \
-    X(SlideShowTransition, "91493471-5A91-11CF-8700-00AA0060263B")                                   \
-    X(Shapes, "91493475-5A91-11CF-8700-00AA0060263B")                                                \
-    X(Placeholders, "91493476-5A91-11CF-8700-00AA0060263B")                                          \
-    X(PlaceholderFormat, "91493477-5A91-11CF-8700-00AA0060263B")                                     \
-    X(Shape, "91493479-5A91-11CF-8700-00AA0060263B")                                                 \
-    X(ShapeRange, "9149347A-5A91-11CF-8700-00AA0060263B")                                            \
-    X(GroupShapes, "91493486-5A91-11CF-8700-00AA0060263B")                                           \
-    X(Tags, "914934B9-5A91-11CF-8700-00AA0060263B")                                                  \
-    X(ColorFormat, "9149347D-5A91-11CF-8700-00AA0060263B")                                           \
-    X(FillFormat, "9149347E-5A91-11CF-8700-00AA0060263B")                                            \
-    X(LineFormat, "9149347F-5A91-11CF-8700-00AA0060263B")                                            \
-    X(ShadowFormat, "91493480-5A91-11CF-8700-00AA0060263B")                                          \
-    X(ThreeDFormat, "91493481-5A91-11CF-8700-00AA0060263B")                                          \
-    X(PictureFormat, "91493482-5A91-11CF-8700-00AA0060263B")                                         \
-    X(TextEffectFormat, "91493483-5A91-11CF-8700-00AA0060263B")                                      \
-    X(TextFrame, "91493484-5A91-11CF-8700-00AA0060263B")                                             \
-    X(OLEFormat, "9149348B-5A91-11CF-8700-00AA0060263B")                                             \
-    X(LinkFormat, "9149348C-5A91-11CF-8700-00AA0060263B")                                            \
-    X(ActionSettings, "91493488-5A91-11CF-8700-00AA0060263B")                                        \
-    X(ActionSetting, "91493489-5A91-11CF-8700-00AA0060263B")                                         \
-    X(Hyperlinks, "91493464-5A91-11CF-8700-00AA0060263B")                                            \
-    X(Hyperlink, "91493465-5A91-11CF-8700-00AA0060263B")                                             \
-    X(SoundEffect, "9149348E-5A91-11CF-8700-00AA0060263B")                                           \
-    X(AnimationSettings, "9149348F-5A91-11CF-8700-00AA0060263B")                                     \
-    X(TextRange, "91493490-5A91-11CF-8700-00AA0060263B")                                             \
-    X(Font, "91493495-5A91-11CF-8700-00AA0060263B")                                                  \
-    X(ParagraphFormat, "91493496-5A91-11CF-8700-00AA0060263B")                                       \
-    X(BulletFormat, "91493497-5A91-11CF-8700-00AA0060263B")                                          \
-    X(Table, "914934C3-5A91-11CF-8700-00AA0060263B")                                                 \
-    X(Columns, "914934C4-5A91-11CF-8700-00AA0060263B")                                               \
-    X(Column, "914934C5-5A91-11CF-8700-00AA0060263B")                                                \
-    X(Rows, "914934C6-5A91-11CF-8700-00AA0060263B")                                                  \
-    X(Row, "914934C7-5A91-11CF-8700-00AA0060263B")                                                   \
-    X(CellRange, "914934C8-5A91-11CF-8700-00AA0060263B")                                             \
-    X(Cell, "914934C9-5A91-11CF-8700-00AA0060263B")                                                  \
-    X(Borders, "914934CA-5A91-11CF-8700-00AA0060263B")                                               \
-    X(Comments, "914934D4-5A91-11CF-8700-00AA0060263B")                                              \
-    X(Comment, "914934D5-5A91-11CF-8700-00AA0060263B")                                               \
-    X(TimeLine, "914934DC-5A91-11CF-8700-00AA0060263B")                                              \
-    X(Sequence, "914934DE-5A91-11CF-8700-00AA0060263B")                                              \
-    X(Effect, "914934DF-5A91-11CF-8700-00AA0060263B")                                                \
-    X(Timing, "914934E0-5A91-11CF-8700-00AA0060263B")                                                \
+#define PPT_INTERFACES(X)                                          \
+    X(_Application, "91493442-5A91-11CF-8700-00AA0060263B")        \
+    X(Presentations, "91493462-5A91-11CF-8700-00AA0060263B")       \
+    X(_Presentation, "9149349D-5A91-11CF-8700-00AA0060263B")       \
+    X(DocumentWindows, "91493455-5A91-11CF-8700-00AA0060263B")     \
+    X(DocumentWindow, "91493457-5A91-11CF-8700-00AA0060263B")      \
+    X(View, "91493458-5A91-11CF-8700-00AA0060263B")                \
+    X(Selection, "91493454-5A91-11CF-8700-00AA0060263B")           \
+    X(Panes, "914934D9-5A91-11CF-8700-00AA0060263B")               \
+    X(Pane, "914934DA-5A91-11CF-8700-00AA0060263B")                \
+    X(Slides, "91493469-5A91-11CF-8700-00AA0060263B")              \
+    X(_Slide, "9149346A-5A91-11CF-8700-00AA0060263B")              \
+    X(SlideRange, "9149346B-5A91-11CF-8700-00AA0060263B")          \
+    X(_Master, "9149346C-5A91-11CF-8700-00AA0060263B")             \
+    X(Designs, "914934D6-5A91-11CF-8700-00AA0060263B")             \
+    X(Design, "914934D7-5A91-11CF-8700-00AA0060263B")              \
+    X(CustomLayouts, "914934F8-5A91-11CF-8700-00AA0060263B")       \
+    X(CustomLayout, "914934F9-5A91-11CF-8700-00AA0060263B")        \
+    X(PageSetup, "91493466-5A91-11CF-8700-00AA0060263B")           \
+    X(PrintOptions, "9149345D-5A91-11CF-8700-00AA0060263B")        \
+    X(PrintRanges, "9149345E-5A91-11CF-8700-00AA0060263B")         \
+    X(PrintRange, "9149345F-5A91-11CF-8700-00AA0060263B")          \
+    X(Fonts, "91493467-5A91-11CF-8700-00AA0060263B")               \
+    X(HeaderFooter, "91493473-5A91-11CF-8700-00AA0060263B")        \
+    X(HeadersFooters, "91493474-5A91-11CF-8700-00AA0060263B")      \
+    X(SlideShowTransition, "91493471-5A91-11CF-8700-00AA0060263B") \
+    X(Shapes, "91493475-5A91-11CF-8700-00AA0060263B")              \
+    X(Placeholders, "91493476-5A91-11CF-8700-00AA0060263B")        \
+    X(PlaceholderFormat, "91493477-5A91-11CF-8700-00AA0060263B")   \
+    X(Shape, "91493479-5A91-11CF-8700-00AA0060263B")               \
+    X(ShapeRange, "9149347A-5A91-11CF-8700-00AA0060263B")          \
+    X(GroupShapes, "91493486-5A91-11CF-8700-00AA0060263B")         \
+    X(Tags, "914934B9-5A91-11CF-8700-00AA0060263B")                \
+    X(ColorFormat, "9149347D-5A91-11CF-8700-00AA0060263B")         \
+    X(FillFormat, "9149347E-5A91-11CF-8700-00AA0060263B")          \
+    X(LineFormat, "9149347F-5A91-11CF-8700-00AA0060263B")          \
+    X(ShadowFormat, "91493480-5A91-11CF-8700-00AA0060263B")        \
+    X(ThreeDFormat, "91493481-5A91-11CF-8700-00AA0060263B")        \
+    X(PictureFormat, "91493482-5A91-11CF-8700-00AA0060263B")       \
+    X(TextEffectFormat, "91493483-5A91-11CF-8700-00AA0060263B")    \
+    X(TextFrame, "91493484-5A91-11CF-8700-00AA0060263B")           \
+    X(OLEFormat, "9149348B-5A91-11CF-8700-00AA0060263B")           \
+    X(LinkFormat, "9149348C-5A91-11CF-8700-00AA0060263B")          \
+    X(ActionSettings, "91493488-5A91-11CF-8700-00AA0060263B")      \
+    X(ActionSetting, "91493489-5A91-11CF-8700-00AA0060263B")       \
+    X(Hyperlinks, "91493464-5A91-11CF-8700-00AA0060263B")          \
+    X(Hyperlink, "91493465-5A91-11CF-8700-00AA0060263B")           \
+    X(SoundEffect, "9149348E-5A91-11CF-8700-00AA0060263B")         \
+    X(AnimationSettings, "9149348F-5A91-11CF-8700-00AA0060263B")   \
+    X(TextRange, "91493490-5A91-11CF-8700-00AA0060263B")           \
+    X(Font, "91493495-5A91-11CF-8700-00AA0060263B")                \
+    X(ParagraphFormat, "91493496-5A91-11CF-8700-00AA0060263B")     \
+    X(BulletFormat, "91493497-5A91-11CF-8700-00AA0060263B")        \
+    X(Table, "914934C3-5A91-11CF-8700-00AA0060263B")               \
+    X(Columns, "914934C4-5A91-11CF-8700-00AA0060263B")             \
+    X(Column, "914934C5-5A91-11CF-8700-00AA0060263B")              \
+    X(Rows, "914934C6-5A91-11CF-8700-00AA0060263B")                \
+    X(Row, "914934C7-5A91-11CF-8700-00AA0060263B")                 \
+    X(CellRange, "914934C8-5A91-11CF-8700-00AA0060263B")           \
+    X(Cell, "914934C9-5A91-11CF-8700-00AA0060263B")                \
+    X(Borders, "914934CA-5A91-11CF-8700-00AA0060263B")             \
+    X(Comments, "914934D4-5A91-11CF-8700-00AA0060263B")            \
+    X(Comment, "914934D5-5A91-11CF-8700-00AA0060263B")             \
+    X(TimeLine, "914934DC-5A91-11CF-8700-00AA0060263B")            \
+    X(Sequence, "914934DE-5A91-11CF-8700-00AA0060263B")            \
+    X(Effect, "914934DF-5A91-11CF-8700-00AA0060263B")              \
+    X(Timing, "914934E0-5A91-11CF-8700-00AA0060263B")              \
     X(EffectParameters, "914934E1-5A91-11CF-8700-00AA0060263B")
 
 #define PPT_FORWARD_(Name, Id) struct Name;
@@ -280,14 +280,14 @@ struct Slides : IDispatch {
     OM_CALL1(SlideRange*, Range, VARIANT, Index)
 };
 
-#define PPT_SHEET_MEMBERS_                                                                           \
-    OM_GET(BSTR, Name)                                                                               \
-    OM_GET(Shapes*, Shapes)                                                                          \
-    OM_GET(HeadersFooters*, HeadersFooters)                                                          \
-    OM_GET(IDispatch*, Background)                                                                   \
-    OM_GET(TimeLine*, TimeLine)                                                                      \
-    OM_GET(Hyperlinks*, Hyperlinks)                                                                  \
-    OM_GET(Design*, Design)                                                                          \
+#define PPT_SHEET_MEMBERS_                  \
+    OM_GET(BSTR, Name)                      \
+    OM_GET(Shapes*, Shapes)                 \
+    OM_GET(HeadersFooters*, HeadersFooters) \
+    OM_GET(IDispatch*, Background)          \
+    OM_GET(TimeLine*, TimeLine)             \
+    OM_GET(Hyperlinks*, Hyperlinks)         \
+    OM_GET(Design*, Design)                 \
     OM_GET(IDispatch*, Parent)
 
 struct _Slide : IDispatch {
@@ -408,18 +408,17 @@ struct Shapes : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE raw_AddPicture(BSTR FileName, MsoTriState LinkToFile,
                                                      MsoTriState SaveWithDocument, float Left, float Top, float Width,
                                                      float Height, Shape** out) {
-        return om_forward::call(this, u"AddPicture", DISPATCH_METHOD, out, FileName, LinkToFile, SaveWithDocument,
-                                Left, Top, Width, Height);
+        return om_forward::call(this, u"AddPicture", DISPATCH_METHOD, out, FileName, LinkToFile, SaveWithDocument, Left,
+                                Top, Width, Height);
     }
     ShapePtr AddPicture(const _bstr_t& FileName, MsoTriState LinkToFile, MsoTriState SaveWithDocument, float Left,
                         float Top, float Width = -1, float Height = -1) {
         Shape* out = nullptr;
-        om_forward::check(raw_AddPicture(FileName, LinkToFile, SaveWithDocument, Left, Top, Width, Height, &out),
-                          this);
+        om_forward::check(raw_AddPicture(FileName, LinkToFile, SaveWithDocument, Left, Top, Width, Height, &out), this);
         return ShapePtr(out, false);
     }
-    virtual HRESULT STDMETHODCALLTYPE raw_AddTextbox(MsoTextOrientation Orientation, float Left, float Top,
-                                                     float Width, float Height, Shape** out) {
+    virtual HRESULT STDMETHODCALLTYPE raw_AddTextbox(MsoTextOrientation Orientation, float Left, float Top, float Width,
+                                                     float Height, Shape** out) {
         return om_forward::call(this, u"AddTextbox", DISPATCH_METHOD, out, Orientation, Left, Top, Width, Height);
     }
     ShapePtr AddTextbox(MsoTextOrientation Orientation, float Left, float Top, float Width, float Height) {
@@ -440,45 +439,45 @@ struct PlaceholderFormat : IDispatch {
     OM_GET(PpPlaceholderType, Type)
 };
 
-#define PPT_SHAPE_MEMBERS_                                                                           \
-    OM_GET(MsoShapeType, Type)                                                                       \
-    OM_PROP(BSTR, Name)                                                                              \
-    OM_GET(long, Id)                                                                                 \
-    OM_PROP(MsoTriState, Visible)                                                                    \
-    OM_PROP(float, Left)                                                                             \
-    OM_PROP(float, Top)                                                                              \
-    OM_PROP(float, Width)                                                                            \
-    OM_PROP(float, Height)                                                                           \
-    OM_PROP(float, Rotation)                                                                         \
-    OM_PROP(MsoTriState, LockAspectRatio)                                                            \
-    OM_GET(long, ZOrderPosition)                                                                     \
-    OM_ACTION1(ZOrder, MsoZOrderCmd, ZOrderCmd)                                                      \
-    OM_CALL0(ShapeRange*, Duplicate)                                                                 \
-    OM_ACTION(Copy)                                                                                  \
-    OM_ACTION(Delete)                                                                                \
-    OM_CALL0(ShapeRange*, Ungroup)                                                                   \
-    OM_GET(GroupShapes*, GroupItems)                                                                 \
-    OM_PROP(MsoAutoShapeType, AutoShapeType)                                                         \
-    OM_PROP(BSTR, AlternativeText)                                                                   \
-    OM_PROP(BSTR, Title)                                                                             \
-    OM_GET(Tags*, Tags)                                                                              \
-    OM_GET(PlaceholderFormat*, PlaceholderFormat)                                                    \
-    OM_GET(MsoTriState, HasTextFrame)                                                                \
-    OM_GET(TextFrame*, TextFrame)                                                                    \
-    OM_GET(MsoTriState, HasTable)                                                                    \
-    OM_GET(Table*, Table)                                                                            \
-    OM_GET(FillFormat*, Fill)                                                                        \
-    OM_GET(LineFormat*, Line)                                                                        \
-    OM_GET(ShadowFormat*, Shadow)                                                                    \
-    OM_GET(ThreeDFormat*, ThreeD)                                                                    \
-    OM_GET(PictureFormat*, PictureFormat)                                                            \
-    OM_GET(TextEffectFormat*, TextEffect)                                                            \
-    OM_GET(OLEFormat*, OLEFormat)                                                                    \
-    OM_GET(LinkFormat*, LinkFormat)                                                                  \
-    OM_GET(PpMediaType, MediaType)                                                                   \
-    OM_GET(ActionSettings*, ActionSettings)                                                          \
-    OM_GET(AnimationSettings*, AnimationSettings)                                                    \
-    OM_ACTION(Select)                                                                                \
+#define PPT_SHAPE_MEMBERS_                        \
+    OM_GET(MsoShapeType, Type)                    \
+    OM_PROP(BSTR, Name)                           \
+    OM_GET(long, Id)                              \
+    OM_PROP(MsoTriState, Visible)                 \
+    OM_PROP(float, Left)                          \
+    OM_PROP(float, Top)                           \
+    OM_PROP(float, Width)                         \
+    OM_PROP(float, Height)                        \
+    OM_PROP(float, Rotation)                      \
+    OM_PROP(MsoTriState, LockAspectRatio)         \
+    OM_GET(long, ZOrderPosition)                  \
+    OM_ACTION1(ZOrder, MsoZOrderCmd, ZOrderCmd)   \
+    OM_CALL0(ShapeRange*, Duplicate)              \
+    OM_ACTION(Copy)                               \
+    OM_ACTION(Delete)                             \
+    OM_CALL0(ShapeRange*, Ungroup)                \
+    OM_GET(GroupShapes*, GroupItems)              \
+    OM_PROP(MsoAutoShapeType, AutoShapeType)      \
+    OM_PROP(BSTR, AlternativeText)                \
+    OM_PROP(BSTR, Title)                          \
+    OM_GET(Tags*, Tags)                           \
+    OM_GET(PlaceholderFormat*, PlaceholderFormat) \
+    OM_GET(MsoTriState, HasTextFrame)             \
+    OM_GET(TextFrame*, TextFrame)                 \
+    OM_GET(MsoTriState, HasTable)                 \
+    OM_GET(Table*, Table)                         \
+    OM_GET(FillFormat*, Fill)                     \
+    OM_GET(LineFormat*, Line)                     \
+    OM_GET(ShadowFormat*, Shadow)                 \
+    OM_GET(ThreeDFormat*, ThreeD)                 \
+    OM_GET(PictureFormat*, PictureFormat)         \
+    OM_GET(TextEffectFormat*, TextEffect)         \
+    OM_GET(OLEFormat*, OLEFormat)                 \
+    OM_GET(LinkFormat*, LinkFormat)               \
+    OM_GET(PpMediaType, MediaType)                \
+    OM_GET(ActionSettings*, ActionSettings)       \
+    OM_GET(AnimationSettings*, AnimationSettings) \
+    OM_ACTION(Select)                             \
     OM_GET(IDispatch*, Parent)
 
 struct Shape : IDispatch {
@@ -497,8 +496,7 @@ struct ShapeRange : IDispatch {
                                                  long ExportMode) {
         return om_forward::call_void(this, u"Export", PathName, Filter, ScaleWidth, ScaleHeight, ExportMode);
     }
-    void Export(const _bstr_t& PathName, long Filter, long ScaleWidth = 0, long ScaleHeight = 0,
-                long ExportMode = 1) {
+    void Export(const _bstr_t& PathName, long Filter, long ScaleWidth = 0, long ScaleHeight = 0, long ExportMode = 1) {
         om_forward::check(raw_Export(PathName, Filter, ScaleWidth, ScaleHeight, ExportMode), this);
     }
 };
@@ -665,15 +663,15 @@ struct TextRange : IDispatch {
     OM_GET(ParagraphFormat*, ParagraphFormat)
     OM_GET(ActionSettings*, ActionSettings)
     OM_GET(long, Count)
-#define PPT_TEXT_SPLIT_(Name)                                                                        \
-    virtual HRESULT STDMETHODCALLTYPE raw_##Name(long Start, long Length, TextRange** out) {         \
-        return om_forward::call(this, OM_NAME(Name), DISPATCH_METHOD, out, Start, Length);           \
-    }                                                                                                \
-    template <class R_ = TextRangePtr>                                                               \
-    R_ Name(long Start = -1, long Length = -1) {                                                     \
-        TextRange* out = nullptr;                                                                    \
-        om_forward::check(raw_##Name(Start, Length, &out), this);                                    \
-        return R_(out, false);                                                                       \
+#define PPT_TEXT_SPLIT_(Name)                                                                \
+    virtual HRESULT STDMETHODCALLTYPE raw_##Name(long Start, long Length, TextRange** out) { \
+        return om_forward::call(this, OM_NAME(Name), DISPATCH_METHOD, out, Start, Length);   \
+    }                                                                                        \
+    template <class R_ = TextRangePtr>                                                       \
+    R_ Name(long Start = -1, long Length = -1) {                                             \
+        TextRange* out = nullptr;                                                            \
+        om_forward::check(raw_##Name(Start, Length, &out), this);                            \
+        return R_(out, false);                                                               \
     }
     PPT_TEXT_SPLIT_(Paragraphs)
     PPT_TEXT_SPLIT_(Lines)
@@ -683,8 +681,8 @@ struct TextRange : IDispatch {
     PPT_TEXT_SPLIT_(Sentences)
 #undef PPT_TEXT_SPLIT_
     // Find(FindWhat, After, MatchCase, WholeWords): null when not found.
-    virtual HRESULT STDMETHODCALLTYPE raw_Find(BSTR FindWhat, long After, MsoTriState MatchCase,
-                                               MsoTriState WholeWords, TextRange** out) {
+    virtual HRESULT STDMETHODCALLTYPE raw_Find(BSTR FindWhat, long After, MsoTriState MatchCase, MsoTriState WholeWords,
+                                               TextRange** out) {
         return om_forward::call(this, u"Find", DISPATCH_METHOD, out, FindWhat, After, MatchCase, WholeWords);
     }
     TextRangePtr Find(const _bstr_t& FindWhat, long After = 0, MsoTriState MatchCase = msoFalse,

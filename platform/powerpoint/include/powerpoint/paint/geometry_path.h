@@ -12,16 +12,16 @@
 namespace powerpoint::paint {
 
 struct PathSegment {
-  enum class Op { Move, Line, Cubic, Close };
-  Op op = Op::Move;
-  double x = 0, y = 0;             // end point
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // control points of a cubic
+    enum class Op { Move, Line, Cubic, Close };
+    Op op = Op::Move;
+    double x = 0, y = 0;                    // end point
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // control points of a cubic
 };
 
 struct GeometryPath {
-  std::vector<PathSegment> segments;
-  bool fill = true;
-  bool stroke = true;
+    std::vector<PathSegment> segments;
+    bool fill = true;
+    bool stroke = true;
 };
 
 // a:avLst guide values by name ("adj", "adj1"...), as written ("val N").
@@ -30,15 +30,15 @@ using AdjustValues = std::map<std::string, long>;
 // One a:path of a:custGeom, with its own coordinate space (w, h; 0 means the
 // shape's size) and the commands in order.
 struct CustomPath {
-  struct Command {
-    enum class Op { Move, Line, Cubic, Quad, Arc, Close };
-    Op op = Op::Move;
-    std::vector<double> values;    // points as x,y pairs; an arc's wR, hR, stAng, swAng
-  };
-  double w = 0, h = 0;
-  bool fill = true;
-  bool stroke = true;
-  std::vector<Command> commands;
+    struct Command {
+        enum class Op { Move, Line, Cubic, Quad, Arc, Close };
+        Op op = Op::Move;
+        std::vector<double> values;  // points as x,y pairs; an arc's wR, hR, stAng, swAng
+    };
+    double w = 0, h = 0;
+    bool fill = true;
+    bool stroke = true;
+    std::vector<Command> commands;
 };
 
 // The sub-paths of preset geometry `preset` in a frame of w by h points.

@@ -15,8 +15,8 @@
 namespace powerpoint::print {
 
 struct Paper {
-  double width = 612;   // points, portrait
-  double height = 792;
+    double width = 612;  // points, portrait
+    double height = 792;
 };
 
 // The paper of a DEVMODE: Letter and A4 (and the other sizes the spooler
@@ -28,10 +28,10 @@ Paper paper_of(const DEVMODEW& dm);
 bool printer_paper(const std::u16string& printer, Paper& out);
 
 struct PagePlacement {
-  int orientation = 2;   // 1: turned a quarter turn counterclockwise, 2: upright
-  double scale = 1;      // page points per slide point
-  // The slide's box on the page in PDF space (y up, origin bottom-left).
-  double left = 0, bottom = 0, width = 0, height = 0;
+    int orientation = 2;  // 1: turned a quarter turn counterclockwise, 2: upright
+    double scale = 1;     // page points per slide point
+    // The slide's box on the page in PDF space (y up, origin bottom-left).
+    double left = 0, bottom = 0, width = 0, height = 0;
 };
 
 PagePlacement place_slide(const Paper& paper, double slide_width, double slide_height, bool fit_to_page);

@@ -28,40 +28,40 @@ inline constexpr char16_t kJobControlKey[] = u"SOFTWARE\\Torvane\\Lumora Smelter
 inline constexpr size_t kMaxJobTitle = 200;
 
 struct PrintJobSettings {
-  std::u16string printer = kPdfPrinterName;
-  // The spooler's job title: PowerPoint's application name, " - " and the
-  // document name (what the add-in's job entry is named after).
-  std::u16string title;
-  // 1-based slide indexes in print order. Empty: every slide, hidden ones
-  // only with print_hidden.
-  std::vector<int> slides;
-  bool print_hidden = false;
-  bool fit_to_page = false;
-  bool frame_slides = false;
-  long output_type = 1;     // PpPrintOutputType; every type prints its slides, one per page
-  long color_type = 1;      // PpPrintColorType
-  // Engine mode's hook for structure tags; the print route leaves it null.
-  paint::PaintListener* listener = nullptr;
+    std::u16string printer = kPdfPrinterName;
+    // The spooler's job title: PowerPoint's application name, " - " and the
+    // document name (what the add-in's job entry is named after).
+    std::u16string title;
+    // 1-based slide indexes in print order. Empty: every slide, hidden ones
+    // only with print_hidden.
+    std::vector<int> slides;
+    bool print_hidden = false;
+    bool fit_to_page = false;
+    bool frame_slides = false;
+    long output_type = 1;  // PpPrintOutputType; every type prints its slides, one per page
+    long color_type = 1;   // PpPrintColorType
+    // Engine mode's hook for structure tags; the print route leaves it null.
+    paint::PaintListener* listener = nullptr;
 };
 
 enum class PrintError {
-  None = 0,
-  PrinterNotFound,   // the spooler does not know the printer
-  NoJobEntry,        // no PrinterJobControl entry for the job title
-  NoOutFile,         // the entry has no usable OutFile
-  CannotWrite,       // the PDF could not be written or put in place
-  NothingToPrint,    // the selection has no slide
+    None = 0,
+    PrinterNotFound,  // the spooler does not know the printer
+    NoJobEntry,       // no PrinterJobControl entry for the job title
+    NoOutFile,        // the entry has no usable OutFile
+    CannotWrite,      // the PDF could not be written or put in place
+    NothingToPrint,   // the selection has no slide
 };
 
 struct PrintResult {
-  PrintError error = PrintError::None;
-  std::string message;
-  std::string out_file;   // Linux path written
-  int pages = 0;
+    PrintError error = PrintError::None;
+    std::string message;
+    std::string out_file;  // Linux path written
+    int pages = 0;
 
-  bool ok() const { return error == PrintError::None; }
-  // The HRESULT PrintOut reports for it.
-  HRESULT hresult() const;
+    bool ok() const { return error == PrintError::None; }
+    // The HRESULT PrintOut reports for it.
+    HRESULT hresult() const;
 };
 
 // The printer's whole job: job entry, paper, PDF, entry removed.
