@@ -3,7 +3,7 @@
 // or a file:// URL as the control's property page writes it).
 #include <string>
 
-#include "player_control_factory.h"
+#include "win/class_factory.h"
 #include "win/dispatch_table.h"
 
 namespace {
@@ -31,7 +31,7 @@ private:
     bool autoStart_ = true;
 };
 
-player_controls::ControlFactory<MediaPlayerControl> g_factory;
+win::StaticClassFactory g_factory(&win::MakeNew<MediaPlayerControl>);
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "player_control_factory.h"
+#include "win/class_factory.h"
 #include "win/dispatch_table.h"
 #include "win/registry.h"
 
@@ -150,30 +150,13 @@ private:
     long scale_mode_ = 0;
 };
 
-// Refuses to start a class whose kill bit is set.
-class VividwaveFactory final : public IClassFactory {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-        *ppv = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        if (ppv) *ppv = nullptr;
-        if (killed()) return E_ACCESSDENIED;
-        return inner_.CreateInstance(outer, riid, ppv);
-    }
-    STDMETHODIMP LockServer(BOOL lock) override { return inner_.LockServer(lock); }
+// A class whose kill bit is set is refused.
+HRESULT MakeVividwave(IUnknown** object) {
+    if (killed()) return E_ACCESSDENIED;
+    return win::MakeNew<VividwaveControl>(object);
+}
 
-private:
-    player_controls::ControlFactory<VividwaveControl> inner_;
-};
-
-VividwaveFactory g_factory;
+win::StaticClassFactory g_factory(&MakeVividwave);
 
 }  // namespace
 
@@ -181,9 +164,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (clsid != kClsidVividwave) return CLASS_E_CLASSNOTAVAILABLE;
-    if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-    *ppv = static_cast<IClassFactory*>(&g_factory);
-    return S_OK;
+    return g_factory.QueryInterface(riid, ppv);
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return S_FALSE; }

@@ -3,36 +3,16 @@
 
 #include "l3d_control/l3d_control.h"
 #include "l3d_control_object.h"
+#include "win/class_factory.h"
 
 namespace {
 
-class Factory final : public IClassFactory {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-        *ppv = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    // The factory is static: it is never freed.
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        try {
-            IDispatchPtr control = l3d::NewControl();
-            return control->QueryInterface(riid, ppv);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
+HRESULT MakeControl(IUnknown** object) {
+    *object = l3d::NewControl().Detach();
+    return S_OK;
+}
 
-Factory g_factory;
+win::StaticClassFactory g_factory(&MakeControl);
 
 }  // namespace
 

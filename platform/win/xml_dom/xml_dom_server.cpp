@@ -4,6 +4,7 @@
 #include <atomic>
 #include <new>
 
+#include "win/class_factory.h"
 #include "win/xml_dom.h"
 #include "xml_dom_nodes.h"
 
@@ -11,40 +12,14 @@ namespace {
 
 std::atomic<long> g_locks{0};
 
-class DocumentFactory final : public IClassFactory {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-        *ppv = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    // The factory is static: it lives as long as the library.
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
+HRESULT MakeDocument(IUnknown** object) {
+    IXMLDOMDocument* document = xml_dom::NewDocument();
+    if (!document) return E_OUTOFMEMORY;
+    *object = document;
+    return S_OK;
+}
 
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        IXMLDOMDocument* document = xml_dom::NewDocument();
-        if (!document) return E_OUTOFMEMORY;
-        HRESULT hr = document->QueryInterface(riid, ppv);
-        document->Release();
-        return hr;
-    }
-    STDMETHODIMP LockServer(BOOL lock) override {
-        if (lock) {
-            ++g_locks;
-        } else {
-            --g_locks;
-        }
-        return S_OK;
-    }
-};
-
-DocumentFactory g_factory;
+win::StaticClassFactory g_factory(&MakeDocument, &g_locks);
 
 }  // namespace
 
