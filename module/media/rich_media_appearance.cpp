@@ -14,6 +14,7 @@
 
 #include "media/bitmap_rgb_stream.h"
 #include "media/rich_media_builder.h"
+#include "pdf/cos_form_helpers.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_atom.h"
 
@@ -90,20 +91,6 @@ void SetColor(PDEColorSpec& colour, PDEColorSpace space, const double* values, i
 void AddPath(PDEContent content, PDEPath path) {
     PDEContentAddElem(content, FOLIO_AFTER_LAST, path);
     PDERelease(path);
-}
-
-bool IsNumberArray(CosObj array, int32_t count) {
-    if (CosObjGetType(array) != kCosArray || CosArrayLength(array) != count) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        CosType t = CosObjGetType(CosArrayGet(array, i));
-        if (t != kCosInteger && t != kCosFixed) return false;
-    }
-    return true;
-}
-
-Fixed NumberAt(CosObj array, int32_t i) {
-    CosObj v = CosArrayGet(array, i);
-    return CosObjGetType(v) == kCosInteger ? IntToFixed(CosIntegerValue(v)) : CosFixedValue(v);
 }
 
 }  // namespace
@@ -195,34 +182,7 @@ bool CRichMediaBuilder::BuildAppearance(PDEImage image) {
 bool CRichMediaBuilder::PlaceElement(PDEElement element, PDEContent content, const FixedRect* target, bool append,
                                      double opacity, PDEElement* outElement, FixedRect* outRect) {
     if (!element || !content) return false;
-    CosObj object{};
-    switch (PDEObjectGetType(element)) {
-        case kPDEForm:
-            object = PDEFormGetCosObj(element);
-            break;
-        case kPDEImage:
-            object = PDEImageGetCosObj(element);
-            break;
-        default:
-            RaiseFolioError(kFolioErrBadParameter);
-    }
-    CosObj dict = CosObjGetType(object) == kCosStream ? CosStreamDict(object) : object;
-
-    FixedRect bounds{};
-    CosObj bbox = CosDictGet(dict, A("BBox"));
-    if (IsNumberArray(bbox, 4)) {
-        bounds = {NumberAt(bbox, 0), NumberAt(bbox, 3), NumberAt(bbox, 2), NumberAt(bbox, 1)};
-    } else {
-        PDEElementGetBBox(element, &bounds);
-    }
-    CosObj m = CosDictGet(dict, A("Matrix"));
-    if (IsNumberArray(m, 6)) {
-        const FixedMatrix matrix{NumberAt(m, 0), NumberAt(m, 1), NumberAt(m, 2),
-                                 NumberAt(m, 3), NumberAt(m, 4), NumberAt(m, 5)};
-        FixedRect moved{};
-        FixedMatrixTransformRect(&moved, &matrix, &bounds);
-        bounds = moved;
-    }
+    const FixedRect bounds = PlacedElementBox(element);
     const FixedRect used = target ? *target : bounds;
     const FixedMatrix scale{used.right - used.left, 0, 0, used.top - used.bottom, 0, 0};
     // Fixed values as a matrix entry: 1.0 is FOLIO_FIXED_ONE, so a width of

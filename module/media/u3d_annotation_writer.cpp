@@ -13,19 +13,6 @@ namespace {
 constexpr uint32_t kPrintReadOnly = 0x44;  // Print (4) and ReadOnly (64)
 constexpr Fixed kOnePoint = 0x10000;
 
-SlidePageMapping MappingOf(const CScribex* owner) {
-    SlidePageMapping m;
-    if (!owner) return m;
-    m.slideOrientation = owner->slideOrientation;
-    m.pageScale = owner->pageScale;
-    m.slideBox = owner->slideBox;
-    m.slideWidth = owner->slideWidth;
-    m.slideHeight = owner->slideHeight;
-    m.pptMajorVersion = owner->pptMajorVersion;
-    m.fullSlideLineDone = owner->fullSlideLineDone;
-    return m;
-}
-
 std::string Narrow(const _bstr_t& text) {
     const char16_t* s = static_cast<const char16_t*>(text);
     if (!s || !*s) return {};
@@ -52,7 +39,7 @@ CosObj NewCompressedStream(CosDoc doc, const uint8_t* bytes, uint64_t count, Cos
 }  // namespace
 
 void U3DAnnotData::WriteAnnotation(FixedRect* contentBox, I3DControlPtr control) {
-    const SlidePageMapping mapping = MappingOf(conversion);
+    const SlidePageMapping mapping = CurrentSlidePageMapping(conversion);
     const SlideRect slide{shapeRect[0], shapeRect[1], shapeRect[2], shapeRect[3]};
     SlideRectToPageRect(&slide, &annotRect, &mapping);
     if (contentBox && !IsEmptyFixedRect(*contentBox)) UnionFixedRect(&annotRect, contentBox);

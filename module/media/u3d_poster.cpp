@@ -14,6 +14,7 @@
 
 #include "media/bitmap_rgb_stream.h"
 #include "media/u3d_annot_data.h"
+#include "pdf/cos_form_helpers.h"
 #include "pdf/folio_tables.h"
 #include "pdf/pdf_atom.h"
 #include "support/dispatch_by_id.h"
@@ -21,57 +22,11 @@
 
 namespace {
 
-bool IsNumberArray(CosObj array, int32_t count) {
-    if (CosObjGetType(array) != kCosArray || CosArrayLength(array) != count) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        const CosType t = CosObjGetType(CosArrayGet(array, i));
-        if (t != kCosInteger && t != kCosFixed) return false;
-    }
-    return true;
-}
-
-Fixed NumberAt(CosObj array, int32_t i) {
-    CosObj v = CosArrayGet(array, i);
-    return CosObjGetType(v) == kCosInteger ? IntToFixed(CosIntegerValue(v)) : CosFixedValue(v);
-}
-
 CosObj FixedArray(CosDoc doc, std::initializer_list<Fixed> values) {
     CosObj array = CosNewArray(doc, false, int32_t(values.size()));
     int32_t i = 0;
     for (Fixed v : values) CosArrayPut(array, i++, CosNewFixed(doc, false, v));
     return array;
-}
-
-// The element's box: the /BBox of its form or image dictionary (moved by
-// its /Matrix), else the library's bounding box.
-FixedRect ElementBox(PDEElement element) {
-    CosObj object{};
-    switch (PDEObjectGetType(element)) {
-        case kPDEForm:
-            object = PDEFormGetCosObj(element);
-            break;
-        case kPDEImage:
-            object = PDEImageGetCosObj(element);
-            break;
-        default:
-            RaiseFolioError(kFolioErrBadParameter);
-    }
-    CosObj dict = CosObjGetType(object) == kCosStream ? CosStreamDict(object) : object;
-    FixedRect box{};
-    CosObj bbox = CosDictGet(dict, A("BBox"));
-    if (IsNumberArray(bbox, 4))
-        box = {NumberAt(bbox, 0), NumberAt(bbox, 3), NumberAt(bbox, 2), NumberAt(bbox, 1)};
-    else
-        PDEElementGetBBox(element, &box);
-    CosObj m = CosDictGet(dict, A("Matrix"));
-    if (IsNumberArray(m, 6)) {
-        const FixedMatrix matrix{NumberAt(m, 0), NumberAt(m, 1), NumberAt(m, 2),
-                                 NumberAt(m, 3), NumberAt(m, 4), NumberAt(m, 5)};
-        FixedRect moved{};
-        FixedMatrixTransformRect(&moved, &matrix, &box);
-        box = moved;
-    }
-    return box;
 }
 
 }  // namespace
@@ -184,7 +139,7 @@ bool U3DAnnotData::PlaceElementInBox(PDEElement element, PDEContent content, con
                                      int16_t verticalAlignment, float xOffset, int16_t horizontalAlignment, float scale,
                                      double opacity, PDEElement* outElement, FixedRect* outRect) {
     if (!element || !content) return false;
-    const FixedRect e = ElementBox(element);
+    const FixedRect e = PlacedElementBox(element);
     const FixedRect b = box ? *box : e;
 
     const bool quarter = rotation == 90 || rotation == 270;

@@ -149,3 +149,51 @@ CosObj MakeFormXObject(CosObj stream, const FixedMatrix* matrix, const FixedRect
     });
     return form;
 }
+
+namespace {
+
+bool IsNumberArray(CosObj array, int32_t count) {
+    if (CosObjGetType(array) != kCosArray || CosArrayLength(array) != count) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        const CosType t = CosObjGetType(CosArrayGet(array, i));
+        if (t != kCosInteger && t != kCosFixed) return false;
+    }
+    return true;
+}
+
+Fixed NumberAt(CosObj array, int32_t i) {
+    CosObj v = CosArrayGet(array, i);
+    return CosObjGetType(v) == kCosInteger ? IntToFixed(CosIntegerValue(v)) : CosFixedValue(v);
+}
+
+}  // namespace
+
+FixedRect PlacedElementBox(PDEElement element) {
+    CosObj object{};
+    switch (PDEObjectGetType(element)) {
+        case kPDEForm:
+            object = PDEFormGetCosObj(element);
+            break;
+        case kPDEImage:
+            object = PDEImageGetCosObj(element);
+            break;
+        default:
+            RaiseFolioError(kFolioErrBadParameter);
+    }
+    CosObj dict = CosObjGetType(object) == kCosStream ? CosStreamDict(object) : object;
+    FixedRect box{};
+    CosObj bbox = CosDictGet(dict, AtomFromString("BBox"));
+    if (IsNumberArray(bbox, 4))
+        box = {NumberAt(bbox, 0), NumberAt(bbox, 3), NumberAt(bbox, 2), NumberAt(bbox, 1)};
+    else
+        PDEElementGetBBox(element, &box);
+    CosObj m = CosDictGet(dict, AtomFromString("Matrix"));
+    if (IsNumberArray(m, 6)) {
+        const FixedMatrix matrix{NumberAt(m, 0), NumberAt(m, 1), NumberAt(m, 2),
+                                 NumberAt(m, 3), NumberAt(m, 4), NumberAt(m, 5)};
+        FixedRect moved{};
+        FixedMatrixTransformRect(&moved, &matrix, &box);
+        box = moved;
+    }
+    return box;
+}

@@ -31,6 +31,11 @@ void GetDictMatrix(CosObj dict, FolioAtom key, FixedMatrix* out);
 void GetDictRect(CosObj dict, FolioAtom key, FixedRect* out);
 void RectFromArray(CosObj array, FixedRect* out);
 
+// The box an image or form element covers: its dictionary's /BBox moved by
+// its /Matrix, or the library's bounding box when it has no /BBox. Raises
+// for any other kind of element, in the caller's frame.
+FixedRect PlacedElementBox(PDEElement element);
+
 void PutDictMatrix(CosDoc doc, CosObj dict, FolioAtom key, const FixedMatrix* matrix);
 void PutDictRect(CosDoc doc, CosObj dict, FolioAtom key, const FixedRect* rect);
 

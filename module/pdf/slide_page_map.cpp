@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/scribex.h"
+
 namespace {
 
 // Differences in 64 bits: the empty value 0x80000000 must not overflow.
@@ -164,4 +166,17 @@ bool IsSlideDiagonalPath(PDEElement element, const SlidePageMapping* m) {
     }
     if (h == 0 || m->slideHeight == 0) return false;
     return std::fabs(w / h - double(m->slideWidth) / double(m->slideHeight)) < tolerance;
+}
+
+SlidePageMapping CurrentSlidePageMapping(const CScribex* owner) {
+    SlidePageMapping m;
+    if (!owner) return m;
+    m.slideOrientation = owner->slideOrientation;
+    m.pageScale = owner->pageScale;
+    m.slideBox = owner->slideBox;
+    m.slideWidth = owner->slideWidth;
+    m.slideHeight = owner->slideHeight;
+    m.pptMajorVersion = owner->pptMajorVersion;
+    m.fullSlideLineDone = owner->fullSlideLineDone;
+    return m;
 }

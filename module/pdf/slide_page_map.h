@@ -24,6 +24,11 @@ struct SlidePageMapping {
     int fullSlideLineDone = 0;
 };
 
+class CScribex;
+// The conversion's mapping state for the page being done (all defaults
+// without a conversion).
+SlidePageMapping CurrentSlidePageMapping(const CScribex* owner);
+
 void MakeEmptyFixedRect(FixedRect* r);
 inline bool IsEmptyFixedRect(const FixedRect& r) { return r.left == FOLIO_FIXED_EMPTY; }
 // An empty r takes o; an empty o leaves r as it is.

@@ -113,19 +113,6 @@ void RemoveElement(CScribex* owner, int32_t index) {
 
 }  // namespace
 
-SlidePageMapping CurrentSlidePageMapping(const CScribex* owner) {
-    SlidePageMapping m;
-    if (!owner) return m;
-    m.slideOrientation = owner->slideOrientation;
-    m.pageScale = owner->pageScale;
-    m.slideBox = owner->slideBox;
-    m.slideWidth = owner->slideWidth;
-    m.slideHeight = owner->slideHeight;
-    m.pptMajorVersion = owner->pptMajorVersion;
-    m.fullSlideLineDone = owner->fullSlideLineDone;
-    return m;
-}
-
 int SetUpMarkerLine(PowerPoint::Shape* line, int mode) {
     if (!line) _com_issue_error(E_POINTER);
     PowerPoint::LineFormatPtr format = line->GetLine();

@@ -46,9 +46,6 @@ void MoveToZOrderPosition(PowerPoint::Shape* shape, long from, long to, long cou
 // otherwise.
 int IsMarkerPath(PDEElement element, CScribex* owner, int* kind);
 
-// The page mapping as the conversion object holds it now.
-SlidePageMapping CurrentSlidePageMapping(const CScribex* owner);
-
 // Every edge of b within tolerance of a's, and the smaller area at least
 // percent of the larger.
 bool RectsNearlyEqual(const SlideRect& a, const SlideRect& b, double percent, float tolerance);
