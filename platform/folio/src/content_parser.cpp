@@ -376,6 +376,7 @@ void Parser::set_ext_gstate(DrawState& s, size_t n) {
         e->dict = d;
     }
     s.gs.ext = e;
+    s.gs.ext_ctm = s.ctm;
     // The entries that also live in the graphics state record.
     if (d.getKey("/LW").isNumber()) s.gs.line_width = d.getKey("/LW").getNumericValue();
     if (d.getKey("/LC").isInteger())

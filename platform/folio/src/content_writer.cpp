@@ -244,7 +244,21 @@ void Writer::color(const ColorState& c, bool fill) {
 }
 
 void Writer::gstate(const GState& g, bool with_colors) {
-    if (g.ext && g.ext->dict.isDictionary()) out_ += names_.name("/ExtGState", "GS", g.ext->dict) + " gs\n";
+    if (g.ext && g.ext->dict.isDictionary()) {
+        // A soft mask is taken in the space current when the state is set:
+        // set it under the transform it was read under, then go back.
+        const bool masked = g.ext->dict.getKey("/SMask").isDictionary();
+        const bool moved = masked && !g.ext_ctm.identity() && g.ext_ctm.invertible();
+        if (moved) {
+            put_matrix(out_, g.ext_ctm);
+            out_ += "cm\n";
+        }
+        out_ += names_.name("/ExtGState", "GS", g.ext->dict) + " gs\n";
+        if (moved) {
+            put_matrix(out_, g.ext_ctm.inverse());
+            out_ += "cm\n";
+        }
+    }
     if (g.line_width != 1) {
         put_num(out_, g.line_width);
         out_ += "w\n";

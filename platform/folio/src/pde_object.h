@@ -154,6 +154,9 @@ struct GState {
     std::vector<double> dashes;
     std::string intent;  // a rendering intent name, or empty
     Ref<PDEExtGStateRec> ext;
+    // The transform the extended state was set under: its soft mask lies in
+    // that space (ISO 32000 11.6.5.2), not in the space of what is painted.
+    Matrix ext_ctm;
 };
 void gstate_to_record(const GState& g, PDEGraphicState& out);
 GState gstate_from_record(const PDEGraphicState& r);

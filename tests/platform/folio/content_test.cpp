@@ -313,6 +313,36 @@ TEST_F(Content, TextRunsCharactersAndUnicode) {
     });
 }
 
+// A soft mask lies in the space current when its state is set, not in the
+// space of what is painted: a rewritten page sets it under the same transform.
+TEST_F(Content, SoftMasksKeepTheTransformTheyWereSetUnder) {
+    const std::string in = path("masked.pdf");
+    {
+        QPDF q;
+        q.emptyPDF();
+        // The mask lets through the half of its space below y = 396: under the
+        // page's flipped transform, the top half of the page.
+        QPDFObjectHandle group = q.newStream("1 g 0 0 612 396 re f");
+        group.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        group.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        group.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
+        group.getDict().replaceKey("/Group", QPDFObjectHandle::parse("<< /S /Transparency /CS /DeviceGray >>"));
+        QPDFObjectHandle mask = QPDFObjectHandle::parse("<< /Type /Mask /S /Luminosity >>");
+        mask.replaceKey("/G", group);
+        QPDFObjectHandle gs = QPDFObjectHandle::newDictionary({{"/SMask", mask}});
+        QPDFObjectHandle page = q.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        page.replaceKey("/Resources", QPDFObjectHandle::newDictionary(
+                                          {{"/ExtGState", QPDFObjectHandle::newDictionary({{"/GM", gs}})}}));
+        page.replaceKey("/Contents", q.newStream("q 1 0 0 -1 0 792 cm /GM gs 0 0 1 rg 0 0 612 396 re f Q"));
+        QPDFPageDocumentHelper(q).addPage(page, false);
+        QPDFWriter w(q, in.c_str());
+        w.write();
+    }
+    std::string out = rewrite(in, "masked_out.pdf");
+    EXPECT_LE(render_difference(in, out), 8);
+}
+
 TEST_F(Content, RewrittenPagesRenderTheSameAndTextMatchesPoppler) {
     std::string in = content_pdf("mixed.pdf", kMixedContent);
     std::string out = rewrite(in, "mixed_out.pdf");
