@@ -63,7 +63,7 @@ CosObj TextObject(CosDoc cos, const _bstr_t& text) {
     return value;
 }
 
-// The name a file specification shows: UF, else F; a plain string is the
+// The name a filespec shows: UF, else F; a plain string is the
 // file name itself.
 std::string FileSpecName(CosObj filespec) {
     if (Is(filespec, kCosString)) return Bytes(filespec);
